@@ -1,0 +1,11 @@
+# Common compile options for every target of the project: nyamori_target_defaults(target)
+add_library(nyamori_options INTERFACE)
+target_compile_options(nyamori_options INTERFACE -Wall -Wextra)
+if(NYAMORI_WERROR)
+  target_compile_options(nyamori_options INTERFACE -Werror)
+endif()
+if(NYAMORI_SANITIZE)
+  target_compile_options(nyamori_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(nyamori_options INTERFACE -fsanitize=address,undefined)
+endif()

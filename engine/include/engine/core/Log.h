@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// One line of diagnostics, written to stderr unless a sink is installed (tests capture lines
+// this way). Never pass secrets. Any thread.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+using LogSink = std::function<void(const std::string& line)>;
+// Replaces the sink; an empty sink restores stderr. Returns the previous sink.
+LogSink setLogSink(LogSink sink);
+
+} // namespace engine

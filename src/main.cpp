@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::puts("nyamori: nothing to play yet");
+    return 0;
+}
