@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "engine/scene/Scheduler.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+// How the design area maps onto the view.
+enum class ResolutionPolicy {
+    ShowAll, // the whole design area is visible, letterboxed on the longer side
+    NoBorder, // the view is filled, the design area cropped on the longer side
+};
+
+// Runs the game one frame at a time: scenes, main-thread tasks, scheduler, actions, drawing and
+// the autorelease pool. The window loop calls step() at 60 Hz; tests and the headless runner
+// call it with a fixed dt. Main thread only, except runOnMainThread. Lives until the process
+// ends.
+class Director {
+public:
+    static Director& getInstance();
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    // Scenes. runWithScene starts the first scene at once (it enters before returning);
+    // replaceScene takes effect at the start of the next step: the old scene gets
+    // onExitTransitionDidStart, onExit and cleanup, then the new one onEnter and
+    // onEnterTransitionDidFinish. pushScene keeps the current scene (exited, not cleaned up)
+    // under the new one; popScene returns to it.
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    // The scene being shown, or nullptr.
+    Scene* getRunningScene() const { return m_runningScene.get(); }
+
+    // One frame of dt seconds: 1) switch to a pending scene, 2) run the queued main-thread tasks
+    // (tasks queued meanwhile wait for the next step), 3) advance a manual clock, 4) scheduler,
+    // 5) actions, 6) draw when a renderer is attached, 7) drain the autorelease pool.
+    void step(float dt);
+    // Queues fn to run at the start of the next step. Any thread.
+    void runOnMainThread(std::function<void()> fn);
+    std::uint64_t getTotalFrames() const { return m_totalFrames; }
+    // The dt of the current (or last) step, seconds.
+    float getDeltaTime() const { return m_deltaTime; }
+
+    Scheduler& getScheduler() { return m_scheduler; }
+    ActionManager& getActionManager() { return m_actionManager; }
+
+    // Design resolution (points) and the view's frame (pixels). Defaults: 640 × 1136, ShowAll,
+    // frame = design size.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return m_frameSize; }
+    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
+    // The design size.
+    const Size& getWinSize() const { return m_designSize; }
+    // The part of the design area that is on screen (the whole of it with ShowAll).
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Pixels per design point.
+    float getViewScale() const;
+    // Where the design area lies in the frame, in pixels from the frame's top-left corner (the
+    // margins are symmetric, so the y offset reads the same from the bottom). With NoBorder it
+    // is larger than the frame and its offset negative.
+    Rect getViewport() const;
+    // A view pixel (origin top-left, y down) to design points (origin bottom-left, y up).
+    Vec2 convertViewToDesign(const Vec2& pixel) const;
+
+    // Non-owning; the caller keeps the renderer alive while it is attached. nullptr detaches.
+    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+    Renderer* getRenderer() const { return m_renderer; }
+
+    // Back to a blank director, for tests and shutdown: the running and stacked scenes exit and
+    // are cleaned up, scheduler, actions, queued tasks, event listeners and frame count are
+    // cleared, the renderer is detached, the resolution returns to its defaults and the
+    // autorelease pool is drained. Not from inside a step.
+    void reset();
+
+private:
+    Director();
+    ~Director() = default;
+
+    void switchToNextScene();
+    void runQueuedTasks();
+
+    Scheduler m_scheduler;
+    ActionManager m_actionManager;
+
+    RefPtr<Scene> m_runningScene;
+    RefPtr<Scene> m_nextScene;
+    // Scenes under the running one (pushScene), bottom first.
+    std::vector<RefPtr<Scene>> m_sceneStack;
+    bool m_cleanupOutgoingScene = true;
+    bool m_isStepping = false;
+
+    std::mutex m_tasksMutex;
+    std::vector<std::function<void()>> m_tasks;
+
+    std::uint64_t m_totalFrames = 0;
+    float m_deltaTime = 0.0f;
+
+    Size m_designSize;
+    Size m_frameSize;
+    ResolutionPolicy m_policy = ResolutionPolicy::ShowAll;
+
+    Renderer* m_renderer = nullptr;
+};
+
+} // namespace engine

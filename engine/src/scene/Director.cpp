@@ -1,0 +1,261 @@
+#include "engine/scene/Director.h"
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr Size kDefaultDesignSize{640.0f, 1136.0f};
+
+bool isUsableSize(float width, float height)
+{
+    return std::isfinite(width) && std::isfinite(height) && width > 0.0f && height > 0.0f;
+}
+
+} // namespace
+
+Director& Director::getInstance()
+{
+    // Never destroyed: nodes released by the autorelease pool at process exit still reach the
+    // scheduler and the action manager from their destructors.
+    static Director* instance = new Director();
+    return *instance;
+}
+
+Director::Director() : m_designSize(kDefaultDesignSize), m_frameSize(kDefaultDesignSize) {}
+
+void Director::runWithScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director: runWithScene with no scene");
+        return;
+    }
+    if (m_runningScene || m_nextScene) {
+        log("Director: runWithScene while a scene is running; replacing it instead");
+        replaceScene(scene);
+        return;
+    }
+    m_runningScene = scene;
+    scene->dispatchEnter();
+    scene->dispatchEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director: replaceScene with no scene");
+        return;
+    }
+    if (!m_runningScene && !m_nextScene) {
+        runWithScene(scene);
+        return;
+    }
+    m_nextScene = scene;
+    m_cleanupOutgoingScene = true;
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director: pushScene with no scene");
+        return;
+    }
+    if (!m_runningScene && !m_nextScene) {
+        runWithScene(scene);
+        return;
+    }
+    m_nextScene = scene;
+    m_cleanupOutgoingScene = false;
+}
+
+void Director::popScene()
+{
+    if (m_sceneStack.empty()) {
+        log("Director: popScene with no scene underneath; ignored");
+        return;
+    }
+    m_nextScene = std::move(m_sceneStack.back());
+    m_sceneStack.pop_back();
+    m_cleanupOutgoingScene = true;
+}
+
+void Director::switchToNextScene()
+{
+    RefPtr<Scene> outgoing = m_runningScene;
+    RefPtr<Scene> incoming = std::move(m_nextScene);
+    m_nextScene = nullptr;
+    bool cleanupOutgoing = m_cleanupOutgoingScene;
+    m_cleanupOutgoingScene = true;
+
+    if (outgoing) {
+        outgoing->dispatchExitTransitionDidStart();
+        outgoing->dispatchExit();
+        if (cleanupOutgoing)
+            outgoing->cleanup();
+        else
+            m_sceneStack.push_back(outgoing);
+    }
+    m_runningScene = incoming;
+    if (incoming) {
+        incoming->dispatchEnter();
+        incoming->dispatchEnterTransitionDidFinish();
+    }
+}
+
+void Director::runOnMainThread(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    std::lock_guard lock(m_tasksMutex);
+    m_tasks.push_back(std::move(fn));
+}
+
+void Director::runQueuedTasks()
+{
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(m_tasksMutex);
+        tasks.swap(m_tasks);
+    }
+    for (auto& task : tasks)
+        task();
+}
+
+void Director::step(float dt)
+{
+    if (m_isStepping) {
+        log("Director: step called from inside a step; ignored");
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        log("Director: bad frame time %g; stepping 0 s", static_cast<double>(dt));
+        dt = 0.0f;
+    }
+    m_isStepping = true;
+    m_deltaTime = dt;
+
+    if (m_nextScene)
+        switchToNextScene();
+    runQueuedTasks();
+    // A manual (stepped) device clock advances here, once Clock exists:
+    // if (Clock::getInstance().isManual()) Clock::getInstance().advance(dt);
+    m_scheduler.update(dt);
+    m_actionManager.update(dt);
+    if (m_renderer && m_runningScene) {
+        m_renderer->beginFrame();
+        m_runningScene->visit(*m_renderer, AffineTransform::identity());
+        m_renderer->endFrame();
+    }
+    ++m_totalFrames;
+    m_isStepping = false;
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
+{
+    if (!isUsableSize(width, height)) {
+        log("Director: bad design resolution %g x %g; unchanged", static_cast<double>(width),
+            static_cast<double>(height));
+        return;
+    }
+    m_designSize = Size(width, height);
+    m_policy = policy;
+}
+
+void Director::setFrameSize(float width, float height)
+{
+    if (!isUsableSize(width, height)) {
+        log("Director: bad frame size %g x %g; unchanged", static_cast<double>(width), static_cast<double>(height));
+        return;
+    }
+    m_frameSize = Size(width, height);
+}
+
+float Director::getViewScale() const
+{
+    float scaleX = m_frameSize.width / m_designSize.width;
+    float scaleY = m_frameSize.height / m_designSize.height;
+    return m_policy == ResolutionPolicy::ShowAll ? std::min(scaleX, scaleY) : std::max(scaleX, scaleY);
+}
+
+Size Director::getVisibleSize() const
+{
+    if (m_policy == ResolutionPolicy::ShowAll)
+        return m_designSize;
+    float scale = getViewScale();
+    return {std::min(m_designSize.width, m_frameSize.width / scale),
+            std::min(m_designSize.height, m_frameSize.height / scale)};
+}
+
+Vec2 Director::getVisibleOrigin() const
+{
+    Size visible = getVisibleSize();
+    return {(m_designSize.width - visible.width) * 0.5f, (m_designSize.height - visible.height) * 0.5f};
+}
+
+Rect Director::getViewport() const
+{
+    float scale = getViewScale();
+    float width = m_designSize.width * scale;
+    float height = m_designSize.height * scale;
+    return {(m_frameSize.width - width) * 0.5f, (m_frameSize.height - height) * 0.5f, width, height};
+}
+
+Vec2 Director::convertViewToDesign(const Vec2& pixel) const
+{
+    Rect viewport = getViewport();
+    float scale = getViewScale();
+    return {(pixel.x - viewport.origin.x) / scale, m_designSize.height - (pixel.y - viewport.origin.y) / scale};
+}
+
+void Director::reset()
+{
+    if (m_isStepping) {
+        log("Director: reset called from inside a step; ignored");
+        return;
+    }
+    m_nextScene = nullptr;
+    RefPtr<Scene> running = std::move(m_runningScene);
+    m_runningScene = nullptr;
+    if (running) {
+        if (running->isRunning()) {
+            running->dispatchExitTransitionDidStart();
+            running->dispatchExit();
+        }
+        running->cleanup();
+    }
+    auto stacked = std::move(m_sceneStack);
+    m_sceneStack.clear();
+    for (auto& scene : stacked)
+        scene->cleanup();
+    stacked.clear();
+    running = nullptr;
+
+    m_actionManager.removeAllActions();
+    m_scheduler.unscheduleAll();
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(m_tasksMutex);
+        tasks.swap(m_tasks);
+    }
+    tasks.clear();
+    // Event listeners are cleared here once the event dispatcher exists.
+
+    m_cleanupOutgoingScene = true;
+    m_totalFrames = 0;
+    m_deltaTime = 0.0f;
+    m_designSize = kDefaultDesignSize;
+    m_frameSize = kDefaultDesignSize;
+    m_policy = ResolutionPolicy::ShowAll;
+    m_renderer = nullptr;
+    AutoreleasePool::getInstance().clear();
+}
+
+} // namespace engine
