@@ -1,6 +1,7 @@
 #include "engine/scene/Director.h"
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -144,8 +145,9 @@ void Director::step(float dt)
     if (m_nextScene)
         switchToNextScene();
     runQueuedTasks();
-    // A manual (stepped) device clock advances here, once Clock exists:
-    // if (Clock::getInstance().isManual()) Clock::getInstance().advance(dt);
+    // Stepped device time follows the frames; fixed time stands still by definition.
+    if (Clock& clock = Clock::getInstance(); clock.mode() == Clock::Mode::Stepped)
+        clock.advance(dt);
     m_scheduler.update(dt);
     m_actionManager.update(dt);
     if (m_renderer && m_runningScene) {
