@@ -391,7 +391,12 @@ bool Node::addComponent(RefPtr<Component> component)
     Component* added = component.get();
     added->m_owner = this;
     m_components.push_back(std::move(component));
-    scheduler().scheduleUpdate([added](float dt) { added->update(dt); }, added, 0, !m_isRunning);
+    scheduler().scheduleUpdate(
+        [added](float dt) {
+            RefPtr<Component> keep(added);
+            added->update(dt);
+        },
+        added, 0, !m_isRunning);
     added->onAdd();
     return true;
 }
@@ -533,9 +538,16 @@ std::size_t Node::getNumberOfRunningActions() const
     return actionManager().getNumberOfRunningActionsInTarget(this);
 }
 
+// The scheduler does not own its targets; a node that removes itself from inside its own
+// callback must still be there when the callback returns.
 void Node::scheduleUpdateWithPriority(int priority)
 {
-    scheduler().scheduleUpdate([this](float dt) { update(dt); }, this, priority, !m_isRunning);
+    scheduler().scheduleUpdate(
+        [this](float dt) {
+            RefPtr<Node> keep(this);
+            update(dt);
+        },
+        this, priority, !m_isRunning);
 }
 
 void Node::unscheduleUpdate()
@@ -548,17 +560,25 @@ void Node::update(float) {}
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key)
 {
-    scheduler().schedule(std::move(callback), this, interval, repeat, delay, !m_isRunning, key);
+    if (!callback) {
+        log("Node \"%s\": timer \"%s\" without a callback; ignored", m_name.c_str(), key.c_str());
+        return;
+    }
+    auto keepingAlive = [this, callback = std::move(callback)](float dt) {
+        RefPtr<Node> keep(this);
+        callback(dt);
+    };
+    scheduler().schedule(std::move(keepingAlive), this, interval, repeat, delay, !m_isRunning, key);
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key)
 {
-    scheduler().schedule(std::move(callback), this, interval, !m_isRunning, key);
+    schedule(std::move(callback), interval, Scheduler::kRepeatForever, 0.0f, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
 {
-    scheduler().schedule(std::move(callback), this, 0.0f, 0, delay, !m_isRunning, key);
+    schedule(std::move(callback), 0.0f, 0, delay, key);
 }
 
 void Node::unschedule(const std::string& key)

@@ -105,4 +105,82 @@ TEST_F(NodeLifecycle, ReplaceSceneTakesEffectAtTheNextStep)
               (std::vector<std::string>{"exitStart old", "exit old", "cleanup old", "enter new", "finish new"}));
 }
 
+// Builds a child in each of its entry hooks, as layers that build their content on entry do.
+class BuildingNode : public RecordingNode {
+public:
+    static BuildingNode* create(const std::string& name)
+    {
+        BuildingNode* node = createObject<BuildingNode>();
+        node->setName(name);
+        return node;
+    }
+    void onEnter() override
+    {
+        RecordingNode::onEnter();
+        addChild(RecordingNode::create(getName() + ".built"));
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        RecordingNode::onEnterTransitionDidFinish();
+        addChild(RecordingNode::create(getName() + ".late"));
+    }
+};
+
+TEST_F(NodeLifecycle, ChildrenBuiltInsideEntryHooksEnterExactlyOnce)
+{
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    scene->addChild(BuildingNode::create("b"));
+    // The late child joins a running parent, so it has its whole entry at once.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"enter b", "enter b.built", "finish b", "enter b.late",
+                                                  "finish b.late", "finish b.built"}));
+}
+
+// One sibling removes the other while the tree is leaving.
+class SiblingRemover : public Node {
+public:
+    static SiblingRemover* create() { return createObject<SiblingRemover>(); }
+    void onExit() override
+    {
+        if (Node* sibling = getParent()->getChildByName("victim"))
+            sibling->removeFromParent();
+        Node::onExit();
+    }
+};
+
+TEST_F(NodeLifecycle, RemovingASiblingDuringExitIsSafe)
+{
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    RefPtr<Node> holder = Node::create();
+    scene->addChild(holder);
+    holder->addChild(SiblingRemover::create());
+    holder->addChild(RecordingNode::create("victim"));
+    director.step(0.0f); // only the tree owns them now
+    holder->removeFromParent();
+    EXPECT_EQ(holder->getChildrenCount(), 1u);
+    EXPECT_EQ(holder->getChildByName("victim"), nullptr);
+}
+
+TEST_F(NodeLifecycle, RemovalWithoutCleanupPausesAndReaddingResumes)
+{
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    RefPtr<Node> node = Node::create();
+    scene->addChild(node);
+    int ticks = 0;
+    node->schedule([&](float) { ++ticks; }, 1.0f, "tick");
+    director.step(1.0f);
+    node->removeFromParentAndCleanup(false);
+    director.step(5.0f);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(node->isScheduled("tick"));
+    scene->addChild(node);
+    director.step(1.0f);
+    EXPECT_EQ(ticks, 2);
+
+    node->cleanup();
+    EXPECT_FALSE(node->isScheduled("tick"));
+}
+
 } // namespace
