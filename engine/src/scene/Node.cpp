@@ -27,13 +27,6 @@ ActionManager& actionManager()
     return Director::getInstance().getActionManager();
 }
 
-bool drawsBefore(const RefPtr<Node>& a, const RefPtr<Node>& b, std::uint64_t arrivalA, std::uint64_t arrivalB)
-{
-    if (a->getLocalZOrder() != b->getLocalZOrder())
-        return a->getLocalZOrder() < b->getLocalZOrder();
-    return arrivalA < arrivalB;
-}
-
 } // namespace
 
 Node* Node::create()
@@ -293,8 +286,11 @@ void Node::sortAllChildren()
 {
     if (!m_isReorderChildDirty)
         return;
+    // Arrival numbers are unique, so this order is total and a plain sort is stable enough.
     std::sort(m_children.begin(), m_children.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-        return drawsBefore(a, b, a->m_orderOfArrival, b->m_orderOfArrival);
+        if (a->m_localZOrder != b->m_localZOrder)
+            return a->m_localZOrder < b->m_localZOrder;
+        return a->m_orderOfArrival < b->m_orderOfArrival;
     });
     m_isReorderChildDirty = false;
 }
