@@ -248,7 +248,7 @@ void Director::reset()
         tasks.swap(m_tasks);
     }
     tasks.clear();
-    // Event listeners are cleared here once the event dispatcher exists.
+    m_eventDispatcher.reset();
 
     m_cleanupOutgoingScene = true;
     m_totalFrames = 0;

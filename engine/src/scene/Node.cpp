@@ -27,6 +27,11 @@ ActionManager& actionManager()
     return Director::getInstance().getActionManager();
 }
 
+EventDispatcher& eventDispatcher()
+{
+    return Director::getInstance().getEventDispatcher();
+}
+
 } // namespace
 
 Node* Node::create()
@@ -51,6 +56,8 @@ Node::~Node()
     }
     scheduler().unscheduleAllForTarget(this);
     actionManager().removeAllActionsFromTarget(this);
+    // A node released without cleanup must not leave listeners pointing at it.
+    eventDispatcher().removeEventListenersForTarget(this);
 }
 
 void Node::setPosition(const Vec2& position)
@@ -423,8 +430,7 @@ void Node::cleanup()
 {
     stopAllActions();
     unscheduleAllCallbacks();
-    // Event listeners bound to this node go with it. Hook for the event dispatcher:
-    // Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
+    eventDispatcher().removeEventListenersForTarget(this);
     std::vector<RefPtr<Node>> children = m_children;
     for (auto& child : children)
         child->cleanup();
@@ -486,6 +492,7 @@ void Node::pause()
 {
     scheduler().pauseTarget(this);
     actionManager().pauseTarget(this);
+    eventDispatcher().pauseEventListenersForTarget(this);
     for (auto& component : m_components)
         scheduler().pauseTarget(component.get());
 }
@@ -494,6 +501,7 @@ void Node::resume()
 {
     scheduler().resumeTarget(this);
     actionManager().resumeTarget(this);
+    eventDispatcher().resumeEventListenersForTarget(this);
     for (auto& component : m_components)
         scheduler().resumeTarget(component.get());
 }

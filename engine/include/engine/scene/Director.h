@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Ref.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
@@ -59,6 +60,9 @@ public:
 
     Scheduler& getScheduler() { return m_scheduler; }
     ActionManager& getActionManager() { return m_actionManager; }
+    // Touches and custom events. The window and the headless runner feed touches through
+    // EventDispatcher::dispatchTouch, between steps.
+    EventDispatcher& getEventDispatcher() { return m_eventDispatcher; }
 
     // Design resolution (points) and the view's frame (pixels). Defaults: 640 × 1136, ShowAll,
     // frame = design size.
@@ -99,6 +103,7 @@ private:
 
     Scheduler m_scheduler;
     ActionManager m_actionManager;
+    EventDispatcher m_eventDispatcher;
 
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;

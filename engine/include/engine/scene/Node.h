@@ -155,8 +155,9 @@ public:
     void dispatchExitTransitionDidStart();
     void dispatchExit();
 
-    // Stops or restarts the node's actions, timers and updates (not its children's). Entering
-    // resumes and exiting pauses; call directly only for a node that should freeze in place.
+    // Stops or restarts the node's actions, timers, updates and event listeners (not its
+    // children's). Entering resumes and exiting pauses; call directly only for a node that
+    // should freeze in place.
     virtual void pause();
     virtual void resume();
 
