@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The persistent store of the player's settings and progress: typed values under byte-string
+// keys (a key may hold any bytes, a leading 0x08 included), in one SQLite database.
+//
+// Every set is written through as its own transaction before it returns, so a process killed at
+// any moment keeps every set that had returned and never leaves a torn store. A database that
+// cannot be read (not a database, damaged, foreign schema) is moved aside as
+// "<path>.corrupt-<n>" together with its -wal/-shm files, one line is logged, and a fresh store
+// is started in its place. Should even that fail, the store lives in memory for this run.
+//
+// A value read as another type than it was stored with is converted: integers, reals and bools
+// print as decimal text ("true"/"false" for bools), text is parsed for its leading number, numbers
+// are true when not zero and text is false when empty, "0" or "false".
+//
+// Thread safe (one internal lock), though the game uses it from the main thread.
+class KeyValueStore {
+public:
+    static KeyValueStore& getInstance();
+
+    KeyValueStore();
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Opens (or creates) the database, closing any open one. Without a call, the first use opens
+    // FileUtils::getWritablePath() + "UserDefault.sqlite". False when the file could not be used
+    // (the store then runs in memory); a damaged file that was replaced by a fresh one is true.
+    bool open(const std::string& databasePath);
+    void close();
+    // The database file in use; "" while closed.
+    std::string getPath() const;
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key);
+    void deleteValueForKey(const std::string& key);
+
+    // Every key, sorted bytewise. For dumps and tools.
+    std::vector<std::string> getAllKeys();
+
+    // Runs SQLite's full integrity check on the open database; true when it reports "ok".
+    bool checkIntegrity();
+
+private:
+    struct Database;
+
+    void ensureOpen();
+    bool openLocked(const std::string& path);
+    void closeLocked();
+    void writeValue(const std::string& key, int type, const std::function<int(sqlite3_stmt*)>& bindValue);
+    // Deals with a failed statement: a damaged file is replaced (true: worth retrying), anything
+    // else is logged (false).
+    bool handleFailure(int rc, const char* action, const std::string& key);
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<Database> m_db;
+    std::string m_path;
+};
+
+} // namespace engine

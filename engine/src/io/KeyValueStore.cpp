@@ -1,0 +1,518 @@
+#include "engine/io/KeyValueStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Variant.h"
+#include "engine/io/FileUtils.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+// What a row's `type` column says the value was stored as.
+enum StoredType : int { kBool = 1, kInteger = 2, kDouble = 3, kText = 4 };
+
+constexpr const char* kFileName = "UserDefault.sqlite";
+
+// WAL with synchronous=NORMAL: a commit appends its frames to the -wal file with write() before
+// sqlite3_step returns, so once a set has returned its data is in the kernel and survives the
+// process being killed at any later instant; the WAL's checksummed frames mean a commit that was
+// cut short is simply ignored on the next open. What NORMAL gives up compared to FULL is only the
+// fsync per commit, i.e. the last few sets may be lost (never torn) if the whole machine loses
+// power. That is the right trade for a store written on every tap.
+constexpr const char* kPragmas =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=NORMAL;";
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS entries ("
+    " key BLOB PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value"
+    ") WITHOUT ROWID;";
+
+// Keys may carry control bytes (0x08); logs show them escaped.
+std::string printableKey(const std::string& key)
+{
+    std::string out;
+    for (unsigned char c : key) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+bool isDamage(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Resets a cached statement when a call is done with it, whatever way it leaves.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~StatementUse()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    sqlite3_stmt* get() const { return m_statement; }
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+int bindKey(sqlite3_stmt* statement, const std::string& key)
+{
+    // Always a blob with its length: every byte of the key counts, and a blob never equals the
+    // same bytes stored as text, so keys compare one way only. data() is never null, so an empty
+    // key is an empty blob rather than NULL.
+    return sqlite3_bind_blob(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+enum class OpenResult { Ok, Damaged, Failed };
+
+} // namespace
+
+struct KeyValueStore::Database {
+    sqlite3* handle = nullptr;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* keys = nullptr;
+    bool inMemory = false;
+
+    // Opens path into db; on failure db is left empty and reason says why.
+    static OpenResult tryOpen(const std::string& path, std::unique_ptr<Database>& db, std::string& reason);
+
+    ~Database()
+    {
+        for (sqlite3_stmt* statement : {select, upsert, remove, keys})
+            sqlite3_finalize(statement);
+        sqlite3_close(handle);
+    }
+
+    // "" when the database was set up; otherwise why not (for the log line).
+    std::string setUp()
+    {
+        char* error = nullptr;
+        int rc = sqlite3_exec(handle, kPragmas, nullptr, nullptr, &error);
+        if (rc == SQLITE_OK)
+            rc = checkQuick();
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, &error);
+        if (rc == SQLITE_OK)
+            rc = prepare("SELECT type, value FROM entries WHERE key = ?1", &select);
+        if (rc == SQLITE_OK)
+            rc = prepare("INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3)"
+                         " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                         &upsert);
+        if (rc == SQLITE_OK)
+            rc = prepare("DELETE FROM entries WHERE key = ?1", &remove);
+        if (rc == SQLITE_OK)
+            rc = prepare("SELECT key FROM entries ORDER BY key", &keys);
+        if (rc == SQLITE_OK)
+            return "";
+        std::string reason = error ? error : sqlite3_errmsg(handle);
+        sqlite3_free(error);
+        return reason.empty() ? sqlite3_errstr(rc) : reason;
+    }
+
+    int prepare(const char* sql, sqlite3_stmt** statement)
+    {
+        return sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    }
+
+    // Catches a damaged file at open rather than at some later read.
+    int checkQuick()
+    {
+        sqlite3_stmt* statement = nullptr;
+        int rc = prepare("PRAGMA quick_check(1)", &statement);
+        if (rc != SQLITE_OK)
+            return rc;
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            rc = (text && std::string(reinterpret_cast<const char*>(text)) == "ok") ? SQLITE_OK : SQLITE_CORRUPT;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_CORRUPT;
+        }
+        sqlite3_finalize(statement);
+        return rc;
+    }
+};
+
+KeyValueStore& KeyValueStore::getInstance()
+{
+    static KeyValueStore instance;
+    return instance;
+}
+
+KeyValueStore::KeyValueStore() = default;
+
+KeyValueStore::~KeyValueStore() = default;
+
+bool KeyValueStore::open(const std::string& databasePath)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return openLocked(databasePath);
+}
+
+void KeyValueStore::close()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeLocked();
+}
+
+std::string KeyValueStore::getPath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return (m_db && !m_db->inMemory) ? m_path : "";
+}
+
+void KeyValueStore::closeLocked()
+{
+    m_db.reset();
+}
+
+void KeyValueStore::ensureOpen()
+{
+    if (m_db)
+        return;
+    openLocked(m_path.empty() ? FileUtils::getInstance().getWritablePath() + kFileName : m_path);
+}
+
+namespace {
+
+// "<path>.corrupt-<n>" with the first n that is free, so that earlier copies are kept.
+std::string moveAside(const std::string& path)
+{
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".corrupt-" + std::to_string(n);
+        if (fs::exists(aside, ec) || fs::exists(aside + "-wal", ec))
+            continue;
+        fs::rename(path, aside, ec);
+        if (ec)
+            return "";
+        // The journal files travel with the database so the copy stays readable as it was.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::error_code journalError;
+            if (fs::exists(path + suffix, journalError))
+                fs::rename(path + suffix, aside + suffix, journalError);
+            if (journalError)
+                fs::remove(path + suffix, journalError);
+        }
+        return aside;
+    }
+    return "";
+}
+
+} // namespace
+
+OpenResult KeyValueStore::Database::tryOpen(const std::string& path, std::unique_ptr<Database>& db,
+                                            std::string& reason)
+{
+    auto candidate = std::make_unique<Database>();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &candidate->handle, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(candidate->handle, 1);
+        // Another process of ours finishing a write; never the normal case.
+        sqlite3_busy_timeout(candidate->handle, 2000);
+        reason = candidate->setUp();
+        if (reason.empty()) {
+            db = std::move(candidate);
+            return OpenResult::Ok;
+        }
+        rc = sqlite3_extended_errcode(candidate->handle);
+        // Closing would otherwise try to fold the -wal file into a file we are about to move
+        // aside, and delete it: keep both exactly as they were found.
+        sqlite3_db_config(candidate->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    } else {
+        reason = candidate->handle ? sqlite3_errmsg(candidate->handle) : sqlite3_errstr(rc);
+    }
+    candidate.reset();
+
+    std::error_code ec;
+    const int primary = rc & 0xff;
+    // A store held by another process must not be moved away from under it.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM)
+        return OpenResult::Failed;
+    // Anything else wrong with a file that is there (not a database, damaged, foreign schema,
+    // unreadable) makes it unusable as our store.
+    return fs::exists(path, ec) ? OpenResult::Damaged : OpenResult::Failed;
+}
+
+bool KeyValueStore::openLocked(const std::string& path)
+{
+    closeLocked();
+    m_path = path;
+
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty())
+        fs::create_directories(parent, ec);
+
+    std::string reason;
+    OpenResult result = Database::tryOpen(path, m_db, reason);
+    if (result == OpenResult::Damaged) {
+        const std::string aside = moveAside(path);
+        if (!aside.empty()) {
+            std::string retryReason;
+            result = Database::tryOpen(path, m_db, retryReason);
+            if (result == OpenResult::Ok) {
+                log("KeyValueStore: %s was unreadable (%s); moved it to %s and started a fresh store",
+                    path.c_str(), reason.c_str(), aside.c_str());
+                return true;
+            }
+            reason = "moved to " + aside + ", but a fresh store failed too: " + retryReason;
+        } else {
+            reason += "; it could not be moved aside";
+        }
+    }
+    if (result == OpenResult::Ok)
+        return true;
+
+    // Keep the game running on an in-memory store rather than losing every set silently.
+    log("KeyValueStore: cannot open %s (%s); this run's settings will not be saved", path.c_str(),
+        reason.c_str());
+    std::string memoryReason;
+    if (Database::tryOpen(":memory:", m_db, memoryReason) == OpenResult::Ok)
+        m_db->inMemory = true;
+    return false;
+}
+
+namespace {
+
+// The stored value of key, or a null Variant.
+Variant readValue(sqlite3_stmt* select, const std::string& key, int& rc)
+{
+    StatementUse use(select);
+    bindKey(select, key);
+    rc = sqlite3_step(select);
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        return Variant();
+    }
+    rc = SQLITE_OK;
+    const int type = sqlite3_column_int(select, 0);
+    switch (sqlite3_column_type(select, 1)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 value = sqlite3_column_int64(select, 1);
+        if (type == kBool)
+            return Variant(value != 0);
+        return Variant(static_cast<long long>(value));
+    }
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(select, 1));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(select, 1);
+        const int size = sqlite3_column_bytes(select, 1);
+        return Variant(std::string(bytes ? static_cast<const char*>(bytes) : "", bytes ? size : 0));
+    }
+    default:
+        return Variant();
+    }
+}
+
+} // namespace
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (!m_db)
+        return defaultValue;
+    int rc = SQLITE_OK;
+    const Variant value = readValue(m_db->select, key, rc);
+    if (rc != SQLITE_OK)
+        handleFailure(rc, "read", key);
+    return value.isNull() ? defaultValue : value.asBool();
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (!m_db)
+        return defaultValue;
+    int rc = SQLITE_OK;
+    const Variant value = readValue(m_db->select, key, rc);
+    if (rc != SQLITE_OK)
+        handleFailure(rc, "read", key);
+    return value.isNull() ? defaultValue : value.asInt();
+}
+
+double KeyValueStore::getDoubleForKey(const std::string& key, double defaultValue)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (!m_db)
+        return defaultValue;
+    int rc = SQLITE_OK;
+    const Variant value = readValue(m_db->select, key, rc);
+    if (rc != SQLITE_OK)
+        handleFailure(rc, "read", key);
+    return value.isNull() ? defaultValue : value.asDouble();
+}
+
+std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (!m_db)
+        return defaultValue;
+    int rc = SQLITE_OK;
+    const Variant value = readValue(m_db->select, key, rc);
+    if (rc != SQLITE_OK)
+        handleFailure(rc, "read", key);
+    return value.isNull() ? defaultValue : value.asString();
+}
+
+bool KeyValueStore::hasKey(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (!m_db)
+        return false;
+    int rc = SQLITE_OK;
+    const Variant value = readValue(m_db->select, key, rc);
+    if (rc != SQLITE_OK)
+        handleFailure(rc, "read", key);
+    return !value.isNull();
+}
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool value)
+{
+    writeValue(key, kBool, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value ? 1 : 0); });
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value)
+{
+    writeValue(key, kInteger, [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+}
+
+void KeyValueStore::setDoubleForKey(const std::string& key, double value)
+{
+    writeValue(key, kDouble, [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); });
+}
+
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value)
+{
+    writeValue(key, kText, [&value](sqlite3_stmt* s) {
+        return sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    });
+}
+
+void KeyValueStore::writeValue(const std::string& key, int type, const std::function<int(sqlite3_stmt*)>& bindValue)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    // A damaged file found by this very write is replaced, and the write goes to the fresh store.
+    for (int attempt = 0; attempt < 2 && m_db; ++attempt) {
+        int rc = SQLITE_OK;
+        {
+            StatementUse use(m_db->upsert);
+            rc = bindKey(use.get(), key);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_int(use.get(), 2, type);
+            if (rc == SQLITE_OK)
+                rc = bindValue(use.get());
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(use.get());
+                if (rc == SQLITE_DONE)
+                    return;
+            }
+        }
+        if (!handleFailure(rc, "save", key))
+            return;
+    }
+}
+
+void KeyValueStore::deleteValueForKey(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (!m_db)
+        return;
+    int rc = SQLITE_OK;
+    {
+        StatementUse use(m_db->remove);
+        bindKey(use.get(), key);
+        rc = sqlite3_step(use.get());
+    }
+    if (rc != SQLITE_DONE)
+        handleFailure(rc, "delete", key);
+}
+
+std::vector<std::string> KeyValueStore::getAllKeys()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    std::vector<std::string> keys;
+    if (!m_db)
+        return keys;
+    int rc = SQLITE_OK;
+    {
+        StatementUse use(m_db->keys);
+        while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
+            const void* bytes = sqlite3_column_blob(use.get(), 0);
+            const int size = sqlite3_column_bytes(use.get(), 0);
+            keys.emplace_back(bytes ? static_cast<const char*>(bytes) : "", bytes ? size : 0);
+        }
+    }
+    if (rc != SQLITE_DONE)
+        handleFailure(rc, "list", "");
+    return keys;
+}
+
+bool KeyValueStore::checkIntegrity()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (!m_db)
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db->handle, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = false;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        ok = text && std::string(reinterpret_cast<const char*>(text)) == "ok" &&
+             sqlite3_step(statement) == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+bool KeyValueStore::handleFailure(int rc, const char* action, const std::string& key)
+{
+    if (isDamage(rc) && m_db && !m_db->inMemory) {
+        // openLocked logs the one line about moving the file aside.
+        openLocked(m_path);
+        return m_db != nullptr;
+    }
+    log("KeyValueStore: cannot %s key \"%s\": %s", action, printableKey(key).c_str(),
+        m_db ? sqlite3_errmsg(m_db->handle) : sqlite3_errstr(rc));
+    return false;
+}
+
+} // namespace engine
