@@ -88,11 +88,11 @@ protected:
         request->setRequestData(body.data(), body.size());
         request->setTag(tag);
         request->setResponseCallback([outcome](HttpClient*, HttpResponse* response) {
-            *outcome = Outcome{response->isSucceed(),
+            *outcome = Outcome{response->isSucceeded(),
                                response->getResponseCode(),
                                response->getResponseHeader(),
                                response->getResponseDataString(),
-                               response->getErrorBuffer(),
+                               response->getErrorText(),
                                response->getHttpRequest()->getTag(),
                                std::this_thread::get_id()};
         });

@@ -251,11 +251,11 @@ void HttpClient::complete(std::uint64_t id, const Result& result)
     if (!request->isListenerAlive() || !request->getResponseCallback())
         return;
     RefPtr<HttpResponse> response = HttpResponse::create(request);
-    response->setSucceed(result.succeed);
+    response->setSucceeded(result.succeed);
     response->setResponseCode(result.responseCode);
     response->setResponseHeader(result.header);
     response->setResponseData(result.data);
-    response->setErrorBuffer(result.error);
+    response->setErrorText(result.error);
     // A copy: the callback may reset the request's callback or send the request again.
     HttpRequest::ResponseCallback callback = request->getResponseCallback();
     callback(this, response.get());

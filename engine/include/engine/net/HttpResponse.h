@@ -20,7 +20,7 @@ public:
     HttpRequest* getHttpRequest() const { return m_request.get(); }
 
     // True when a complete response arrived with a 2xx status within the limits.
-    bool isSucceed() const { return m_succeed; }
+    bool isSucceeded() const { return m_succeed; }
     // The HTTP status of the response, or -1 when none arrived (refused, unresolved, timed out
     // before the status line, refused before sending: bad URL or header).
     long getResponseCode() const { return m_responseCode; }
@@ -30,13 +30,13 @@ public:
     const std::vector<char>& getResponseData() const { return m_responseData; }
     std::string getResponseDataString() const { return {m_responseData.begin(), m_responseData.end()}; }
     // Why the request failed; empty on success.
-    const std::string& getErrorBuffer() const { return m_errorBuffer; }
+    const std::string& getErrorText() const { return m_errorText; }
 
-    void setSucceed(bool succeed) { m_succeed = succeed; }
+    void setSucceeded(bool succeed) { m_succeed = succeed; }
     void setResponseCode(long code) { m_responseCode = code; }
     void setResponseHeader(std::string header) { m_responseHeader = std::move(header); }
     void setResponseData(std::vector<char> data) { m_responseData = std::move(data); }
-    void setErrorBuffer(std::string error) { m_errorBuffer = std::move(error); }
+    void setErrorText(std::string error) { m_errorText = std::move(error); }
 
 private:
     RefPtr<HttpRequest> m_request;
@@ -44,7 +44,7 @@ private:
     long m_responseCode = -1;
     std::string m_responseHeader;
     std::vector<char> m_responseData;
-    std::string m_errorBuffer;
+    std::string m_errorText;
 };
 
 } // namespace engine
