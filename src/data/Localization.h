@@ -1,0 +1,57 @@
+#pragma once
+
+#include <engine/core/Variant.h>
+
+#include <string>
+
+// Every text the game builds in code, in the player's language: Japanese, Traditional Chinese
+// (language code 2) or Simplified Chinese (code 3); any other code reads as Japanese. The
+// language is taken from tama::UserData::getLanguageCode() at each call. Texts may carry line
+// feeds and, in a few Chinese texts, leading 0x08 bytes; both belong to the text. Patterns are
+// constants of this class: names and numbers from data only ever fill them. Main thread only.
+class Localization {
+public:
+    static constexpr int kTextCount = 64;
+
+    // The text of the id in the current language; "" outside 0 to 63.
+    static std::string getText(int id);
+    static std::string getTextJa(int id);
+    static std::string getTextTc(int id);
+    static std::string getTextSc(int id);
+
+    static std::string getShopItemTitle(const std::string& name);
+    static std::string getShopItemDetail(const std::string& text1, const std::string& text2, int n);
+    static std::string getShopItemOwnNumber(int n);
+    static std::string getShopItemNeedMoney(int n);
+    static std::string getShopItemBuyNumber(int n);
+    static std::string getAlbumIsFull(const std::string& catName);
+    static std::string getFreeSeed(const std::string& name);
+    static std::string getCannotConnectItunesStore(int code);
+    static std::string getFieldDetailNyamori(const std::string& time);
+    static std::string getVideoAdIntervalDetail(const std::string& time);
+    static std::string getLeftHours(int n);
+    static std::string getLeftHalfHours(int n);
+    static std::string getLeftMinutes(int n);
+    static std::string getLeftSeconds(int n);
+    static std::string getNewTheme(const std::string& name);
+    static std::string getNewFieldCat(const std::string& name);
+    static std::string getNewHouseCat(const std::string& name);
+    static std::string getDataTransferResult(const std::string& code, const std::string& number);
+    static std::string getDataTransferLock(const std::string& code, const std::string& number);
+    static std::string getCatDetailDepth(int n);
+    // n followed by the silver (text 0) or gold (text 1) unit.
+    static std::string getSilver(int n);
+    static std::string getGold(int n);
+
+    // flag != 0: an event reward theme; 0: the initial theme.
+    static std::string getSpecialFieldThemeInfo(int flag);
+    // food "" means not known yet.
+    static std::string getFriendFavoriteFood(const std::string& food);
+    // name "" means no close cat, "-1" an unknown one.
+    static std::string getCloseCatDetail(const std::string& name);
+    // The unlock line of a house theme bought with an item (0: the initial theme).
+    static std::string getHouseThemeInfo(int itemId);
+    // The unlock line of a field theme: by partners of the friend, or the special lines when the
+    // friend id names no friend.
+    static std::string getFieldThemeInfo(const engine::VariantMap& theme, int friendId);
+};
