@@ -1,0 +1,92 @@
+#pragma once
+
+#include "store/StoreAssets.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct sqlite3;
+
+namespace store {
+
+enum class StoreError {
+    None,
+    // The item id was not declared as a currency or a good.
+    UnknownItem,
+    // A take larger than the balance.
+    InsufficientBalance,
+    // An amount of 0 or less.
+    InvalidAmount,
+    // The balance would leave the int range.
+    Overflow,
+    // The database could not be opened or written.
+    Storage,
+};
+
+// A short English name of the error for log lines ("unknown item").
+const char* toString(StoreError error);
+
+struct StoreResult {
+    StoreError error = StoreError::None;
+    // The balance after the operation (unchanged on failure; 0 when unknown).
+    int balance = 0;
+
+    bool ok() const { return error == StoreError::None; }
+};
+
+// The billing store's inventory: balances of the declared virtual currencies and goods, kept in
+// an SQLite database of its own in the data directory (apart from the game's key-value store)
+// and written through on every change inside a transaction, so a killed process keeps either the
+// old or the new balance. Failures are results, never exceptions: taking more than the balance
+// or naming an undeclared item changes nothing. Main thread only.
+class StoreInventory {
+public:
+    static constexpr const char* kDefaultFileName = "StoreInventory.sqlite";
+
+    static StoreInventory& getInstance();
+
+    StoreInventory();
+    ~StoreInventory();
+    StoreInventory(const StoreInventory&) = delete;
+    StoreInventory& operator=(const StoreInventory&) = delete;
+
+    // Opens (creating when needed) the database at the path, closing any open one. A file that
+    // is not a usable database is moved aside with a ".corrupt-<n>" suffix and a fresh one is
+    // started (one log line). False when no database could be opened at all.
+    bool open(const std::string& databasePath);
+    void close();
+    bool isOpen() const { return m_database != nullptr; }
+    // The open database's path ("" when closed).
+    const std::string& getPath() const { return m_path; }
+
+    // Declares the assets; replaces earlier declarations. Ids must be unique and not empty:
+    // a faulty declaration is logged and refused (false, the earlier declarations stay).
+    bool initialize(const StoreAssets& assets);
+    const StoreAssets& getAssets() const { return m_assets; }
+    // True for the item id of a declared currency or good.
+    bool isDeclared(const std::string& itemId) const;
+
+    // Gives amount (> 0) pieces of the item.
+    StoreResult give(const std::string& itemId, int amount);
+    // Takes amount (> 0) pieces; refuses when the balance is smaller.
+    StoreResult take(const std::string& itemId, int amount);
+    // The balance (0 for an item never given).
+    StoreResult balance(const std::string& itemId);
+
+private:
+    // Opens the default database (writable directory + kDefaultFileName) when none is open.
+    bool ensureOpen();
+    // SQLITE_OK or the primary SQLite result code of the failure.
+    int openAt(const std::string& databasePath);
+    bool readBalance(const std::string& itemId, std::int64_t& balance);
+    bool writeBalance(const std::string& itemId, std::int64_t balance);
+    StoreResult change(const std::string& itemId, std::int64_t delta);
+
+    sqlite3* m_database = nullptr;
+    std::string m_path;
+    StoreAssets m_assets;
+    std::map<std::string, bool> m_declared;
+};
+
+} // namespace store

@@ -1,0 +1,339 @@
+#include "data/GameData.h"
+
+#include "data/LandingDraw.h"
+#include "data/Localization.h"
+#include "data/Settings.h"
+#include "data/UserData.h"
+
+#include <engine/io/FileUtils.h>
+#include <engine/util/Base64.h>
+#include <engine/util/Random.h>
+#include <engine/util/SHA256.h>
+#include <engine/util/Xxtea.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace tama {
+
+namespace {
+
+constexpr const char* kDataDirectory = "data-ja";
+constexpr int kFirstNewId = 25;
+constexpr int kLastNewId = 30;
+constexpr std::size_t kAppTokenDigestLength = 56;
+constexpr unsigned kAppTokenSaltLength = 8;
+
+std::string withSuffix(const engine::VariantMap& record, const char* suffix)
+{
+    if (record.empty())
+        return {};
+    return engine::lookup(record, "filename").asString() + suffix;
+}
+
+} // namespace
+
+GameData* GameData::getInstance()
+{
+    // Lives until the process ends, like every game singleton.
+    static GameData* instance = [] {
+        auto* created = new GameData();
+        created->init();
+        return created;
+    }();
+    return instance;
+}
+
+GameData::~GameData() = default;
+
+const std::string& GameData::getDateString() const { return m_dateString; }
+void GameData::setDateString(const std::string& date) { m_dateString = date; }
+int GameData::getNewsVersion() const { return m_newsVersion; }
+void GameData::setNewsVersion(int version) { m_newsVersion = version; }
+bool GameData::getHasNews() const { return m_hasNews; }
+void GameData::setHasNews(bool hasNews) { m_hasNews = hasNews; }
+bool GameData::getForceEventLabel() const { return m_forceEventLabel; }
+void GameData::setForceEventLabel(bool force) { m_forceEventLabel = force; }
+int GameData::getEventBeginTime() const { return m_eventBeginTime; }
+void GameData::setEventBeginTime(int time) { m_eventBeginTime = time; }
+int GameData::getEventEndTime() const { return m_eventEndTime; }
+void GameData::setEventEndTime(int time) { m_eventEndTime = time; }
+int GameData::getTimeDiff() const { return m_timeDiff; }
+void GameData::setTimeDiff(int seconds) { m_timeDiff = seconds; }
+int GameData::getEventFriendId() const { return m_eventFriendId; }
+void GameData::setEventFriendId(int friendId) { m_eventFriendId = friendId; }
+int GameData::getEventFriendAppearancePercentage() const { return m_eventFriendAppearancePercentage; }
+void GameData::setEventFriendAppearancePercentage(int percent) { m_eventFriendAppearancePercentage = percent; }
+int GameData::getEventFriendCatchPercentage() const { return m_eventFriendCatchPercentage; }
+void GameData::setEventFriendCatchPercentage(int percent) { m_eventFriendCatchPercentage = percent; }
+
+bool GameData::init()
+{
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({"res", "sounds"});
+    files.addSearchPath("res-ja");
+    files.addSearchPath("csb-ja");
+    loadTables(kDataDirectory);
+    return true;
+}
+
+void GameData::loadTables(const std::string& dataDirectory)
+{
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    auto table = [&](const char* file) { return files.getValueListFromFile(dataDirectory + "/" + file); };
+    m_items = table("items.plist");
+    m_cats = table("cats.plist");
+    m_friends = table("friends.plist");
+    m_themes = table("themes.plist");
+    m_kitties = table("kitties.plist");
+    // The house themes are the same records, kept as a list of their own.
+    m_houseThemes = table("themes.plist");
+    m_spots = table("spots.plist");
+}
+
+engine::VariantList GameData::getItems() const { return m_items; }
+engine::VariantList GameData::getCats() const { return m_cats; }
+engine::VariantList GameData::getFriends() const { return m_friends; }
+engine::VariantList GameData::getThemes() const { return m_themes; }
+engine::VariantList GameData::getKitties() const { return m_kitties; }
+engine::VariantList GameData::getHouseThemes() const { return m_houseThemes; }
+engine::VariantList GameData::getSpots() const { return m_spots; }
+
+SceneID GameData::getLastSceneID() const { return m_lastSceneID; }
+void GameData::setLastSceneID(SceneID scene) { m_lastSceneID = scene; }
+
+engine::VariantMap GameData::findById(const engine::VariantList& table, int id)
+{
+    for (const engine::Variant& record : table) {
+        if (engine::lookup(record.asMap(), "id").asInt() == id)
+            return record.asMap();
+    }
+    return engine::emptyVariantMap();
+}
+
+int GameData::orderOf(const engine::VariantList& table, int id)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (engine::lookup(table[i].asMap(), "id").asInt() == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+engine::VariantMap GameData::getItemData(int id) const { return findById(m_items, id); }
+engine::VariantMap GameData::getCatData(int id) const { return findById(m_cats, id); }
+engine::VariantMap GameData::getFriendData(int id) const { return findById(m_friends, id); }
+engine::VariantMap GameData::getThemeData(int id) const { return findById(m_themes, id); }
+engine::VariantMap GameData::getKittyData(int id) const { return findById(m_kitties, id); }
+engine::VariantMap GameData::getHouseThemeData(int id) const { return findById(m_houseThemes, id); }
+engine::VariantMap GameData::getSpotData(int id) const { return findById(m_spots, id); }
+
+engine::VariantMap GameData::getThemeDataForFriend(int friendId) const
+{
+    for (const engine::Variant& record : m_themes) {
+        const engine::Variant& value = engine::lookup(record.asMap(), "friend_id");
+        if (!value.isNull() && value.asInt() == friendId)
+            return record.asMap();
+    }
+    return engine::emptyVariantMap();
+}
+
+int GameData::getCatOrder(int id) const { return orderOf(m_cats, id); }
+int GameData::getFriendOrder(int id) const { return orderOf(m_friends, id); }
+int GameData::getThemeOrder(int id) const { return orderOf(m_themes, id); }
+int GameData::getHouseThemeOrder(int id) const { return orderOf(m_houseThemes, id); }
+
+engine::VariantList GameData::getFoods() const
+{
+    engine::VariantList foods;
+    for (const engine::Variant& record : m_items) {
+        if (engine::lookup(record.asMap(), "type").asInt() == 1)
+            foods.push_back(record);
+    }
+    return foods;
+}
+
+std::string GameData::getCatImageName(const engine::VariantMap& cat) { return withSuffix(cat, "_a1.png"); }
+std::string GameData::getCatImageName(int catId) const { return getCatImageName(getCatData(catId)); }
+
+std::string GameData::getFriendImageName(const engine::VariantMap& friendRecord)
+{
+    return withSuffix(friendRecord, "_a1.png");
+}
+
+std::string GameData::getFriendImageName(int friendId) const { return getFriendImageName(getFriendData(friendId)); }
+
+std::string GameData::getCatIconImageName(const engine::VariantMap& cat, int mood)
+{
+    if (cat.empty())
+        return {};
+    const int face = mood > 66 ? 1 : (mood > 33 ? 2 : 3);
+    char name[64];
+    std::snprintf(name, sizeof(name), "icon%.2d_%d.png", engine::lookup(cat, "id").asInt(), face);
+    return name;
+}
+
+std::string GameData::getCatIconImageName(int catId, int mood) const
+{
+    return getCatIconImageName(getCatData(catId), mood);
+}
+
+std::string GameData::getCatComingAnimationName(const engine::VariantMap& cat)
+{
+    if (cat.empty())
+        return {};
+    const int rare = engine::lookup(cat, "rare").asInt();
+    const int kind = rare > 4 ? 3 : (rare == 4 ? 2 : 1);
+    return "cat_coming_" + std::to_string(kind);
+}
+
+std::string GameData::getCatComingAnimationName(int catId) const
+{
+    return getCatComingAnimationName(getCatData(catId));
+}
+
+int GameData::getRareRankForFriend(const engine::VariantMap& friendRecord)
+{
+    return friendRecord.empty() ? 0 : engine::lookup(friendRecord, "rare").asInt();
+}
+
+int GameData::getRareRankForFriend(int friendId) const { return getRareRankForFriend(getFriendData(friendId)); }
+
+std::string GameData::getStarFilename(int rare)
+{
+    if (rare == 4)
+        return "common/star_rare4.png";
+    if (rare == 5)
+        return "common/star_rare5.png";
+    return "common/star_rare1_3.png";
+}
+
+std::string GameData::replaceBackslashToEnter(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        out += c == '\\' ? '\n' : c;
+    return out;
+}
+
+int GameData::getPresentFieldThemeId(const std::string& code)
+{
+    return code == Settings::getInstance().getPresentCode() ? kPresentThemeId : 0;
+}
+
+bool GameData::isNewCat(int id) { return id >= kFirstNewId && id <= kLastNewId; }
+bool GameData::isNewFriend(int id) { return id >= kFirstNewId && id <= kLastNewId; }
+bool GameData::isNewItem(int) { return false; }
+bool GameData::isIn2017FanEvent() { return false; }
+
+int GameData::getRandomCatId(int seedId) const
+{
+    const engine::VariantMap spot = getSpotData(UserData::getInstance()->getFishingSpot());
+    if (spot.empty())
+        return 0;
+    const int r = engine::randomInt(1, 1000);
+    return LandingDraw::catIdFor(spot, getCatData(seedId), r);
+}
+
+int GameData::getRandomFriendId(int catId) const
+{
+    const engine::VariantMap spot = getSpotData(UserData::getInstance()->getFishingSpot());
+    if (spot.empty())
+        return 0;
+    const engine::VariantMap cat = getCatData(catId);
+    if (cat.empty())
+        return 0;
+    if (const int own = LandingDraw::friendIdFromCat(cat, engine::randomInt(1, 100)); own != 0)
+        return own;
+    const int r2 = engine::randomInt(1, 1000);
+    return LandingDraw::friendIdFromSpot(spot, engine::lookup(cat, "rare").asInt(), r2);
+}
+
+std::string GameData::convertNumToStr(int n)
+{
+    if (n <= 9998)
+        return std::to_string(n);
+    // Counts in the game stay far below 99999998; larger ones keep the same form.
+    char number[64];
+    std::snprintf(number, sizeof(number), "%.1f", static_cast<double>(n) / 10000.0);
+    return number + Localization::getText(28);
+}
+
+std::string GameData::getTextFromSeconds(int seconds)
+{
+    if (seconds <= 50)
+        return Localization::getLeftSeconds(seconds);
+    if (seconds <= 3300) {
+        const double minutes = seconds / 60.0;
+        const int whole = static_cast<int>(minutes);
+        if (whole == 0)
+            return Localization::getText(11);
+        return Localization::getLeftMinutes(minutes - whole > 0.1 ? whole + 1 : whole);
+    }
+    const double hours = seconds / 3600.0;
+    const int whole = static_cast<int>(hours);
+    if (whole == 0)
+        return Localization::getText(10);
+    const double fraction = hours - whole;
+    if (fraction <= 0.1)
+        return Localization::getLeftHours(whole);
+    if (fraction <= 0.6)
+        return Localization::getLeftHalfHours(whole);
+    return Localization::getLeftHours(whole + 1);
+}
+
+std::string GameData::encrypt(const std::string& text)
+{
+    return encryptWithKey(text, Settings::getInstance().getNewsTextKey());
+}
+
+std::string GameData::decrypt(const std::string& text)
+{
+    return decryptWithKey(text, Settings::getInstance().getNewsTextKey());
+}
+
+std::string GameData::encryptWithKey(const std::string& text, const std::string& key)
+{
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    return engine::base64Encode(engine::xxteaEncrypt(bytes, key));
+}
+
+std::string GameData::decryptWithKey(const std::string& text, const std::string& key)
+{
+    const auto decoded = engine::base64Decode(text);
+    if (!decoded)
+        return {};
+    const auto plain = engine::xxteaDecrypt(*decoded, key);
+    if (!plain)
+        return {};
+    std::string out(plain->begin(), plain->end());
+    if (const std::size_t zero = out.find('\0'); zero != std::string::npos)
+        out.resize(zero);
+    return out;
+}
+
+std::string GameData::randomHexadecimal(unsigned n)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        out += kDigits[engine::randomInt(0, 15)];
+    return out;
+}
+
+std::string GameData::getAppToken()
+{
+    return makeAppToken(Settings::getInstance().getTokenSecret(), randomHexadecimal(kAppTokenSaltLength));
+}
+
+std::string GameData::makeAppToken(const std::string& secret, const std::string& salt)
+{
+    const std::string digest = engine::SHA256::sha256(secret + salt);
+    if (digest.size() < kAppTokenDigestLength)
+        return {};
+    return digest.substr(0, kAppTokenDigestLength) + salt;
+}
+
+} // namespace tama

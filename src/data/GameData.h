@@ -1,0 +1,174 @@
+#pragma once
+
+#include "data/SceneID.h"
+
+#include <engine/core/Ref.h>
+#include <engine/core/Variant.h>
+
+#include <string>
+
+namespace tama {
+
+// Everything the game knows but does not save: the seven master-data tables read from the
+// property lists in "data-ja/" (items, cats, friends, field themes, kitties, house themes, spots),
+// the server-time and news state of the current run and the last scene. On top of the tables it
+// offers look-ups, the names of images and animations built from records, the weighted draws of
+// the cat a seed brings and the friend that visits, number and time texts, the news text cipher
+// and the transfer server's access token.
+//
+// Created on first use by getInstance(), which loads the tables; lives until the process ends.
+// Main thread only. Look-ups return copies; "nothing found" is the empty map (test with empty()).
+class GameData : public engine::Ref {
+public:
+    // The field theme that the present code gives.
+    static constexpr int kPresentThemeId = 37;
+
+    static GameData* getInstance();
+
+    ~GameData() override;
+
+    // Server date "YYYYMMDD" of the last date request, "" when none succeeded (filled elsewhere).
+    virtual const std::string& getDateString() const;
+    virtual void setDateString(const std::string& date);
+    virtual int getNewsVersion() const;
+    virtual void setNewsVersion(int version);
+    virtual bool getHasNews() const;
+    virtual void setHasNews(bool hasNews);
+    virtual bool getForceEventLabel() const;
+    virtual void setForceEventLabel(bool force);
+    // The news event window, seconds since the epoch.
+    virtual int getEventBeginTime() const;
+    virtual void setEventBeginTime(int time);
+    virtual int getEventEndTime() const;
+    virtual void setEventEndTime(int time);
+    // Server time minus device time, seconds.
+    virtual int getTimeDiff() const;
+    virtual void setTimeDiff(int seconds);
+    virtual int getEventFriendId() const;
+    virtual void setEventFriendId(int friendId);
+    virtual int getEventFriendAppearancePercentage() const;
+    virtual void setEventFriendAppearancePercentage(int percent);
+    virtual int getEventFriendCatchPercentage() const;
+    virtual void setEventFriendCatchPercentage(int percent);
+
+    // Sets the search paths to "res", "sounds", "res-ja", "csb-ja" and (re)loads every table from
+    // "data-ja". A missing file leaves its table empty. Always true.
+    virtual bool init();
+
+    virtual engine::VariantList getItems() const;
+    virtual engine::VariantList getCats() const;
+    virtual engine::VariantList getFriends() const;
+    virtual engine::VariantList getThemes() const;
+    virtual engine::VariantList getKitties() const;
+    virtual engine::VariantList getHouseThemes() const;
+    virtual engine::VariantList getSpots() const;
+
+    virtual SceneID getLastSceneID() const;
+    virtual void setLastSceneID(SceneID scene);
+
+    // Loads every table from the directory (searched like any file name; an absolute directory
+    // is used as it is) without touching the search paths. init() calls it with "data-ja".
+    void loadTables(const std::string& dataDirectory);
+
+    engine::VariantMap getItemData(int id) const;
+    engine::VariantMap getCatData(int id) const;
+    engine::VariantMap getFriendData(int id) const;
+    engine::VariantMap getThemeData(int id) const;
+    engine::VariantMap getKittyData(int id) const;
+    engine::VariantMap getHouseThemeData(int id) const;
+    engine::VariantMap getSpotData(int id) const;
+    // The first field theme whose "friend_id" is the friend's.
+    engine::VariantMap getThemeDataForFriend(int friendId) const;
+
+    // Zero-based position of the record in its table, -1 when absent.
+    int getCatOrder(int id) const;
+    int getFriendOrder(int id) const;
+    int getThemeOrder(int id) const;
+    int getHouseThemeOrder(int id) const;
+
+    // The item records of type 1 (foods), in table order.
+    engine::VariantList getFoods() const;
+
+    // Frame names built from records; "" for the empty map.
+    static std::string getCatImageName(const engine::VariantMap& cat);       // "<filename>_a1.png"
+    std::string getCatImageName(int catId) const;
+    static std::string getFriendImageName(const engine::VariantMap& friendRecord);
+    std::string getFriendImageName(int friendId) const;
+    // "icon<id, 2 digits>_<face>.png": face 1 when mood > 66, 2 when mood > 33, else 3.
+    static std::string getCatIconImageName(const engine::VariantMap& cat, int mood);
+    std::string getCatIconImageName(int catId, int mood) const;
+    // "cat_coming_3" for rarity above 4, "cat_coming_2" for 4, else "cat_coming_1".
+    static std::string getCatComingAnimationName(const engine::VariantMap& cat);
+    std::string getCatComingAnimationName(int catId) const;
+    // The friend's "rare", 0 for the empty map.
+    static int getRareRankForFriend(const engine::VariantMap& friendRecord);
+    int getRareRankForFriend(int friendId) const;
+    static std::string getStarFilename(int rare);
+
+    // Splits at every backslash and joins with line feeds.
+    static std::string replaceBackslashToEnter(const std::string& text);
+
+    // 37 when the code is the present code of the settings, else 0.
+    static int getPresentFieldThemeId(const std::string& code);
+    // Ids 25 to 30 are the newest cats and friends.
+    static bool isNewCat(int id);
+    static bool isNewFriend(int id);
+    static bool isNewItem(int id);
+    static bool isIn2017FanEvent();
+
+    // The cat a grown seed brings at the current fishing spot; 0 when the spot is unknown or the
+    // draw falls past the spot's list. Draws one integer in [1, 1000].
+    int getRandomCatId(int seedId) const;
+    // The friend that comes with a fishing cat: the cat's own friends first (r in [1, 100]),
+    // then the spot's friends for the cat's rarity (r2 in [1, 1000], drawn only then); 0 when
+    // neither list answers or the spot or cat is unknown.
+    int getRandomFriendId(int catId) const;
+
+    // Decimal up to 9998; from 9999 on "<n / 10000 with one decimal><text 28>" ("1.2万").
+    static std::string convertNumToStr(int n);
+    // Remaining time in seconds as a rounded, localised text ("約2時間半").
+    static std::string getTextFromSeconds(int seconds);
+
+    // XXTEA with the news text key of the settings, then base64; "" on failure.
+    static std::string encrypt(const std::string& text);
+    // base64, then XXTEA; the bytes up to the first zero byte; "" on failure.
+    static std::string decrypt(const std::string& text);
+    // The same with an explicit key (the reference server and the operator tool pass theirs).
+    static std::string encryptWithKey(const std::string& text, const std::string& key);
+    static std::string decryptWithKey(const std::string& text, const std::string& key);
+
+    // n characters drawn from "0123456789abcdef" with the shared generator.
+    static std::string randomHexadecimal(unsigned n);
+    // A fresh 64-character token: the first 56 hex digits of SHA-256(secret + salt), then the
+    // 8-digit random salt. The secret is the token secret of the settings.
+    static std::string getAppToken();
+    // The token for a given secret and salt; the server recomputes it from the salt at the end.
+    static std::string makeAppToken(const std::string& secret, const std::string& salt);
+
+private:
+    GameData() = default;
+
+    static engine::VariantMap findById(const engine::VariantList& table, int id);
+    static int orderOf(const engine::VariantList& table, int id);
+
+    std::string m_dateString;
+    int m_newsVersion = 0;
+    bool m_hasNews = false;
+    bool m_forceEventLabel = false;
+    int m_eventBeginTime = 0;
+    int m_eventEndTime = 0;
+    int m_timeDiff = 0;
+    int m_eventFriendId = 0;
+    int m_eventFriendAppearancePercentage = 0;
+    int m_eventFriendCatchPercentage = 0;
+    engine::VariantList m_items;
+    engine::VariantList m_cats;
+    engine::VariantList m_friends;
+    engine::VariantList m_themes;
+    engine::VariantList m_kitties;
+    engine::VariantList m_houseThemes;
+    engine::VariantList m_spots;
+    SceneID m_lastSceneID = SceneID::Main;
+};
+
+} // namespace tama

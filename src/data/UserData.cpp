@@ -1,0 +1,651 @@
+#include "data/UserData.h"
+
+#include "data/GameData.h"
+#include "data/IdList.h"
+#include "data/LandingQueueCodec.h"
+
+#include <store/StoreInventory.h>
+
+#include <engine/core/Clock.h>
+#include <engine/core/Log.h>
+#include <engine/io/FileUtils.h>
+#include <engine/io/KeyValueStore.h>
+#include <engine/scene/Director.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace tama {
+
+namespace {
+
+// Saved keys. The five that begin with the byte 0x08 must keep it: saves depend on it.
+constexpr const char* kInitKey = "init";
+constexpr const char* kAppVersionKey = "app_version";
+constexpr const char* kLanguageCodeKey = "language_code";
+constexpr const char* kFishingSpotKey = "\bfishing_spot";
+constexpr const char* kTutorialKey = "tutorial";
+constexpr const char* kHouseTutorialKey = "tutorial_house";
+constexpr const char* kSoundKey = "sound";
+constexpr const char* kNotificationKey = "notification";
+constexpr const char* kThemeKey = "theme";
+constexpr const char* kHouseThemeKey = "house_theme";
+constexpr const char* kReviewKey = "review";
+constexpr const char* kLoginDayKey = "login_day";
+constexpr const char* kShopVideoAdTimeKey = "shop_video_ad_time";
+constexpr const char* kHouseTimeKey = "house_time";
+constexpr const char* kNewsVersionKey = "news_version";
+constexpr const char* kTransferIdKey = "transfer_id";
+constexpr const char* kTransferCodeKey = "transfer_code";
+constexpr const char* kPresentFieldThemeIdsKey = "present_field_theme_ids";
+constexpr const char* kHouseNewcomersKey = "\bhouse_newcomers";
+constexpr const char* kNewFriendlyCatsKey = "\bnew_friendly_cats";
+constexpr const char* kLandingQueueKey = "\blanding_queue";
+constexpr const char* kLandingTagQueueKey = "\blanding_tag_queue";
+
+constexpr const char* kSilverItemId = "currency_silver";
+constexpr const char* kGoldItemId = "currency_gold";
+
+constexpr int kFirstRunSilver = 1000;
+constexpr int kFirstRunFoodItemId = 3;
+constexpr int kFirstRunFoodCount = 5;
+
+std::string fieldKey(int field, const char* what)
+{
+    return "field" + std::to_string(field) + "_" + what;
+}
+
+std::string catKey(int catId, const char* what)
+{
+    return "cat" + std::to_string(catId) + "_" + what;
+}
+
+std::string cropKey(int catId)
+{
+    return "crop" + std::to_string(catId) + "_number";
+}
+
+std::string albumKey(int catId)
+{
+    return "album" + std::to_string(catId);
+}
+
+std::string friendKey(int friendId, const char* what)
+{
+    return "friend" + std::to_string(friendId) + "_" + what;
+}
+
+std::string favoriteFoodKey(int friendId, int itemId)
+{
+    return "friend" + std::to_string(friendId) + "_favorite_food" + std::to_string(itemId);
+}
+
+std::string goodItemId(int itemId)
+{
+    return "item_" + std::to_string(itemId);
+}
+
+engine::KeyValueStore& store()
+{
+    return engine::KeyValueStore::getInstance();
+}
+
+// Times are kept as "%ld" text and read as a real number with the fraction dropped, so a missing
+// or empty value reads as 0.
+long readTime(const std::string& key)
+{
+    const std::string text = store().getStringForKey(key, "");
+    if (text.empty())
+        return 0;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(LONG_MAX))
+        return LONG_MAX;
+    if (value <= static_cast<double>(LONG_MIN))
+        return LONG_MIN;
+    return static_cast<long>(value);
+}
+
+void writeTime(const std::string& key, long time)
+{
+    store().setStringForKey(key, std::to_string(time));
+}
+
+// A photo name from the save (or from an imported save) is only ever a bare file name: one that
+// would lead out of the writable directory is never opened or deleted.
+bool isBareFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+} // namespace
+
+UserData* UserData::getInstance()
+{
+    // Lives until the process ends, like every game singleton.
+    static UserData* instance = [] {
+        auto* created = new UserData();
+        created->init();
+        return created;
+    }();
+    return instance;
+}
+
+UserData::~UserData() = default;
+
+bool UserData::init()
+{
+    if (!store().getBoolForKey(kInitKey, false)) {
+        addSilver(kFirstRunSilver);
+        addItemNumber(kFirstRunFoodItemId, kFirstRunFoodCount);
+        addCatCropNumber(kStarterCatId, 1);
+        store().setBoolForKey(kInitKey, true);
+    }
+    return true;
+}
+
+int UserData::getSelectedAlbumCatId() const { return m_selectedAlbumCatId; }
+void UserData::setSelectedAlbumCatId(int catId) { m_selectedAlbumCatId = catId; }
+int UserData::getSelectedEcologyCatId() const { return m_selectedEcologyCatId; }
+void UserData::setSelectedEcologyCatId(int catId) { m_selectedEcologyCatId = catId; }
+int UserData::getSelectedEcologyFriendId() const { return m_selectedEcologyFriendId; }
+void UserData::setSelectedEcologyFriendId(int friendId) { m_selectedEcologyFriendId = friendId; }
+bool UserData::getNeedFood() const { return m_needFood; }
+void UserData::setNeedFood(bool needFood) { m_needFood = needFood; }
+bool UserData::getShowHouseAd() const { return m_showHouseAd; }
+void UserData::setShowHouseAd(bool show) { m_showHouseAd = show; }
+bool UserData::getLogin() const { return m_login; }
+void UserData::setLogin(bool login) { m_login = login; }
+int UserData::getDataRestoreState() const { return m_dataRestoreState; }
+void UserData::setDataRestoreState(int state) { m_dataRestoreState = state; }
+bool UserData::getIsFromSecond() const { return m_isFromSecond; }
+void UserData::setIsFromSecond(bool fromSecond) { m_isFromSecond = fromSecond; }
+
+engine::VariantList UserData::getFoods() const
+{
+    engine::VariantList foods;
+    for (const engine::Variant& item : GameData::getInstance()->getFoods()) {
+        const int id = engine::lookup(item.asMap(), "id").asInt();
+        const int number = getItemNumber(id);
+        if (number > 0)
+            foods.emplace_back(engine::VariantMap{{"id", id}, {"number", number}});
+    }
+    return foods;
+}
+
+int UserData::getLanguageCode()
+{
+    if (m_languageCode < 1)
+        m_languageCode = store().getIntegerForKey(kLanguageCodeKey, 1);
+    return m_languageCode;
+}
+
+void UserData::setLanguageCode(int code)
+{
+    if (code < 1)
+        return;
+    m_languageCode = code;
+    store().setIntegerForKey(kLanguageCodeKey, code);
+}
+
+void UserData::resetRunState()
+{
+    m_selectedAlbumCatId = 0;
+    m_selectedEcologyCatId = 0;
+    m_selectedEcologyFriendId = 0;
+    m_needFood = false;
+    m_showHouseAd = false;
+    m_languageCode = 0;
+    m_login = false;
+    m_dataRestoreState = 0;
+    m_isFromSecond = false;
+}
+
+std::string UserData::getAppVersion() const { return store().getStringForKey(kAppVersionKey, ""); }
+void UserData::setAppVersion(const std::string& version) { store().setStringForKey(kAppVersionKey, version); }
+
+int UserData::getFishingSpot() const
+{
+    const int spot = store().getIntegerForKey(kFishingSpotKey, 0);
+    return spot == 0 ? 1 : spot;
+}
+
+void UserData::setFishingSpot(int spotId) { store().setIntegerForKey(kFishingSpotKey, spotId); }
+bool UserData::hasTutorialDone() const { return store().getBoolForKey(kTutorialKey, false); }
+void UserData::setTutorialDone(bool done) { store().setBoolForKey(kTutorialKey, done); }
+bool UserData::hasHouseTutorialDone() const { return store().getBoolForKey(kHouseTutorialKey, false); }
+void UserData::setHouseTutorialDone(bool done) { store().setBoolForKey(kHouseTutorialKey, done); }
+bool UserData::isSilence() const { return store().getBoolForKey(kSoundKey, false); }
+void UserData::setSilence(bool silence) { store().setBoolForKey(kSoundKey, silence); }
+bool UserData::isNotificationDisable() const { return store().getBoolForKey(kNotificationKey, false); }
+void UserData::setNotificationDisable(bool disable) { store().setBoolForKey(kNotificationKey, disable); }
+int UserData::getThemeId() const { return store().getIntegerForKey(kThemeKey, 0); }
+void UserData::setThemeId(int themeId) { store().setIntegerForKey(kThemeKey, themeId); }
+int UserData::getHouseThemeId() const { return store().getIntegerForKey(kHouseThemeKey, 0); }
+void UserData::setHouseThemeId(int themeId) { store().setIntegerForKey(kHouseThemeKey, themeId); }
+bool UserData::hasReviewDone() const { return store().getBoolForKey(kReviewKey, false); }
+void UserData::setReviewDone(bool done) { store().setBoolForKey(kReviewKey, done); }
+int UserData::getLoginDays() const { return store().getIntegerForKey(kLoginDayKey, 0); }
+void UserData::setLoginDays(int days) { store().setIntegerForKey(kLoginDayKey, days); }
+long UserData::getTimeForShopVideoAd() const { return readTime(kShopVideoAdTimeKey); }
+void UserData::setTimeForShopVideoAd(long time) { writeTime(kShopVideoAdTimeKey, time); }
+long UserData::getUpdateTimeForHouse() const { return readTime(kHouseTimeKey); }
+void UserData::setUpdateTimeForHouse(long time) { writeTime(kHouseTimeKey, time); }
+int UserData::getNewsVersion() const { return store().getIntegerForKey(kNewsVersionKey, 0); }
+void UserData::setNewsVersion(int version) { store().setIntegerForKey(kNewsVersionKey, version); }
+std::string UserData::getDataTransferId() const { return store().getStringForKey(kTransferIdKey, ""); }
+void UserData::setDataTransferId(const std::string& id) { store().setStringForKey(kTransferIdKey, id); }
+std::string UserData::getDataTransferCode() const { return store().getStringForKey(kTransferCodeKey, ""); }
+void UserData::setDataTransferCode(const std::string& code) { store().setStringForKey(kTransferCodeKey, code); }
+
+int UserData::getSeedIdForField(int field) const { return store().getIntegerForKey(fieldKey(field, "seed"), 0); }
+void UserData::setSeedIdForField(int field, int seedId) { store().setIntegerForKey(fieldKey(field, "seed"), seedId); }
+int UserData::getCatIdForField(int field) const { return store().getIntegerForKey(fieldKey(field, "cat"), 0); }
+void UserData::setCatIdForField(int field, int catId) { store().setIntegerForKey(fieldKey(field, "cat"), catId); }
+
+int UserData::getAtmosphereForField(int field) const
+{
+    return store().getIntegerForKey(fieldKey(field, "atmosphere"), 0);
+}
+
+void UserData::setAtmosphereForField(int field, int atmosphere)
+{
+    store().setIntegerForKey(fieldKey(field, "atmosphere"), atmosphere);
+}
+
+long UserData::getUpdateTimeForField(int field) const { return readTime(fieldKey(field, "update_time")); }
+void UserData::setUpdateTimeForField(int field, long time) { writeTime(fieldKey(field, "update_time"), time); }
+long UserData::getGrowthFinishedTime(int field) const { return readTime(fieldKey(field, "finished_time")); }
+void UserData::setGrowthFinishedTime(int field, long time) { writeTime(fieldKey(field, "finished_time"), time); }
+int UserData::getFriendId(int field) const { return store().getIntegerForKey(fieldKey(field, "friend_id"), 0); }
+void UserData::setFriendId(int field, int friendId) { store().setIntegerForKey(fieldKey(field, "friend_id"), friendId); }
+bool UserData::hasFriend(int field) const { return getFriendId(field) > 0; }
+long UserData::getFriendComingTime(int field) const { return readTime(fieldKey(field, "friend_coming_time")); }
+
+void UserData::setFriendComingTime(int field, long time)
+{
+    writeTime(fieldKey(field, "friend_coming_time"), time);
+}
+
+int UserData::getFriendStayingSeconds(int field) const
+{
+    return store().getIntegerForKey(fieldKey(field, "friend_staying_seconds"), 0);
+}
+
+void UserData::setFriendStayingSeconds(int field, int seconds)
+{
+    store().setIntegerForKey(fieldKey(field, "friend_staying_seconds"), seconds);
+}
+
+void UserData::resetFieldData(int field)
+{
+    engine::Director::getInstance().runOnMainThread([this, field] {
+        setSeedIdForField(field, 0);
+        setCatIdForField(field, 0);
+        setGrowthFinishedTime(field, 0);
+        setFriendId(field, 0);
+        setFriendComingTime(field, 0);
+        setFriendStayingSeconds(field, 0);
+        setUpdateTimeForField(field, static_cast<long>(engine::Clock::getInstance().now()));
+    });
+}
+
+int UserData::getCatCropNumber(int catId) const { return store().getIntegerForKey(cropKey(catId), 0); }
+
+void UserData::addCatCropNumber(int catId, int n)
+{
+    store().setIntegerForKey(cropKey(catId), getCatCropNumber(catId) + n);
+}
+
+int UserData::getCatLevel(int catId)
+{
+    const int level = store().getIntegerForKey(catKey(catId, "level"), 0);
+    if (level >= 1)
+        return level;
+    store().setIntegerForKey(catKey(catId, "level"), 1);
+    return 1;
+}
+
+void UserData::setCatLevel(int catId, int level) { store().setIntegerForKey(catKey(catId, "level"), level); }
+int UserData::getCatExp(int catId) const { return store().getIntegerForKey(catKey(catId, "exp"), 0); }
+void UserData::setCatExp(int catId, int exp) { store().setIntegerForKey(catKey(catId, "exp"), exp); }
+long UserData::getCatAteTime(int catId) const { return readTime(catKey(catId, "ate_time")); }
+void UserData::setCatAteTime(int catId, long time) { writeTime(catKey(catId, "ate_time"), time); }
+std::string UserData::getBestShot(int catId) const { return store().getStringForKey(catKey(catId, "best"), ""); }
+void UserData::setBestShot(int catId, const std::string& name) { store().setStringForKey(catKey(catId, "best"), name); }
+
+int UserData::getFriendNumber(int friendId) const { return store().getIntegerForKey(friendKey(friendId, "number"), 0); }
+
+void UserData::setFriendNumber(int friendId, int number)
+{
+    store().setIntegerForKey(friendKey(friendId, "number"), number);
+}
+
+void UserData::addFriend(int friendId) { setFriendNumber(friendId, getFriendNumber(friendId) + 1); }
+bool UserData::hasFriendCame(int friendId) const { return store().getBoolForKey(friendKey(friendId, "came"), false); }
+void UserData::setFriendCame(int friendId, bool came) { store().setBoolForKey(friendKey(friendId, "came"), came); }
+
+bool UserData::isFavoriteFoodKnew(int friendId, int itemId) const
+{
+    return store().getBoolForKey(favoriteFoodKey(friendId, itemId), false);
+}
+
+void UserData::setFavoriteFoodKnew(int friendId, int itemId)
+{
+    store().setBoolForKey(favoriteFoodKey(friendId, itemId), true);
+}
+
+bool UserData::didItemCheck(int itemId) const
+{
+    return store().getBoolForKey("item" + std::to_string(itemId) + "_checked", false);
+}
+
+void UserData::setItemChecked(int itemId)
+{
+    if (!didItemCheck(itemId))
+        store().setBoolForKey("item" + std::to_string(itemId) + "_checked", true);
+}
+
+bool UserData::hasLoginBonusGot(const std::string& date) const
+{
+    return store().getBoolForKey("bonus" + date + "_got", false);
+}
+
+void UserData::setLoginBonusGot(const std::string& date) { store().setBoolForKey("bonus" + date + "_got", true); }
+
+int UserData::balanceOf(const std::string& itemId)
+{
+    const store::StoreResult result = store::StoreInventory::getInstance().balance(itemId);
+    if (!result.ok()) {
+        engine::log("userdata: no balance for %s: %s", itemId.c_str(), store::toString(result.error));
+        return 0;
+    }
+    return result.balance;
+}
+
+void UserData::addToStore(const std::string& itemId, int n)
+{
+    if (n == 0)
+        return;
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    // -INT_MIN does not fit an int: take the most that can be taken at once.
+    const store::StoreResult result = n > 0 ? inventory.give(itemId, n) : inventory.take(itemId, n == INT_MIN ? INT_MAX : -n);
+    if (!result.ok())
+        engine::log("userdata: could not add %d to %s: %s", n, itemId.c_str(), store::toString(result.error));
+}
+
+int UserData::getSilver() const { return balanceOf(kSilverItemId); }
+void UserData::addSilver(int n) { addToStore(kSilverItemId, n); }
+int UserData::getGold() const { return balanceOf(kGoldItemId); }
+void UserData::addGold(int n) { addToStore(kGoldItemId, n); }
+
+int UserData::getItemNumber(int itemId) const
+{
+    if (itemId <= 0)
+        return 0;
+    return balanceOf(goodItemId(itemId));
+}
+
+void UserData::addItemNumber(int itemId, int n)
+{
+    if (itemId <= 0)
+        return;
+    addToStore(goodItemId(itemId), n);
+}
+
+bool UserData::buyItem(const engine::VariantMap& item, int count, bool)
+{
+    const int itemId = engine::lookup(item, "id").asInt();
+    const long long price = static_cast<long long>(engine::lookup(item, "price").asInt()) * count;
+    if (count < 1 || price < 0 || price > INT_MAX) {
+        engine::log("userdata: refusing to buy %d of item %d at %lld", count, itemId, price);
+        return false;
+    }
+    const bool paidInGold = engine::lookup(item, "need_purchase").asBool();
+    const char* currency = paidInGold ? kGoldItemId : kSilverItemId;
+    const int available = paidInGold ? getGoldExceptLandingQueue() : getSilverExceptLandingQueue();
+    if (available < price)
+        return false;
+
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    if (price > 0) {
+        const store::StoreResult paid = inventory.take(currency, static_cast<int>(price));
+        if (!paid.ok()) {
+            engine::log("userdata: buying item %d: the store refused the payment: %s", itemId,
+                        store::toString(paid.error));
+            return false;
+        }
+    }
+    if (itemId == kSilverBagItemId) {
+        addSilver(static_cast<int>(std::min<long long>(static_cast<long long>(kSilverPerBag) * count, INT_MAX)));
+        return true;
+    }
+    const store::StoreResult got = inventory.give(goodItemId(itemId), count);
+    if (!got.ok()) {
+        engine::log("userdata: buying item %d: the store refused the goods (%s); refunding", itemId,
+                    store::toString(got.error));
+        if (price > 0)
+            addToStore(currency, static_cast<int>(price));
+        return false;
+    }
+    return true;
+}
+
+int UserData::spendableExceptLandingQueue(int balance, const char* landingKey) const
+{
+    int spendable = balance;
+    for (const engine::Variant& entry : getLandingQueue()) {
+        const engine::VariantMap& map = entry.asMap();
+        if (engine::lookup(map, "cat_showed").asBool())
+            continue;
+        const long long left = static_cast<long long>(spendable) - engine::lookup(map, landingKey).asInt();
+        spendable = left < 0 ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX));
+    }
+    return spendable;
+}
+
+int UserData::getSilverExceptLandingQueue() const { return spendableExceptLandingQueue(getSilver(), "got_silver"); }
+int UserData::getGoldExceptLandingQueue() const { return spendableExceptLandingQueue(getGold(), "got_gold"); }
+
+void UserData::setLandingQueue(const engine::VariantList& queue)
+{
+    store().setStringForKey(kLandingQueueKey, LandingQueueCodec::encode(queue));
+}
+
+engine::VariantList UserData::getLandingQueue() const
+{
+    return LandingQueueCodec::decode(store().getStringForKey(kLandingQueueKey, ""));
+}
+
+engine::VariantList UserData::popLandingQueue()
+{
+    engine::VariantList queue = getLandingQueue();
+    resetLandingQueue();
+    return queue;
+}
+
+void UserData::resetLandingQueue() { store().setStringForKey(kLandingQueueKey, ""); }
+
+void UserData::setLandingTagQueue(const std::vector<int>& tags)
+{
+    store().setStringForKey(kLandingTagQueueKey, LandingQueueCodec::encodeTags(tags));
+}
+
+std::vector<int> UserData::getLandingTagQueue() const
+{
+    return LandingQueueCodec::decodeTags(store().getStringForKey(kLandingTagQueueKey, ""));
+}
+
+void UserData::resetLandingTagQueue() { store().setStringForKey(kLandingTagQueueKey, ""); }
+
+std::vector<std::string> UserData::split(const std::string& text, char separator)
+{
+    return IdList::split(text, separator);
+}
+
+std::vector<int> UserData::getFishingCats() const
+{
+    std::vector<int> seeds;
+    for (int field = 1; field <= kFieldCount; ++field) {
+        const int seed = getSeedIdForField(field);
+        if (seed > 0)
+            seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+engine::VariantList UserData::getIdleCats() const
+{
+    const std::vector<int> planted = getFishingCats();
+    engine::VariantList idle;
+    for (const engine::Variant& cat : GameData::getInstance()->getCats()) {
+        const engine::VariantMap& record = cat.asMap();
+        const int id = engine::lookup(record, "id").asInt();
+        if (getCatCropNumber(id) < engine::lookup(record, "need_intimacy").asInt())
+            continue;
+        if (std::find(planted.begin(), planted.end(), id) != planted.end())
+            continue;
+        idle.emplace_back(engine::VariantMap{{"id", id}, {"number", 1}});
+    }
+    if (planted.empty() && idle.empty())
+        idle.emplace_back(engine::VariantMap{{"id", kStarterCatId}, {"number", 1}});
+    return idle;
+}
+
+engine::VariantList UserData::getHouseCats() const
+{
+    // Deepest first; a cat goes before the earlier-listed cats of its own depth.
+    std::vector<engine::VariantMap> sorted;
+    for (const engine::Variant& cat : GameData::getInstance()->getCats()) {
+        const int depth = engine::lookup(cat.asMap(), "depth").asInt();
+        auto place = std::find_if(sorted.begin(), sorted.end(), [depth](const engine::VariantMap& other) {
+            return engine::lookup(other, "depth").asInt() <= depth;
+        });
+        sorted.insert(place, cat.asMap());
+    }
+    engine::VariantList slots;
+    for (int i = 0; i < kHouseSlotCount; ++i) {
+        const int catId = i < static_cast<int>(sorted.size()) ? engine::lookup(sorted[i], "id").asInt() : 0;
+        slots.emplace_back(engine::VariantMap{{"cat_id", catId}, {"crop_num", getCatCropNumber(catId)}});
+    }
+    return slots;
+}
+
+bool UserData::isSeedExist() const { return !getFishingCats().empty(); }
+bool UserData::isSeedWillGrow() const { return !getFishingCats().empty(); }
+
+std::vector<int> UserData::readIds(const std::string& key) const
+{
+    return IdList::parseIds(store().getStringForKey(key, ""));
+}
+
+void UserData::writeIds(const std::string& key, const std::vector<int>& ids)
+{
+    store().setStringForKey(key, IdList::joinIds(ids));
+}
+
+void UserData::removeFirstId(const std::string& key, int id)
+{
+    std::vector<int> ids = readIds(key);
+    if (const auto found = std::find(ids.begin(), ids.end(), id); found != ids.end())
+        ids.erase(found);
+    writeIds(key, ids);
+}
+
+std::vector<int> UserData::getNewFriendlyCats() const { return readIds(kNewFriendlyCatsKey); }
+
+void UserData::addNewFriendlyCat(int catId)
+{
+    std::vector<int> ids = readIds(kNewFriendlyCatsKey);
+    ids.push_back(catId);
+    writeIds(kNewFriendlyCatsKey, ids);
+}
+
+void UserData::removeNewFriendlyCat(int catId) { removeFirstId(kNewFriendlyCatsKey, catId); }
+std::vector<int> UserData::getNewcomers() const { return readIds(kHouseNewcomersKey); }
+
+void UserData::addNewcomer(int catId)
+{
+    std::vector<int> ids = readIds(kHouseNewcomersKey);
+    ids.push_back(catId);
+    writeIds(kHouseNewcomersKey, ids);
+}
+
+void UserData::removeNewcomer(int catId) { removeFirstId(kHouseNewcomersKey, catId); }
+std::vector<int> UserData::getPresentFieldThemeIds() const { return readIds(kPresentFieldThemeIdsKey); }
+
+void UserData::addPresentFieldThemeIds(int themeId)
+{
+    std::vector<int> ids = readIds(kPresentFieldThemeIdsKey);
+    ids.push_back(themeId);
+    writeIds(kPresentFieldThemeIdsKey, ids);
+}
+
+bool UserData::isPresentFieldThemeVisible(int themeId) const
+{
+    const std::vector<int> ids = getPresentFieldThemeIds();
+    return std::find(ids.begin(), ids.end(), themeId) != ids.end();
+}
+
+std::vector<std::string> UserData::getPhotos(int catId) const
+{
+    return split(store().getStringForKey(albumKey(catId), ""), ',');
+}
+
+bool UserData::savePhotoData(int catId, const std::string& path)
+{
+    const std::size_t cut = path.find_last_of("/\\");
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (name.empty())
+        return false;
+    const std::string album = store().getStringForKey(albumKey(catId), "");
+    if (split(album, ',').size() >= static_cast<std::size_t>(kAlbumCapacity))
+        return false;
+    store().setStringForKey(albumKey(catId), album.empty() ? name : album + "," + name);
+    return true;
+}
+
+void UserData::savePhotos(int catId, const std::vector<std::string>& names)
+{
+    const std::size_t kept = std::min(names.size(), static_cast<std::size_t>(kAlbumCapacity));
+    store().setStringForKey(albumKey(catId), IdList::join({names.begin(), names.begin() + kept}));
+}
+
+std::string UserData::getPhotoName(int catId, bool* isBest) const
+{
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string directory = files.getWritablePath();
+    const std::string best = getBestShot(catId);
+    if (isBareFileName(best) && files.isFileExist(directory + best)) {
+        if (isBest)
+            *isBest = true;
+        return directory + best;
+    }
+    for (const std::string& name : getPhotos(catId)) {
+        if (isBareFileName(name) && files.isFileExist(directory + name))
+            return directory + name;
+    }
+    return {};
+}
+
+void UserData::deletePhoto(int catId, const std::string& name)
+{
+    std::vector<std::string> photos = getPhotos(catId);
+    if (const auto found = std::find(photos.begin(), photos.end(), name); found != photos.end())
+        photos.erase(found);
+    savePhotos(catId, photos);
+    if (getBestShot(catId) == name)
+        setBestShot(catId, "");
+    if (!isBareFileName(name)) {
+        engine::log("userdata: not deleting photo \"%s\" of cat %d: not a bare file name", name.c_str(), catId);
+        return;
+    }
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.removeFile(files.getWritablePath() + name);
+}
+
+} // namespace tama

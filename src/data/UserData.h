@@ -1,0 +1,243 @@
+#pragma once
+
+#include <engine/core/Ref.h>
+#include <engine/core/Variant.h>
+
+#include <string>
+#include <vector>
+
+namespace tama {
+
+// The player's progress. Every value lives in the engine's persistent key-value store under a
+// fixed key (written through at every change), except the silver and gold fish and the item
+// counts, which the billing store's inventory keeps ("currency_silver", "currency_gold",
+// "item_<id>"). Five keys begin with the byte 0x08 ("\bfishing_spot", "\blanding_queue",
+// "\blanding_tag_queue", "\bhouse_newcomers", "\bnew_friendly_cats"); saved data depends on
+// those exact bytes. Times are seconds since the epoch kept as decimal text.
+//
+// Besides plain reads and writes it answers questions that combine the save with the master
+// data (owned foods, seeds on offer, the house population), keeps the small id lists and the
+// per-cat photo albums (file names; the photos lie in the writable directory) and a few
+// in-memory flags of the run. Created on first use by getInstance(), which gives the first-run
+// grant; lives until the process ends. Main thread only.
+class UserData : public engine::Ref {
+public:
+    static constexpr int kFieldCount = 6;
+    static constexpr int kHouseSlotCount = 42;
+    static constexpr int kAlbumCapacity = 30;
+    static constexpr int kStarterCatId = 3;
+    // The item that turns gold fish into silver fish inside buyItem.
+    static constexpr int kSilverBagItemId = 11;
+    static constexpr int kSilverPerBag = 3000;
+
+    static UserData* getInstance();
+
+    ~UserData() override;
+
+    // The first-run grant, once per save: 1000 silver fish, 5 of item 3 and one catch of cat 3,
+    // then "init" is set. Always true.
+    virtual bool init();
+
+    // In-memory flags of the run (never saved).
+    virtual int getSelectedAlbumCatId() const;
+    virtual void setSelectedAlbumCatId(int catId);
+    virtual int getSelectedEcologyCatId() const;
+    virtual void setSelectedEcologyCatId(int catId);
+    virtual int getSelectedEcologyFriendId() const;
+    virtual void setSelectedEcologyFriendId(int friendId);
+    virtual bool getNeedFood() const;
+    virtual void setNeedFood(bool needFood);
+    virtual bool getShowHouseAd() const;
+    virtual void setShowHouseAd(bool show);
+    // Owned foods: {"id": item id, "number": count} for every food (item type 1) with a count
+    // above 0, in table order.
+    virtual engine::VariantList getFoods() const;
+    // 1 Japanese, 2 Traditional Chinese, 3 Simplified Chinese; read once from "language_code"
+    // (default 1) and cached.
+    virtual int getLanguageCode();
+    // Values below 1 are ignored.
+    virtual void setLanguageCode(int code);
+    virtual bool getLogin() const;
+    virtual void setLogin(bool login);
+    virtual int getDataRestoreState() const;
+    virtual void setDataRestoreState(int state);
+    virtual bool getIsFromSecond() const;
+    virtual void setIsFromSecond(bool fromSecond);
+
+    // Back to the in-memory state of a fresh process (flags zero, language cache empty); the
+    // saved values are untouched. For a relaunch inside one process (tests, the headless runner).
+    void resetRunState();
+
+    std::string getAppVersion() const;
+    void setAppVersion(const std::string& version);
+    // A stored 0 reads as spot 1.
+    int getFishingSpot() const;
+    void setFishingSpot(int spotId);
+    bool hasTutorialDone() const;
+    void setTutorialDone(bool done = true);
+    bool hasHouseTutorialDone() const;
+    void setHouseTutorialDone(bool done = true);
+    // True means sound is off.
+    bool isSilence() const;
+    void setSilence(bool silence);
+    bool isNotificationDisable() const;
+    void setNotificationDisable(bool disable);
+    int getThemeId() const;
+    void setThemeId(int themeId);
+    int getHouseThemeId() const;
+    void setHouseThemeId(int themeId);
+    bool hasReviewDone() const;
+    void setReviewDone(bool done = true);
+    int getLoginDays() const;
+    void setLoginDays(int days);
+    long getTimeForShopVideoAd() const;
+    void setTimeForShopVideoAd(long time);
+    long getUpdateTimeForHouse() const;
+    void setUpdateTimeForHouse(long time);
+    int getNewsVersion() const;
+    void setNewsVersion(int version);
+    std::string getDataTransferId() const;
+    void setDataTransferId(const std::string& id);
+    std::string getDataTransferCode() const;
+    void setDataTransferCode(const std::string& code);
+
+    // Fields 1 to 6.
+    int getSeedIdForField(int field) const;
+    void setSeedIdForField(int field, int seedId);
+    int getCatIdForField(int field) const;
+    void setCatIdForField(int field, int catId);
+    int getAtmosphereForField(int field) const;
+    void setAtmosphereForField(int field, int atmosphere);
+    long getUpdateTimeForField(int field) const;
+    void setUpdateTimeForField(int field, long time);
+    long getGrowthFinishedTime(int field) const;
+    void setGrowthFinishedTime(int field, long time);
+    int getFriendId(int field) const;
+    void setFriendId(int field, int friendId);
+    bool hasFriend(int field) const;
+    long getFriendComingTime(int field) const;
+    void setFriendComingTime(int field, long time);
+    int getFriendStayingSeconds(int field) const;
+    void setFriendStayingSeconds(int field, int seconds);
+    // Clears the field's seed, cat, growth time and friend and stamps its update time with the
+    // current time, in a task queued on the director (engine::Director::runOnMainThread): it
+    // takes effect at the start of the next step, before the next frame, not at once. The
+    // atmosphere stays.
+    void resetFieldData(int field);
+
+    // Per cat.
+    int getCatCropNumber(int catId) const;
+    void addCatCropNumber(int catId, int n);
+    // A stored level below 1 is replaced by 1 (and written back).
+    int getCatLevel(int catId);
+    void setCatLevel(int catId, int level);
+    int getCatExp(int catId) const;
+    void setCatExp(int catId, int exp);
+    long getCatAteTime(int catId) const;
+    void setCatAteTime(int catId, long time);
+    std::string getBestShot(int catId) const;
+    void setBestShot(int catId, const std::string& name);
+
+    // Per friend.
+    int getFriendNumber(int friendId) const;
+    void setFriendNumber(int friendId, int number);
+    void addFriend(int friendId);
+    bool hasFriendCame(int friendId) const;
+    void setFriendCame(int friendId, bool came = true);
+    bool isFavoriteFoodKnew(int friendId, int itemId) const;
+    void setFavoriteFoodKnew(int friendId, int itemId);
+
+    // Per item and per server date ("YYYYMMDD").
+    bool didItemCheck(int itemId) const;
+    // Writes only while the flag is still false.
+    void setItemChecked(int itemId);
+    bool hasLoginBonusGot(const std::string& date) const;
+    void setLoginBonusGot(const std::string& date);
+
+    // Balances in the store inventory. add*(n): n > 0 gives, n < 0 takes, 0 does nothing; a
+    // refusal of the store is logged and otherwise ignored.
+    int getSilver() const;
+    void addSilver(int n);
+    int getGold() const;
+    void addGold(int n);
+    // 0 for ids <= 0.
+    int getItemNumber(int itemId) const;
+    // No effect for ids <= 0.
+    void addItemNumber(int itemId, int n);
+
+    // Buys count pieces of a shop item with the fish that are not still owed to unshown
+    // landings. False, with nothing changed, when the money is short or the store refuses.
+    // Item 11 turns into 3000 silver fish per piece. The third argument has no effect.
+    [[nodiscard]] bool buyItem(const engine::VariantMap& item, int count, bool unused = false);
+    // The balance minus the fish of every unshown entry of the saved landing queue, never below 0.
+    int getSilverExceptLandingQueue() const;
+    int getGoldExceptLandingQueue() const;
+
+    // The saved landing queue ("\blanding_queue", JSON) and tag queue ("\blanding_tag_queue").
+    void setLandingQueue(const engine::VariantList& queue);
+    engine::VariantList getLandingQueue() const;
+    engine::VariantList popLandingQueue();
+    void resetLandingQueue();
+    void setLandingTagQueue(const std::vector<int>& tags);
+    std::vector<int> getLandingTagQueue() const;
+    void resetLandingTagQueue();
+
+    // The pieces between separators ("" gives none; a trailing separator a trailing empty piece).
+    static std::vector<std::string> split(const std::string& text, char separator);
+    // The seeds of fields 1 to 6 in field order, empty fields left out.
+    std::vector<int> getFishingCats() const;
+    // Seeds on offer: {"id": cat id, "number": 1} for every friendly cat (catches >= its
+    // "need_intimacy") that is not planted; the starter cat alone when nothing is planted and no
+    // cat is friendly.
+    engine::VariantList getIdleCats() const;
+    // Exactly 42 slots {"cat_id", "crop_num"}: the cats deepest first (a cat goes before
+    // earlier-listed cats of equal depth), then cat id 0.
+    engine::VariantList getHouseCats() const;
+    // True when any field has a seed.
+    bool isSeedExist() const;
+    bool isSeedWillGrow() const;
+
+    std::vector<int> getNewFriendlyCats() const;
+    void addNewFriendlyCat(int catId);
+    void removeNewFriendlyCat(int catId);
+    std::vector<int> getNewcomers() const;
+    void addNewcomer(int catId);
+    void removeNewcomer(int catId);
+    std::vector<int> getPresentFieldThemeIds() const;
+    void addPresentFieldThemeIds(int themeId);
+    bool isPresentFieldThemeVisible(int themeId) const;
+
+    // Photo albums: at most 30 bare file names per cat, the files in the writable directory.
+    std::vector<std::string> getPhotos(int catId) const;
+    // Appends the file name of path; false when the name is empty or the album is full.
+    [[nodiscard]] bool savePhotoData(int catId, const std::string& path);
+    // Stores the first 30 names.
+    void savePhotos(int catId, const std::vector<std::string>& names);
+    // The full path of the best shot when its file exists (setting *isBest), else of the first
+    // album photo whose file exists, else "".
+    std::string getPhotoName(int catId, bool* isBest = nullptr) const;
+    // Removes the name from the album (and as best shot) and deletes its file.
+    void deletePhoto(int catId, const std::string& name);
+
+private:
+    UserData() = default;
+
+    static void addToStore(const std::string& itemId, int n);
+    static int balanceOf(const std::string& itemId);
+    int spendableExceptLandingQueue(int balance, const char* landingKey) const;
+    std::vector<int> readIds(const std::string& key) const;
+    void writeIds(const std::string& key, const std::vector<int>& ids);
+    void removeFirstId(const std::string& key, int id);
+
+    int m_selectedAlbumCatId = 0;
+    int m_selectedEcologyCatId = 0;
+    int m_selectedEcologyFriendId = 0;
+    bool m_needFood = false;
+    bool m_showHouseAd = false;
+    int m_languageCode = 0;
+    bool m_login = false;
+    int m_dataRestoreState = 0;
+    bool m_isFromSecond = false;
+};
+
+} // namespace tama

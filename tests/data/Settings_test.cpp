@@ -1,0 +1,98 @@
+#include "data/Settings.h"
+
+#include <engine/core/Log.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using tama::Settings;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::getInstance().resetToDefaults();
+        m_previousSink = engine::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
+    }
+    void TearDown() override
+    {
+        engine::setLogSink(m_previousSink);
+        Settings::getInstance().resetToDefaults();
+        ::unsetenv("NYAMORI_SETTINGS");
+        if (!m_file.empty())
+            std::filesystem::remove(m_file);
+    }
+
+    std::string writeFile(const std::string& text)
+    {
+        m_file = (std::filesystem::temp_directory_path() /
+                  ("nyamori-settings-" + std::to_string(::getpid()) + ".json")).string();
+        std::ofstream(m_file) << text;
+        return m_file;
+    }
+
+    engine::LogSink m_previousSink;
+    std::vector<std::string> m_lines;
+    std::string m_file;
+};
+
+TEST_F(SettingsTest, DefaultsSuitTheReferenceServer)
+{
+    const Settings& settings = Settings::getInstance();
+    EXPECT_EQ(settings.getNewsTextKey().size(), 16u);
+    EXPECT_EQ(settings.getTokenSecret().size(), 16u);
+    EXPECT_EQ(settings.getPresentCode().size(), 8u);
+    EXPECT_EQ(settings.getStoreSecret().size(), 16u);
+    EXPECT_EQ(settings.getStorePublicKey().size(), 392u);
+    EXPECT_EQ(settings.getTransferServerUrl().substr(settings.getTransferServerUrl().size() - 7), "/app-dm");
+    EXPECT_EQ(settings.getOutsideUrlPrefixes().size(), 3u);
+    EXPECT_NE(settings.getAtlasKeyParts()[0], 0u);
+}
+
+TEST_F(SettingsTest, FileOverridesOnlyTheKeysItHas)
+{
+    const std::string defaultSecret = Settings::getInstance().getTokenSecret();
+    ASSERT_TRUE(Settings::getInstance().loadFromFile(
+        writeFile(R"({"news_server_url":"http://127.0.0.1:9000","present_code":"abcd1234",
+                      "atlas_key":"000000010000000200000003000000ff","outside_url_prefixes":["https://x/"]})")));
+    const Settings& settings = Settings::getInstance();
+    EXPECT_EQ(settings.getNewsServerUrl(), "http://127.0.0.1:9000");
+    EXPECT_EQ(settings.getPresentCode(), "abcd1234");
+    EXPECT_EQ(settings.getTokenSecret(), defaultSecret);
+    EXPECT_EQ(settings.getAtlasKeyParts(), (std::array<std::uint32_t, 4>{1, 2, 3, 255}));
+    EXPECT_EQ(settings.getOutsideUrlPrefixes(), (std::vector<std::string>{"https://x/"}));
+    EXPECT_EQ(settings.getSourcePath(), m_file);
+}
+
+TEST_F(SettingsTest, MalformedFileKeepsTheDefaultsAndNeverLogsSecrets)
+{
+    const std::string before = Settings::getInstance().getNewsTextKey();
+    EXPECT_FALSE(Settings::getInstance().loadFromFile(writeFile(R"({"news_text_key":"secretsecret1234",)")));
+    EXPECT_EQ(Settings::getInstance().getNewsTextKey(), before);
+    ASSERT_EQ(m_lines.size(), 1u);
+    EXPECT_NE(m_lines[0].find(m_file), std::string::npos) << "the line names the file";
+
+    m_lines.clear();
+    EXPECT_TRUE(Settings::getInstance().loadFromText(R"({"token_secret":"short-secret","store_secret":5})", "test"));
+    EXPECT_EQ(Settings::getInstance().getTokenSecret(), "short-secret");
+    EXPECT_EQ(m_lines.size(), 2u) << "a wrong length and a wrong type";
+    for (const std::string& line : m_lines)
+        EXPECT_EQ(line.find("short-secret"), std::string::npos) << line;
+    EXPECT_FALSE(Settings::getInstance().loadFromFile("/nonexistent/settings.json"));
+}
+
+TEST_F(SettingsTest, EnvironmentNamesTheFile)
+{
+    ::setenv("NYAMORI_SETTINGS", writeFile(R"({"review_page_url":"https://example.org/review"})").c_str(), 1);
+    EXPECT_TRUE(Settings::getInstance().loadDefault());
+    EXPECT_EQ(Settings::getInstance().getReviewPageUrl(), "https://example.org/review");
+}
+
+} // namespace
