@@ -96,3 +96,27 @@ TEST_F(SettingsTest, EnvironmentNamesTheFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsTest, ShippedFileHoldsTheDefaults)
+{
+    Settings& settings = Settings::getInstance();
+    const std::array<std::string, 12> before = {
+        settings.getNewsServerUrl(), settings.getNewsPageUrl(), settings.getTransferServerUrl(),
+        settings.getHelpWebHost(), settings.getNewsTextKey(), settings.getTokenSecret(),
+        settings.getPresentCode(), settings.getStoreSecret(), settings.getStorePublicKey(),
+        settings.getAtlasKey(), settings.getStoreLinkIphone(), settings.getOtherAppUrl()};
+    const std::vector<std::string> prefixes = settings.getOutsideUrlPrefixes();
+    ASSERT_TRUE(settings.loadFromFile(std::string(NYAMORI_SOURCE_DIR) + "/assets/settings.json"));
+    const std::array<std::string, 12> after = {
+        settings.getNewsServerUrl(), settings.getNewsPageUrl(), settings.getTransferServerUrl(),
+        settings.getHelpWebHost(), settings.getNewsTextKey(), settings.getTokenSecret(),
+        settings.getPresentCode(), settings.getStoreSecret(), settings.getStorePublicKey(),
+        settings.getAtlasKey(), settings.getStoreLinkIphone(), settings.getOtherAppUrl()};
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(settings.getOutsideUrlPrefixes(), prefixes);
+    EXPECT_TRUE(m_lines.empty());
+}
+
+} // namespace
