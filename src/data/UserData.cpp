@@ -139,12 +139,18 @@ UserData::~UserData() = default;
 
 bool UserData::init()
 {
-    if (!store().getBoolForKey(kInitKey, false)) {
-        addSilver(kFirstRunSilver);
-        addItemNumber(kFirstRunFoodItemId, kFirstRunFoodCount);
-        addCatCropNumber(kStarterCatId, 1);
-        store().setBoolForKey(kInitKey, true);
+    if (store().getBoolForKey(kInitKey, false))
+        return true;
+    // The grant goes into the store inventory; given before the store knows its currencies it
+    // would be lost for good, so it waits for a start where the assets are declared.
+    if (!store::StoreInventory::getInstance().isDeclared(kSilverItemId)) {
+        engine::log("userdata: the store's assets are not declared yet; the first-run grant waits");
+        return true;
     }
+    addSilver(kFirstRunSilver);
+    addItemNumber(kFirstRunFoodItemId, kFirstRunFoodCount);
+    addCatCropNumber(kStarterCatId, 1);
+    store().setBoolForKey(kInitKey, true);
     return true;
 }
 

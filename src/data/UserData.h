@@ -35,7 +35,8 @@ public:
     ~UserData() override;
 
     // The first-run grant, once per save: 1000 silver fish, 5 of item 3 and one catch of cat 3,
-    // then "init" is set. Always true.
+    // then "init" is set. Waits (without setting "init") while the store inventory has not been
+    // given its asset declarations, so the grant is never lost. Always true.
     virtual bool init();
 
     // In-memory flags of the run (never saved).

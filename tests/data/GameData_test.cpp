@@ -58,8 +58,8 @@ TEST_F(GameDataTest, NamesBuiltFromRecords)
     EXPECT_EQ(GameData::getCatComingAnimationName(cat), "cat_coming_2");
     EXPECT_EQ(GameData::getCatComingAnimationName(VariantMap{{"rare", 5}}), "cat_coming_3");
     EXPECT_EQ(GameData::getCatComingAnimationName(VariantMap{{"rare", 3}}), "cat_coming_1");
-    EXPECT_EQ(GameData::getCatIconImageName({}, 100), "");
-    EXPECT_EQ(GameData::getCatComingAnimationName({}), "");
+    EXPECT_EQ(GameData::getCatIconImageName(VariantMap{}, 100), "");
+    EXPECT_EQ(GameData::getCatComingAnimationName(VariantMap{}), "");
     EXPECT_EQ(GameData::getRareRankForFriend(VariantMap{}), 0);
     EXPECT_EQ(GameData::getStarFilename(4), "common/star_rare4.png");
     EXPECT_EQ(GameData::getStarFilename(5), "common/star_rare5.png");

@@ -112,8 +112,9 @@ TEST_F(MasterData, ItemsHoldFoodsTheSilverBagHouseItemsAndOrdinaryItems)
         EXPECT_GT(engine::lookup(item, "price").asInt(), 0) << "item " << idOf(record);
         const int beFriend = engine::lookup(item, "be_friend_percentage").asInt();
         EXPECT_TRUE(beFriend >= 0 && beFriend <= 100) << "item " << idOf(record);
-        if (type == 1)
+        if (type == 1) {
             EXPECT_GT(beFriend, 0) << "food " << idOf(record) << " never makes a partner";
+        }
         if (type == 2)
             ++houseItems;
         else if (type != 1 && idOf(record) != 11)
@@ -171,10 +172,12 @@ TEST_F(MasterData, CatsAreCompleteAndReferToRealRecords)
         patterns.insert(pattern);
         EXPECT_TRUE(pattern >= 0 && pattern <= 4) << "cat " << id;
         EXPECT_GE(frames, 2) << "cat " << id;
-        if (pattern == 1 || pattern == 2)
+        if (pattern == 1 || pattern == 2) {
             EXPECT_EQ(frames, 5) << "cat " << id;
-        if (pattern == 4)
+        }
+        if (pattern == 4) {
             EXPECT_EQ(frames, 7) << "cat " << id;
+        }
     }
     for (int rare = 1; rare < 5; ++rare)
         EXPECT_GE(perRarity[rare], perRarity[rare + 1]) << "rarity " << rare << " should be more common";
@@ -257,8 +260,9 @@ TEST_F(MasterData, ThemesUnlockByFriendPresentOrItem)
     EXPECT_TRUE(initial) << "theme 0 is the initial theme (item_id 0), the default of both settings";
     EXPECT_TRUE(present) << "theme 37 is the present theme (a negative friend_id)";
     for (const auto& [itemId, item] : itemById) {
-        if (engine::lookup(item, "type").asInt() == 2)
+        if (engine::lookup(item, "type").asInt() == 2) {
             EXPECT_TRUE(unlockingItems.count(itemId)) << "house item " << itemId << " unlocks no theme";
+        }
     }
 }
 

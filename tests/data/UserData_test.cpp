@@ -34,6 +34,19 @@ TEST_F(UserDataTest, FirstRunGrantIsGivenOnce)
     EXPECT_EQ(m_userData->getCatCropNumber(3), 1);
 }
 
+TEST_F(UserDataTest, FirstRunGrantWaitsForTheStoreDeclarations)
+{
+    ASSERT_TRUE(store::StoreInventory::getInstance().initialize({}));
+    EXPECT_TRUE(m_userData->init());
+    EXPECT_FALSE(kv().getBoolForKey("init"));
+    EXPECT_EQ(m_userData->getCatCropNumber(3), 0);
+
+    declareTestStoreAssets();
+    EXPECT_TRUE(m_userData->init());
+    EXPECT_EQ(m_userData->getSilver(), 1000);
+    EXPECT_EQ(m_userData->getCatCropNumber(3), 1);
+}
+
 TEST_F(UserDataTest, KeysKeepTheirExactBytes)
 {
     m_userData->setFishingSpot(4);
