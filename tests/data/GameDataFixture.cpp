@@ -32,6 +32,18 @@ void GameDataFixture::SetUp()
     m_directory = pattern + "/";
 
     engine::FileUtils::getInstance().setWritablePath(m_directory);
+
+    // The singletons give the first-run grant when they are created: let that happen once, into
+    // a throw-away save, so every test starts from the same point whatever ran before it.
+    static const bool created = [this] {
+        engine::KeyValueStore::getInstance().open(m_directory + "bootstrap.sqlite");
+        store::StoreInventory::getInstance().open(m_directory + "bootstrap-store.sqlite");
+        tama::GameData::getInstance();
+        tama::UserData::getInstance();
+        return true;
+    }();
+    (void)created;
+
     ASSERT_TRUE(engine::KeyValueStore::getInstance().open(m_directory + "UserDefault.sqlite"));
     ASSERT_TRUE(store::StoreInventory::getInstance().open(m_directory + "StoreInventory.sqlite"));
     declareTestStoreAssets();
