@@ -51,7 +51,12 @@ bool readWholeFile(const std::string& path, std::string& out)
 
 Settings& Settings::getInstance()
 {
-    static Settings instance;
+    // The deployment's values are in place from the first use on, whoever asks first.
+    static Settings& instance = [] () -> Settings& {
+        static Settings created;
+        created.loadDefault();
+        return created;
+    }();
     return instance;
 }
 

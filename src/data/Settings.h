@@ -9,7 +9,8 @@ namespace tama {
 
 // Deployment values: server addresses, shared secrets, store identifiers and links. Read once at
 // start from a JSON file (docs/settings.md lists every key): the file named by the environment
-// variable NYAMORI_SETTINGS, else "res/settings.json" beside the executable. Keys missing from
+// variable NYAMORI_SETTINGS, else "res/settings.json" beside the executable; getInstance() loads
+// it on first use, and the executable may apply a file named on its command line on top. Keys missing from
 // the file keep their development defaults, which match the reference server; a file that does
 // not parse is reported in one log line and the defaults are used. Secret values are never
 // logged. Main thread only.
