@@ -1,0 +1,7 @@
+#include "engine/text/TextMeasurer.h"
+
+namespace engine {
+
+TextMeasurer::~TextMeasurer() = default;
+
+} // namespace engine
