@@ -227,3 +227,11 @@ void FontCache::clear()
 }
 
 } // namespace engine
+
+// fontconfig 2.14 loses a few hundred bytes while parsing its configuration in FcInit, once per
+// process. LeakSanitizer (in sanitized builds) reads this hook from the program; without it
+// every program that sets text would fail its leak check. Other known library leaks go here too.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
