@@ -26,6 +26,11 @@ int FontFace::getHeight() const
     return TTF_FontHeight(m_font);
 }
 
+int FontFace::getAscent() const
+{
+    return TTF_FontAscent(m_font);
+}
+
 int FontFace::getLineSkip() const
 {
     return TTF_FontLineSkip(m_font);

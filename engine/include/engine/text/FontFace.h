@@ -40,6 +40,8 @@ public:
     bool hasGlyph(char32_t c) const;
     // Ascent plus descent: how tall a rendered line of the plain face is.
     int getHeight() const;
+    // From the top of a rendered line to the baseline.
+    int getAscent() const;
     // The font's own distance between baselines.
     int getLineSkip() const;
     // Width of the text set on one line, kerning included.
