@@ -126,6 +126,12 @@ std::string FontCache::guessLanguage(std::u32string_view text)
     return han ? "zh-cn" : "";
 }
 
+std::string FontCache::languageFor(const std::string& fontName, std::u32string_view text) const
+{
+    auto hint = m_fontLanguages.find(fontName);
+    return hint != m_fontLanguages.end() ? hint->second : guessLanguage(text);
+}
+
 std::optional<FontLocation> FontCache::resolveFont(const std::string& fontName, std::u32string_view text)
 {
     if (!fontName.empty()) {
@@ -133,8 +139,7 @@ std::optional<FontLocation> FontCache::resolveFont(const std::string& fontName, 
         if (!path.empty() && FileUtils::getInstance().isFileExist(path))
             return FontLocation{path, 0};
     }
-    auto hint = m_fontLanguages.find(fontName);
-    const std::string language = hint != m_fontLanguages.end() ? hint->second : guessLanguage(text);
+    const std::string language = languageFor(fontName, text);
     const auto key = std::make_pair(fontName, language);
     auto known = m_resolved.find(key);
     if (known != m_resolved.end())

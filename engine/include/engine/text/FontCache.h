@@ -30,6 +30,9 @@ public:
     // replaced; "" removes it.
     void setFontLanguage(const std::string& fontName, const std::string& language);
 
+    // The language text in `fontName` is set for: the one set for the name, else guessed.
+    std::string languageFor(const std::string& fontName, std::u32string_view text) const;
+
     // Where text in `fontName` comes from; std::nullopt (with a log line) when not even
     // fontconfig has a font.
     std::optional<FontLocation> resolveFont(const std::string& fontName, std::u32string_view text);

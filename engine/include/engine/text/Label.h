@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Size.h"
+#include "engine/scene/Node.h"
+#include "engine/text/TextLayout.h"
+
+#include <string>
+
+namespace engine {
+
+// A node showing text in a TrueType font. The text wraps inside the dimensions (Latin words
+// whole, CJK between characters, always at "\n") and is aligned in them; without dimensions the
+// content size fits the text. Sizes are design points; the font size is the em height in points.
+//
+// The font is a file name resolved as FontCache describes (search paths, then an installed
+// font for the text's language, per-character fallback for missing glyphs).
+//
+// Every change lays the text out again at once, so the content size, anchor and bounding box
+// are right straight away; the pixels are drawn again only when the label is next drawn.
+// The text colour and outline are part of those pixels; the node's displayed colour and opacity
+// tint them when drawn. Main thread only.
+class Label : public Node {
+public:
+    static constexpr float kDefaultFontSize = 24.0f;
+
+    // An empty label in the default font (fontconfig's sans-serif) at kDefaultFontSize.
+    static Label* create();
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size(), TextHAlignment horizontal = TextHAlignment::Left,
+                                TextVAlignment vertical = TextVAlignment::Top);
+
+    bool init() override;
+    bool init(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+              TextHAlignment horizontal, TextVAlignment vertical);
+
+    // UTF-8; malformed bytes show as U+FFFD.
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_text; }
+
+    void setFontFile(const std::string& fontFile);
+    const std::string& getFontFile() const { return m_fontFile; }
+    // Points, rounded to whole pixels; values below 1 are taken as 1.
+    void setFontSize(float size);
+    float getFontSize() const { return m_fontSize; }
+
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return m_textColor; }
+
+    // A zero width means no wrapping; a zero height a box as tall as the text.
+    void setDimensions(float width, float height);
+    const Size& getDimensions() const { return m_dimensions; }
+
+    void setHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getHorizontalAlignment() const { return m_horizontalAlignment; }
+    void setVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getVerticalAlignment() const { return m_verticalAlignment; }
+    void setAlignment(TextHAlignment horizontal, TextVAlignment vertical);
+
+    // Distance between the tops of successive lines in points; 0 (the default) uses the font's
+    // own line spacing.
+    void setLineHeight(float height);
+    // The line height in use.
+    float getLineHeight() const;
+
+    // An outline `width` points wide (rounded to whole pixels) around every glyph; a fitted box
+    // grows by twice the width each way. A width of 0 or less removes it.
+    void enableOutline(const Color4B& color, float width);
+    void disableOutline() { enableOutline(m_outlineColor, 0.0f); }
+    const Color4B& getOutlineColor() const { return m_outlineColor; }
+    float getOutlineWidth() const { return float(m_outlineWidth); }
+
+    // The lines as laid out, in content space (points, origin bottom-left of the box).
+    const TextLayout& getTextLayout() const { return m_layout; }
+    std::size_t getStringNumLines() const { return m_layout.lines.size(); }
+    // The face the text is set in ("" path when no font could be found).
+    const std::string& getFontPath() const { return m_fontPath; }
+
+private:
+    void relayout();
+
+    std::string m_text;
+    std::string m_fontFile;
+    float m_fontSize = kDefaultFontSize;
+    Color4B m_textColor{255, 255, 255, 255};
+    Size m_dimensions;
+    TextHAlignment m_horizontalAlignment = TextHAlignment::Left;
+    TextVAlignment m_verticalAlignment = TextVAlignment::Top;
+    float m_lineHeight = 0.0f; // 0 = the font's
+    float m_fontLineHeight = 0.0f;
+    Color4B m_outlineColor{0, 0, 0, 255};
+    int m_outlineWidth = 0;
+
+    bool m_initialised = false;
+    std::string m_fontPath;
+    TextLayout m_layout;
+    // The pixels no longer match the layout and are drawn again before the next draw.
+    bool m_pixelsDirty = true;
+};
+
+} // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/text/Label.h"
+
+#include "engine/core/Log.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/FontSet.h"
+#include "engine/text/Utf8.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+int toPixels(float points)
+{
+    return std::isfinite(points) ? int(std::lround(points)) : 0;
+}
+
+float checkedFontSize(float size)
+{
+    const int pixels = toPixels(size);
+    if (pixels < 1) {
+        log("Label: font size %g is not usable; using 1", double(size));
+        return 1.0f;
+    }
+    return float(pixels);
+}
+
+} // namespace
+
+Label* Label::create()
+{
+    return createObject<Label>();
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment horizontal, TextVAlignment vertical)
+{
+    return createObject<Label>(text, fontFile, fontSize, dimensions, horizontal, vertical);
+}
+
+bool Label::init()
+{
+    return init("", "", kDefaultFontSize, Size(), TextHAlignment::Left, TextVAlignment::Top);
+}
+
+bool Label::init(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                 TextHAlignment horizontal, TextVAlignment vertical)
+{
+    if (!Node::init())
+        return false;
+    m_text = text;
+    m_fontFile = fontFile;
+    m_fontSize = checkedFontSize(fontSize);
+    m_dimensions = Size(std::max(dimensions.width, 0.0f), std::max(dimensions.height, 0.0f));
+    m_horizontalAlignment = horizontal;
+    m_verticalAlignment = vertical;
+    m_initialised = true;
+    relayout();
+    return true;
+}
+
+void Label::setString(const std::string& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    relayout();
+}
+
+void Label::setFontFile(const std::string& fontFile)
+{
+    if (fontFile == m_fontFile)
+        return;
+    m_fontFile = fontFile;
+    relayout();
+}
+
+void Label::setFontSize(float size)
+{
+    const float pixels = checkedFontSize(size);
+    if (pixels == m_fontSize)
+        return;
+    m_fontSize = pixels;
+    relayout();
+}
+
+void Label::setTextColor(const Color4B& color)
+{
+    if (color == m_textColor)
+        return;
+    m_textColor = color;
+    m_pixelsDirty = true;
+}
+
+void Label::setDimensions(float width, float height)
+{
+    const Size dimensions(std::isfinite(width) ? std::max(width, 0.0f) : 0.0f,
+                          std::isfinite(height) ? std::max(height, 0.0f) : 0.0f);
+    if (dimensions == m_dimensions)
+        return;
+    m_dimensions = dimensions;
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment alignment)
+{
+    setAlignment(alignment, m_verticalAlignment);
+}
+
+void Label::setVerticalAlignment(TextVAlignment alignment)
+{
+    setAlignment(m_horizontalAlignment, alignment);
+}
+
+void Label::setAlignment(TextHAlignment horizontal, TextVAlignment vertical)
+{
+    if (horizontal == m_horizontalAlignment && vertical == m_verticalAlignment)
+        return;
+    m_horizontalAlignment = horizontal;
+    m_verticalAlignment = vertical;
+    relayout();
+}
+
+void Label::setLineHeight(float height)
+{
+    const float usable = std::isfinite(height) ? std::max(height, 0.0f) : 0.0f;
+    if (usable == m_lineHeight)
+        return;
+    m_lineHeight = usable;
+    relayout();
+}
+
+float Label::getLineHeight() const
+{
+    return m_lineHeight > 0.0f ? m_lineHeight : m_fontLineHeight;
+}
+
+void Label::enableOutline(const Color4B& color, float width)
+{
+    const int pixels = std::max(toPixels(width), 0);
+    if (color == m_outlineColor && pixels == m_outlineWidth)
+        return;
+    m_outlineColor = color;
+    if (pixels == m_outlineWidth) {
+        m_pixelsDirty = true;
+        return;
+    }
+    m_outlineWidth = pixels;
+    relayout();
+}
+
+void Label::relayout()
+{
+    if (!m_initialised)
+        return;
+    m_pixelsDirty = true;
+    const std::u32string text = utf8ToUtf32(m_text);
+    FontCache& cache = FontCache::getInstance();
+    const std::optional<FontLocation> location = cache.resolveFont(m_fontFile, text);
+    FontFace* face = location ? cache.getFace(*location, toPixels(m_fontSize)) : nullptr;
+    if (!face) {
+        // Logged by the font cache; the label keeps its box and shows nothing.
+        m_fontPath.clear();
+        m_fontLineHeight = 0.0f;
+        m_layout = TextLayout();
+        m_layout.contentSize = m_dimensions;
+        m_layout.bounds = Rect(Vec2(), m_dimensions);
+        setContentSize(m_dimensions);
+        return;
+    }
+    m_fontPath = location->path;
+    m_fontLineHeight = float(face->getLineSkip());
+
+    TextLayoutOptions options;
+    options.dimensions = m_dimensions;
+    options.horizontalAlignment = m_horizontalAlignment;
+    options.verticalAlignment = m_verticalAlignment;
+    options.lineHeight = getLineHeight();
+    options.outlineWidth = float(m_outlineWidth);
+    m_layout = TextLayout::compute(text, options, FontSet(*face, cache.languageFor(m_fontFile, text)));
+    setContentSize(m_layout.contentSize);
+}
+
+} // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::getInstance().reset(); }
+    void TearDown() override { Director::getInstance().reset(); }
+
+    static RefPtr<Label> make(const std::string& text, const Size& dimensions = Size())
+    {
+        return Label::createWithTTF(text, "fonts/keifont.ttf", 24, dimensions);
+    }
+};
+
+TEST_F(LabelTest, WrapsInsideItsWidthAndKeepsTheBox)
+{
+    RefPtr<Label> label = make("ねこを釣りました。Cats like fishing very much", Size(120, 0));
+    ASSERT_FALSE(label->getFontPath().empty());
+    EXPECT_GE(label->getStringNumLines(), 3u);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 120);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, float(label->getStringNumLines()) * label->getLineHeight());
+    for (const TextLayout::Line& line : label->getTextLayout().lines) {
+        EXPECT_LE(line.box.size.width, 120.0f);
+        EXPECT_GE(line.box.getMinX(), 0.0f);
+    }
+    // Latin words stay whole.
+    for (const TextLayout::Line& line : label->getTextLayout().lines) {
+        EXPECT_NE(line.text.back(), U'i') << "a wrap inside \"fishing\" or \"like\"";
+        EXPECT_NE(line.text.back(), U'C');
+    }
+}
+
+TEST_F(LabelTest, ChangesLayOutAgainAtOnce)
+{
+    RefPtr<Label> label = make("cat");
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const float shortWidth = label->getContentSize().width;
+    label->setString("cat and fish");
+    EXPECT_GT(label->getContentSize().width, shortWidth);
+    EXPECT_FLOAT_EQ(label->getBoundingBox().size.width, label->getContentSize().width)
+        << "the bounding box sees the new size without waiting for a draw";
+    EXPECT_FLOAT_EQ(label->getAnchorPointInPoints().x, label->getContentSize().width * 0.5f);
+
+    label->setString("cat\nand\nfish");
+    EXPECT_EQ(label->getStringNumLines(), 3u);
+    label->setFontSize(48);
+    EXPECT_GT(label->getLineHeight(), 40.0f);
+}
+
+TEST_F(LabelTest, LineHeightAndOutlineSizeTheFittedBox)
+{
+    RefPtr<Label> label = make("ねこ\n猫咪\n貓");
+    const Size natural = label->getContentSize();
+    EXPECT_FLOAT_EQ(natural.height, 3 * label->getLineHeight());
+
+    label->setLineHeight(50);
+    EXPECT_FLOAT_EQ(label->getLineHeight(), 50);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 150);
+    label->setLineHeight(0);
+    EXPECT_EQ(label->getContentSize(), natural);
+
+    label->enableOutline(Color4B(0, 0, 0, 255), 3);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, natural.width + 6);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, natural.height + 6);
+    label->disableOutline();
+    EXPECT_EQ(label->getContentSize(), natural);
+}
+
+TEST_F(LabelTest, AlignmentMovesTheMeasuredLinesInTheBox)
+{
+    RefPtr<Label> label = make("ab\nabcdef", Size(300, 200));
+    label->setAlignment(TextHAlignment::Right, TextVAlignment::Bottom);
+    const TextLayout& layout = label->getTextLayout();
+    ASSERT_EQ(layout.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(layout.lines[0].box.getMaxX(), 300);
+    EXPECT_FLOAT_EQ(layout.lines[1].box.getMaxX(), 300);
+    EXPECT_LT(layout.lines[0].box.size.width, layout.lines[1].box.size.width);
+    EXPECT_FLOAT_EQ(layout.lines[1].box.getMinY(), 0);
+
+    label->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+    const TextLayout& centred = label->getTextLayout();
+    EXPECT_FLOAT_EQ(centred.lines[0].box.getMidX(), 150);
+    EXPECT_FLOAT_EQ(centred.lines[1].box.getMidX(), 150);
+    EXPECT_FLOAT_EQ((centred.lines[0].box.getMaxY() + centred.lines[1].box.getMinY()) * 0.5f, 100);
+}
+
+TEST_F(LabelTest, BadValuesAreLoggedAndReplaced)
+{
+    std::vector<std::string> lines;
+    auto previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+    RefPtr<Label> label = make("cat");
+    label->setFontSize(NAN);
+    EXPECT_FLOAT_EQ(label->getFontSize(), 1);
+    label->setDimensions(-5, NAN);
+    EXPECT_EQ(label->getDimensions(), Size(0, 0));
+    label->setString("\xE3\x81");
+    EXPECT_EQ(label->getStringNumLines(), 1u);
+    EXPECT_EQ(label->getTextLayout().lines[0].text, U"\uFFFD");
+    setLogSink(previous);
+    EXPECT_FALSE(lines.empty());
+}
+
+} // namespace
