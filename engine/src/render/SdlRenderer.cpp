@@ -1,0 +1,646 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "render/TextureRegistry.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// World design points to output pixels: px = x·scaleX + originX, and from the bottom
+// py = y·scaleY + originY (SDL counts rows from the top, so rows = height − py).
+struct View {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float originX = 0.0f;
+    float originY = 0.0f;
+    int width = 0;
+    int height = 0;
+    Rect worldArea;
+    // Pixels drawing may touch (the letterbox viewport on screen); empty means all.
+    SDL_Rect clip{0, 0, 0, 0};
+};
+
+struct UploadedTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct OffscreenTarget {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+// Idle render targets kept for reuse (clipping nodes ask for the same sizes every frame).
+constexpr std::size_t kMaxPooledTargets = 8;
+
+// SDL's software renderer draws a pair of triangles that forms an axis-aligned rectangle as one
+// rectangle copy (exact and fast), taking the texture rectangle from two opposite corners only.
+// True when the quad is such a rectangle and its texture runs along the same axes, so that the
+// copy shows the right picture (a quarter-turned one would come out unturned).
+bool isSoftwareRectangleCopy(const SDL_Vertex v[4])
+{
+    auto sameX = [&](int a, int b) { return v[a].position.x == v[b].position.x; };
+    auto sameY = [&](int a, int b) { return v[a].position.y == v[b].position.y; };
+    auto sameU = [&](int a, int b) { return v[a].tex_coord.x == v[b].tex_coord.x; };
+    auto sameV = [&](int a, int b) { return v[a].tex_coord.y == v[b].tex_coord.y; };
+    // Corners in order around the quad: 0-1 and 2-3 are one pair of opposite sides, 1-2 and 3-0
+    // the other.
+    if (sameY(0, 1) && sameY(2, 3) && sameX(1, 2) && sameX(3, 0))
+        return sameV(0, 1) && sameV(2, 3) && sameU(1, 2) && sameU(3, 0);
+    if (sameX(0, 1) && sameX(2, 3) && sameY(1, 2) && sameY(3, 0))
+        return sameU(0, 1) && sameU(2, 3) && sameV(1, 2) && sameV(3, 0);
+    return false;
+}
+
+// SDL's software triangle rasteriser multiplies a texel coordinate by twice the triangle's
+// doubled area in 32-bit integers (positions in half pixels), which overflows for big triangles
+// on big textures and then reads outside the texture. The number of pieces per side to cut the
+// quad into so that each triangle stays well clear of that.
+int softwareTrianglePieces(const SDL_Vertex v[4], int textureSide)
+{
+    const double ax = v[1].position.x - v[0].position.x;
+    const double ay = v[1].position.y - v[0].position.y;
+    const double bx = v[3].position.x - v[0].position.x;
+    const double by = v[3].position.y - v[0].position.y;
+    // Area of one of the two triangles in the rasteriser's units (half pixels, doubled).
+    const double area = std::fabs(ax * by - ay * bx) * 0.5 * 8.0;
+    constexpr double kLimit = 1.0e9; // half of 2^31
+    const double product = area * static_cast<double>(std::max(1, textureSide));
+    if (product < kLimit)
+        return 1;
+    return static_cast<int>(std::ceil(std::sqrt(product / kLimit)));
+}
+
+// Draws a textured quad on SDL's software renderer as triangles, cut into pieces × pieces
+// smaller quads whose edges fall on whole texels. Works around two habits of its triangle
+// rasteriser: it reads texel coordinates as whole numbers and pulls each triangle's largest one
+// back by a texel (so a picture would lose its last column and row; handing it one more, within
+// the padding column, gives the right texels), and it overflows on big triangles (see
+// softwareTrianglePieces). texels[i] is the texel point shown at corner i of the picture.
+void drawSoftwareTriangles(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex corners[4], const Vec2 texels[4],
+                           int paddedWidth, int paddedHeight, int pieces)
+{
+    // Where the s and t parameters (0 to 1 along bottom and left edges) cross whole texels.
+    auto cuts = [pieces](const Vec2& from, const Vec2& to) {
+        const float length = std::max(std::fabs(to.x - from.x), std::fabs(to.y - from.y));
+        std::vector<float> at(static_cast<std::size_t>(pieces) + 1);
+        for (int k = 0; k <= pieces; ++k) {
+            float fraction = static_cast<float>(k) / static_cast<float>(pieces);
+            if (length >= static_cast<float>(pieces) && k > 0 && k < pieces)
+                fraction = std::round(fraction * length) / length;
+            at[static_cast<std::size_t>(k)] = fraction;
+        }
+        return at;
+    };
+    const std::vector<float> sCuts = cuts(texels[0], texels[1]);
+    const std::vector<float> tCuts = cuts(texels[0], texels[3]);
+
+    struct Corner {
+        SDL_FPoint position;
+        Vec2 texel;
+    };
+    auto at = [&](float s, float t) {
+        // Affine quad: bottom-left + s·(bottom-right − bottom-left) + t·(top-left − bottom-left).
+        Corner c;
+        c.position.x = corners[0].position.x + s * (corners[1].position.x - corners[0].position.x) +
+                       t * (corners[3].position.x - corners[0].position.x);
+        c.position.y = corners[0].position.y + s * (corners[1].position.y - corners[0].position.y) +
+                       t * (corners[3].position.y - corners[0].position.y);
+        c.texel = texels[0] + (texels[1] - texels[0]) * s + (texels[3] - texels[0]) * t;
+        // Cuts fall on whole texels; keep float noise from truncating them one lower.
+        c.texel = Vec2(std::round(c.texel.x * 1024.0f) / 1024.0f, std::round(c.texel.y * 1024.0f) / 1024.0f);
+        return c;
+    };
+
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(pieces) * static_cast<std::size_t>(pieces) * 6);
+    for (int j = 0; j < pieces; ++j) {
+        for (int i = 0; i < pieces; ++i) {
+            const float s0 = sCuts[static_cast<std::size_t>(i)], s1 = sCuts[static_cast<std::size_t>(i) + 1];
+            const float t0 = tCuts[static_cast<std::size_t>(j)], t1 = tCuts[static_cast<std::size_t>(j) + 1];
+            Corner quad[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
+            float maxU = quad[0].texel.x, maxV = quad[0].texel.y;
+            for (const Corner& c : quad) {
+                maxU = std::max(maxU, c.texel.x);
+                maxV = std::max(maxV, c.texel.y);
+            }
+            SDL_Vertex out[4];
+            for (int k = 0; k < 4; ++k) {
+                Vec2 texel = quad[k].texel;
+                if (texel.x == maxU)
+                    texel.x += 1.0f;
+                if (texel.y == maxV)
+                    texel.y += 1.0f;
+                // A hair past the texel so SDL's truncation lands on it (SDL refuses coordinates
+                // beyond 1, which is exact anyway).
+                out[k] = SDL_Vertex{quad[k].position, corners[0].color,
+                                    SDL_FPoint{std::min(1.0f, (texel.x + 1e-3f) / static_cast<float>(paddedWidth)),
+                                               std::min(1.0f, (texel.y + 1e-3f) / static_cast<float>(paddedHeight))}};
+            }
+            vertices.insert(vertices.end(), {out[0], out[1], out[2], out[0], out[2], out[3]});
+        }
+    }
+    // Every triangle with vertices of its own and explicit indices: SDL then never merges two
+    // triangles back into a rectangle copy.
+    std::vector<int> indices(vertices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<int>(i);
+    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+SDL_BlendMode toSdl(BlendMode blend)
+{
+    switch (blend) {
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Opaque:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+        break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+} // namespace
+
+struct SdlRenderer::Impl {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr; // headless only, owned
+    SDL_Window* window = nullptr; // not owned
+    bool software = false;
+    int listenerHandle = 0;
+
+    std::unordered_map<std::uint64_t, UploadedTexture> textures;
+    std::vector<OffscreenTarget> pool;
+    // Open offscreen images, innermost last.
+    std::vector<std::pair<OffscreenTarget, View>> offscreen;
+    View screen;
+
+    ~Impl()
+    {
+        detail::removeTextureDestroyedListener(listenerHandle);
+        // Destroying the renderer frees its textures too; free them explicitly first so that
+        // nothing depends on that order.
+        for (auto& [id, uploaded] : textures)
+            SDL_DestroyTexture(uploaded.texture);
+        for (auto& target : pool)
+            SDL_DestroyTexture(target.texture);
+        for (auto& [target, view] : offscreen)
+            SDL_DestroyTexture(target.texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (surface)
+            SDL_FreeSurface(surface);
+    }
+
+    void listenForTextureDeaths()
+    {
+        listenerHandle = detail::addTextureDestroyedListener([this](std::uint64_t id) {
+            auto it = textures.find(id);
+            if (it == textures.end())
+                return;
+            SDL_DestroyTexture(it->second.texture);
+            textures.erase(it);
+        });
+    }
+
+    void outputSize(int& width, int& height) const
+    {
+        width = height = 0;
+        if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0)
+            width = height = 0;
+    }
+
+    View computeScreenView() const
+    {
+        View view;
+        outputSize(view.width, view.height);
+        const Director& director = Director::getInstance();
+        const Size design = director.getWinSize();
+        if (view.width <= 0 || view.height <= 0 || design.isEmpty())
+            return view;
+        float scaleX = static_cast<float>(view.width) / design.width;
+        float scaleY = static_cast<float>(view.height) / design.height;
+        float scale = director.getResolutionPolicy() == ResolutionPolicy::ShowAll ? std::min(scaleX, scaleY)
+                                                                                   : std::max(scaleX, scaleY);
+        view.scaleX = view.scaleY = scale;
+        view.originX = (static_cast<float>(view.width) - design.width * scale) * 0.5f;
+        view.originY = (static_cast<float>(view.height) - design.height * scale) * 0.5f;
+        // The design area, cut to the output (NoBorder crops it).
+        float left = std::max(0.0f, -view.originX / scale);
+        float bottom = std::max(0.0f, -view.originY / scale);
+        float right = std::min(design.width, (static_cast<float>(view.width) - view.originX) / scale);
+        float top = std::min(design.height, (static_cast<float>(view.height) - view.originY) / scale);
+        view.worldArea = Rect(left, bottom, right - left, top - bottom);
+        int clipLeft = std::max(0, static_cast<int>(std::lround(view.originX)));
+        int clipTop = std::max(0, static_cast<int>(std::lround(view.originY)));
+        view.clip = SDL_Rect{clipLeft, clipTop, view.width - 2 * clipLeft, view.height - 2 * clipTop};
+        return view;
+    }
+
+    const View& currentView() const { return offscreen.empty() ? screen : offscreen.back().second; }
+
+    void applyView(const View& view)
+    {
+        if (view.clip.w > 0 && view.clip.h > 0)
+            SDL_RenderSetClipRect(renderer, &view.clip);
+        else
+            SDL_RenderSetClipRect(renderer, nullptr);
+    }
+
+    SDL_FPoint toPixels(const View& view, const Vec2& p) const
+    {
+        return SDL_FPoint{p.x * view.scaleX + view.originX,
+                          static_cast<float>(view.height) - (p.y * view.scaleY + view.originY)};
+    }
+
+    // The texture as this renderer holds it. On the software renderer it carries one more
+    // column and row (copies of the last ones): SDL's software triangle rasteriser clamps a
+    // vertex's texel coordinate to the last texel, which would squeeze a whole picture by one
+    // texel; texture coordinates are scaled by uvScale to match.
+    SDL_Texture* uploaded(Texture2D& texture, Vec2& uvScale)
+    {
+        const Image& image = texture.getImage();
+        if (image.isEmpty())
+            return nullptr;
+        const int pad = software ? 1 : 0;
+        const int width = image.getWidth() + pad;
+        const int height = image.getHeight() + pad;
+        uvScale = Vec2(static_cast<float>(image.getWidth()) / static_cast<float>(width),
+                       static_cast<float>(image.getHeight()) / static_cast<float>(height));
+        UploadedTexture& entry = textures[texture.getId()];
+        if (entry.texture && entry.version == texture.getVersion())
+            return entry.texture;
+        if (entry.texture && (entry.width != width || entry.height != height)) {
+            SDL_DestroyTexture(entry.texture);
+            entry.texture = nullptr;
+        }
+        if (!entry.texture) {
+            entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+            if (!entry.texture) {
+                log("SdlRenderer: cannot create a %d x %d texture for %s (%s)", width, height,
+                    texture.getSourceName().c_str(), SDL_GetError());
+                textures.erase(texture.getId());
+                return nullptr;
+            }
+            SDL_SetTextureScaleMode(entry.texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            entry.width = width;
+            entry.height = height;
+        }
+        if (pad == 0) {
+            SDL_UpdateTexture(entry.texture, nullptr, image.getData().data(), image.getWidth() * 4);
+        } else {
+            std::vector<std::uint8_t> padded(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+            const std::size_t sourceRow = static_cast<std::size_t>(image.getWidth()) * 4;
+            const std::size_t paddedRow = static_cast<std::size_t>(width) * 4;
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* from = &image.getData()[static_cast<std::size_t>(std::min(y, image.getHeight() - 1)) * sourceRow];
+                std::uint8_t* to = &padded[static_cast<std::size_t>(y) * paddedRow];
+                std::copy(from, from + sourceRow, to);
+                std::copy(from + sourceRow - 4, from + sourceRow, to + sourceRow);
+            }
+            SDL_UpdateTexture(entry.texture, nullptr, padded.data(), static_cast<int>(paddedRow));
+        }
+        entry.version = texture.getVersion();
+        return entry.texture;
+    }
+
+    OffscreenTarget takeTarget(int width, int height)
+    {
+        for (auto it = pool.begin(); it != pool.end(); ++it) {
+            if (it->width == width && it->height == height) {
+                OffscreenTarget target = *it;
+                pool.erase(it);
+                return target;
+            }
+        }
+        OffscreenTarget target;
+        target.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        target.width = width;
+        target.height = height;
+        if (target.texture)
+            SDL_SetTextureBlendMode(target.texture, SDL_BLENDMODE_BLEND);
+        return target;
+    }
+
+    void giveBackTarget(OffscreenTarget target)
+    {
+        pool.push_back(target);
+        if (pool.size() > kMaxPooledTargets) {
+            SDL_DestroyTexture(pool.front().texture);
+            pool.erase(pool.begin());
+        }
+    }
+
+    Image readPixels(int width, int height) const
+    {
+        Image image(width, height);
+        if (image.isEmpty())
+            return image;
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.getData().data(), width * 4) != 0) {
+            log("SdlRenderer: cannot read %d x %d pixels back (%s)", width, height, SDL_GetError());
+            return Image();
+        }
+        return image;
+    }
+};
+
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+{
+    m_impl->listenForTextureDeaths();
+    m_impl->screen = m_impl->computeScreenView();
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int widthPx, int heightPx)
+{
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > Image::kMaxSide || heightPx > Image::kMaxSide) {
+        log("SdlRenderer: bad headless size %d x %d", widthPx, heightPx);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!impl->surface) {
+        log("SdlRenderer: cannot create a %d x %d surface (%s)", widthPx, heightPx, SDL_GetError());
+        return nullptr;
+    }
+    impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->renderer) {
+        log("SdlRenderer: cannot create the software renderer (%s)", SDL_GetError());
+        return nullptr;
+    }
+    impl->software = true;
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool preferSoftware)
+{
+    if (!window) {
+        log("SdlRenderer: no window");
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->window = window;
+    if (!preferSoftware)
+        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!impl->renderer) {
+        if (!preferSoftware)
+            log("SdlRenderer: no accelerated renderer (%s); using software", SDL_GetError());
+        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!impl->renderer) {
+        log("SdlRenderer: cannot create a renderer for the window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl->renderer, &info) == 0)
+        impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+void SdlRenderer::beginFrame()
+{
+    Impl& d = *m_impl;
+    if (!d.offscreen.empty()) {
+        log("SdlRenderer: beginFrame with %zu offscreen images open; closing them", d.offscreen.size());
+        while (!d.offscreen.empty())
+            endOffscreen();
+    }
+    d.screen = d.computeScreenView();
+    SDL_SetRenderTarget(d.renderer, nullptr);
+    SDL_RenderSetClipRect(d.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+    d.applyView(d.screen);
+}
+
+void SdlRenderer::endFrame()
+{
+    Impl& d = *m_impl;
+    while (!d.offscreen.empty()) {
+        log("SdlRenderer: endFrame with an offscreen image open; closing it");
+        endOffscreen();
+    }
+    if (d.window)
+        SDL_RenderPresent(d.renderer);
+    else
+        SDL_RenderFlush(d.renderer);
+}
+
+void SdlRenderer::drawSolidQuad(const Vec2 corners[4], Color4B color)
+{
+    Impl& d = *m_impl;
+    const View& view = d.currentView();
+    SDL_Vertex vertices[4];
+    SDL_Color sdlColor{color.r, color.g, color.b, color.a};
+    for (int i = 0; i < 4; ++i)
+        vertices[i] = SDL_Vertex{d.toPixels(view, corners[i]), sdlColor, SDL_FPoint{0.0f, 0.0f}};
+    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(d.renderer, nullptr, vertices, 4, kIndices, 6);
+}
+
+void SdlRenderer::drawTexturedQuad(Texture2D& texture, const Vec2 corners[4], const Vec2 texCoords[4], Color4B color,
+                                   BlendMode blend)
+{
+    if (isCoverageOnly()) {
+        drawSolidQuad(corners, Color4B(255, 255, 255, 255));
+        return;
+    }
+    Impl& d = *m_impl;
+    Vec2 uvScale;
+    SDL_Texture* sdlTexture = d.uploaded(texture, uvScale);
+    if (!sdlTexture)
+        return;
+    const View& view = d.currentView();
+    SDL_Vertex vertices[4];
+    SDL_Color sdlColor{color.r, color.g, color.b, color.a};
+    const float width = static_cast<float>(texture.getPixelsWide());
+    const float height = static_cast<float>(texture.getPixelsHigh());
+    // The software renderer truncates texel coordinates; a hair more keeps 11.9999 on 12.
+    const float nudgeU = d.software ? 1e-3f / (width + 1.0f) : 0.0f;
+    const float nudgeV = d.software ? 1e-3f / (height + 1.0f) : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        vertices[i] = SDL_Vertex{d.toPixels(view, corners[i]), sdlColor,
+                                 SDL_FPoint{texCoords[i].x * uvScale.x + nudgeU, texCoords[i].y * uvScale.y + nudgeV}};
+    SDL_SetTextureBlendMode(sdlTexture, toSdl(blend));
+    if (d.software) {
+        const int pieces = softwareTrianglePieces(vertices, static_cast<int>(std::max(width, height)) + 1);
+        if (pieces > 1 || !isSoftwareRectangleCopy(vertices)) {
+            Vec2 texels[4];
+            for (int i = 0; i < 4; ++i)
+                texels[i] = Vec2(texCoords[i].x * width, texCoords[i].y * height);
+            drawSoftwareTriangles(d.renderer, sdlTexture, vertices, texels, static_cast<int>(width) + 1,
+                                  static_cast<int>(height) + 1, pieces);
+            return;
+        }
+    }
+    SDL_RenderGeometry(d.renderer, sdlTexture, vertices, 4, kIndices, 6);
+}
+
+Rect SdlRenderer::getOutputArea() const
+{
+    return m_impl->currentView().worldArea;
+}
+
+Vec2 SdlRenderer::getPixelScale() const
+{
+    const View& view = m_impl->currentView();
+    return Vec2(view.scaleX, view.scaleY);
+}
+
+Rect SdlRenderer::alignToOutputPixels(const Rect& area, int& pixelWidth, int& pixelHeight) const
+{
+    pixelWidth = pixelHeight = 0;
+    const View& view = m_impl->currentView();
+    if (view.scaleX <= 0.0f || view.scaleY <= 0.0f)
+        return Rect();
+    // Pixel edges measured from the bottom-left of the output.
+    const Rect& output = view.worldArea;
+    float minX = std::max(area.getMinX(), output.getMinX()) * view.scaleX + view.originX;
+    float maxX = std::min(area.getMaxX(), output.getMaxX()) * view.scaleX + view.originX;
+    float minY = std::max(area.getMinY(), output.getMinY()) * view.scaleY + view.originY;
+    float maxY = std::min(area.getMaxY(), output.getMaxY()) * view.scaleY + view.originY;
+    if (!(maxX > minX && maxY > minY))
+        return Rect();
+    // A hair of slack so that an edge computed as 9.9999 does not add a whole pixel.
+    constexpr float kSlack = 1e-3f;
+    float left = std::floor(minX + kSlack);
+    float right = std::ceil(maxX - kSlack);
+    float bottom = std::floor(minY + kSlack);
+    float top = std::ceil(maxY - kSlack);
+    if (right <= left || top <= bottom)
+        return Rect();
+    pixelWidth = static_cast<int>(right - left);
+    pixelHeight = static_cast<int>(top - bottom);
+    return Rect((left - view.originX) / view.scaleX, (bottom - view.originY) / view.scaleY,
+                (right - left) / view.scaleX, (top - bottom) / view.scaleY);
+}
+
+bool SdlRenderer::beginOffscreen(const Rect& worldArea, int widthPx, int heightPx)
+{
+    Impl& d = *m_impl;
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > Image::kMaxSide || heightPx > Image::kMaxSide ||
+        worldArea.size.isEmpty()) {
+        log("SdlRenderer: offscreen image of %d x %d pixels for %g x %g points refused", widthPx, heightPx,
+            static_cast<double>(worldArea.size.width), static_cast<double>(worldArea.size.height));
+        return false;
+    }
+    if (d.offscreen.empty())
+        d.screen = d.computeScreenView();
+    OffscreenTarget target = d.takeTarget(widthPx, heightPx);
+    if (!target.texture || SDL_SetRenderTarget(d.renderer, target.texture) != 0) {
+        log("SdlRenderer: cannot draw into a %d x %d image (%s)", widthPx, heightPx, SDL_GetError());
+        if (target.texture)
+            SDL_DestroyTexture(target.texture);
+        SDL_SetRenderTarget(d.renderer, d.offscreen.empty() ? nullptr : d.offscreen.back().first.texture);
+        return false;
+    }
+    View view;
+    view.width = widthPx;
+    view.height = heightPx;
+    view.scaleX = static_cast<float>(widthPx) / worldArea.size.width;
+    view.scaleY = static_cast<float>(heightPx) / worldArea.size.height;
+    view.originX = -worldArea.origin.x * view.scaleX;
+    view.originY = -worldArea.origin.y * view.scaleY;
+    view.worldArea = worldArea;
+    SDL_RenderSetClipRect(d.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 0);
+    SDL_RenderClear(d.renderer);
+    d.offscreen.emplace_back(target, view);
+    return true;
+}
+
+Image SdlRenderer::endOffscreen()
+{
+    Impl& d = *m_impl;
+    if (d.offscreen.empty()) {
+        log("SdlRenderer: endOffscreen without beginOffscreen");
+        return Image();
+    }
+    auto [target, view] = d.offscreen.back();
+    d.offscreen.pop_back();
+    // Straight-alpha blending onto transparent black leaves premultiplied colour behind.
+    Image image = d.readPixels(target.width, target.height);
+    image.unpremultiplyAlpha();
+    SDL_SetRenderTarget(d.renderer, d.offscreen.empty() ? nullptr : d.offscreen.back().first.texture);
+    d.applyView(d.currentView());
+    d.giveBackTarget(target);
+    return image;
+}
+
+int SdlRenderer::getOutputWidth() const
+{
+    int width = 0, height = 0;
+    m_impl->outputSize(width, height);
+    return width;
+}
+
+int SdlRenderer::getOutputHeight() const
+{
+    int width = 0, height = 0;
+    m_impl->outputSize(width, height);
+    return height;
+}
+
+Rect SdlRenderer::getViewportPixels() const
+{
+    View view = m_impl->computeScreenView();
+    const Size design = Director::getInstance().getWinSize();
+    return Rect(view.originX, view.originY, design.width * view.scaleX, design.height * view.scaleY);
+}
+
+Image SdlRenderer::readOutput() const
+{
+    Impl& d = *m_impl;
+    if (!d.offscreen.empty()) {
+        log("SdlRenderer: readOutput while an offscreen image is open");
+        return Image();
+    }
+    SDL_SetRenderTarget(d.renderer, nullptr);
+    int width = 0, height = 0;
+    d.outputSize(width, height);
+    return d.readPixels(width, height);
+}
+
+bool SdlRenderer::isHeadless() const
+{
+    return m_impl->window == nullptr;
+}
+
+bool SdlRenderer::isSoftware() const
+{
+    return m_impl->software;
+}
+
+std::string SdlRenderer::getDriverName() const
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_impl->renderer, &info) != 0 || !info.name)
+        return "unknown";
+    return info.name;
+}
+
+SDL_Renderer* SdlRenderer::getSdlRenderer() const
+{
+    return m_impl->renderer;
+}
+
+} // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/render/TextureContainer.h"
+
+#include "engine/core/Log.h"
+#include "engine/util/Xxtea.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {'N', 'Y', 'T', 'X'};
+constexpr std::uint16_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 28;
+// Flag bit: the stored colour is premultiplied by alpha (the loader converts it to straight).
+constexpr std::uint16_t kFlagPremultiplied = 1;
+
+void putU16(std::vector<std::uint8_t>& out, std::uint16_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+std::uint16_t getU16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t getU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// XXTEA needs whole words and at least two of them.
+std::size_t encryptedSizeFor(std::size_t compressedSize)
+{
+    std::size_t size = (compressedSize + 3) / 4 * 4;
+    return size < 8 ? 8 : size;
+}
+
+} // namespace
+
+bool isTextureContainer(const std::vector<std::uint8_t>& bytes)
+{
+    return bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
+std::vector<std::uint8_t> encodeTextureContainer(const Image& image, const TextureKey& key)
+{
+    if (image.isEmpty())
+        return {};
+    const std::vector<std::uint8_t>& pixels = image.getData();
+    uLongf compressedSize = compressBound(static_cast<uLong>(pixels.size()));
+    std::vector<std::uint8_t> compressed(compressedSize);
+    if (compress2(compressed.data(), &compressedSize, pixels.data(), static_cast<uLong>(pixels.size()), Z_BEST_COMPRESSION) !=
+        Z_OK) {
+        log("TextureContainer: cannot compress %d x %d pixels", image.getWidth(), image.getHeight());
+        return {};
+    }
+    compressed.resize(encryptedSizeFor(compressedSize), 0);
+
+    std::vector<std::uint32_t> words(compressed.size() / 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = getU32(&compressed[i * 4]);
+    xxteaEncryptWords(words, key);
+
+    std::vector<std::uint8_t> out;
+    out.reserve(kHeaderSize + compressed.size());
+    out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
+    putU16(out, kVersion);
+    putU16(out, 0);
+    putU32(out, static_cast<std::uint32_t>(image.getWidth()));
+    putU32(out, static_cast<std::uint32_t>(image.getHeight()));
+    putU32(out, static_cast<std::uint32_t>(compressedSize));
+    putU32(out, static_cast<std::uint32_t>(compressed.size()));
+    putU32(out, static_cast<std::uint32_t>(crc32(0L, pixels.data(), static_cast<uInt>(pixels.size()))));
+    for (std::uint32_t word : words)
+        putU32(out, word);
+    return out;
+}
+
+std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& bytes, const TextureKey& key,
+                                            const std::string& context)
+{
+    if (bytes.size() < kHeaderSize || !isTextureContainer(bytes)) {
+        log("TextureContainer: %s: not a texture container (%zu bytes)", context.c_str(), bytes.size());
+        return std::nullopt;
+    }
+    const std::uint8_t* header = bytes.data();
+    const std::uint16_t version = getU16(header + 4);
+    const std::uint16_t flags = getU16(header + 6);
+    const std::uint32_t width = getU32(header + 8);
+    const std::uint32_t height = getU32(header + 12);
+    const std::uint32_t compressedSize = getU32(header + 16);
+    const std::uint32_t encryptedSize = getU32(header + 20);
+    const std::uint32_t checksum = getU32(header + 24);
+    if (version != kVersion) {
+        log("TextureContainer: %s: unsupported version %u", context.c_str(), static_cast<unsigned>(version));
+        return std::nullopt;
+    }
+    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(Image::kMaxSide) ||
+        height > static_cast<std::uint32_t>(Image::kMaxSide) || encryptedSize != bytes.size() - kHeaderSize ||
+        encryptedSize != encryptedSizeFor(compressedSize)) {
+        log("TextureContainer: %s: damaged header (%u x %u, %u of %u bytes)", context.c_str(), width, height,
+            compressedSize, encryptedSize);
+        return std::nullopt;
+    }
+
+    std::vector<std::uint32_t> words(encryptedSize / 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = getU32(header + kHeaderSize + i * 4);
+    xxteaDecryptWords(words, key);
+    std::vector<std::uint8_t> compressed(encryptedSize);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t b = 0; b < 4; ++b)
+            compressed[i * 4 + b] = static_cast<std::uint8_t>(words[i] >> (8 * b));
+
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * height * 4;
+    std::vector<std::uint8_t> pixels(pixelBytes);
+    uLongf inflated = static_cast<uLongf>(pixelBytes);
+    int result = uncompress(pixels.data(), &inflated, compressed.data(), compressedSize);
+    if (result != Z_OK || inflated != pixelBytes ||
+        crc32(0L, pixels.data(), static_cast<uInt>(pixels.size())) != checksum) {
+        log("TextureContainer: %s: cannot decrypt (wrong atlas key or damaged file)", context.c_str());
+        return std::nullopt;
+    }
+    Image image(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+    if (flags & kFlagPremultiplied)
+        image.unpremultiplyAlpha();
+    return image;
+}
+
+} // namespace engine

@@ -1,0 +1,217 @@
+#include "HeadlessRenderFixture.h"
+
+#include "engine/render/Sprite.h"
+#include "engine/scene/LayerColor.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B kBackground(10, 20, 30, 255);
+constexpr Color4B kRed(255, 0, 0, 255);
+constexpr Color4B kGreen(0, 255, 0, 255);
+constexpr Color4B kBlue(0, 0, 255, 255);
+constexpr Color4B kWhite(255, 255, 255, 255);
+
+// 40 × 20 texels: top-left red, top-right green, bottom-left blue, bottom-right white.
+Texture2D* quadrantTexture()
+{
+    Image image(40, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y, y < 10 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kWhite));
+    return Texture2D::createWithImage(std::move(image));
+}
+
+Scene* sceneWithBackground()
+{
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground));
+    return scene;
+}
+
+class SpriteTest : public HeadlessRenderFixture {};
+
+struct TransformCase {
+    const char* name;
+    float rotation;
+    float scaleX;
+    float scaleY;
+    Vec2 anchor;
+    bool flippedX;
+};
+
+class SpriteTransformTest : public SpriteTest, public ::testing::WithParamInterface<TransformCase> {};
+
+// Each corner of the content lands where the node's transform puts it: a point just inside a
+// corner shows that corner's colour, a point just outside shows the background.
+TEST_P(SpriteTransformTest, CornersLandWhereTheTransformSays)
+{
+    const TransformCase& c = GetParam();
+    Scene* scene = sceneWithBackground();
+    Node* parent = Node::create();
+    parent->setPosition(20.0f, 10.0f);
+    parent->setScale(1.25f);
+    scene->addChild(parent);
+    Sprite* sprite = Sprite::createWithTexture(quadrantTexture());
+    sprite->setPosition(60.0f, 70.0f);
+    sprite->setAnchorPoint(c.anchor);
+    sprite->setRotation(c.rotation);
+    sprite->setScale(c.scaleX, c.scaleY);
+    sprite->setFlippedX(c.flippedX);
+    parent->addChild(sprite);
+
+    Image frame = draw(scene);
+    const AffineTransform toWorld = sprite->getNodeToWorldTransform();
+    const Vec2 centre = toWorld.apply(Vec2(20.0f, 10.0f));
+    struct Corner {
+        Vec2 local;
+        Color4B color;
+    };
+    const Corner corners[] = {
+        {{0, 0}, c.flippedX ? kWhite : kBlue},
+        {{40, 0}, c.flippedX ? kBlue : kWhite},
+        {{40, 20}, c.flippedX ? kRed : kGreen},
+        {{0, 20}, c.flippedX ? kGreen : kRed},
+    };
+    for (const Corner& corner : corners) {
+        Vec2 world = toWorld.apply(corner.local);
+        Vec2 towardCentre = (centre - world).normalized();
+        Vec2 inside = world + towardCentre * 4.0f;
+        Vec2 outside = world - towardCentre * 4.0f;
+        EXPECT_TRUE(near(pixel(frame, inside.x, inside.y), corner.color))
+            << "inside corner (" << corner.local.x << ", " << corner.local.y << ") at " << inside.x << ", " << inside.y;
+        EXPECT_TRUE(near(pixel(frame, outside.x, outside.y), kBackground))
+            << "outside corner (" << corner.local.x << ", " << corner.local.y << ") at " << outside.x << ", "
+            << outside.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transforms, SpriteTransformTest,
+                         ::testing::Values(TransformCase{"Plain", 0, 1, 1, {0.5f, 0.5f}, false},
+                                           TransformCase{"RotatedAndScaled", 30, 1.5f, 2.0f, {0.5f, 0.5f}, false},
+                                           TransformCase{"QuarterTurnFromCorner", 90, 1, 1, {0, 0}, false},
+                                           TransformCase{"FlippedUnrotated", 0, 2, 1, {0.5f, 0.5f}, true},
+                                           TransformCase{"HalfTurnFlipped", 180, 1, 1, {0.5f, 0.5f}, true},
+                                           TransformCase{"NegativeRotationFlipped", -45, 1.2f, 1.2f, {0.25f, 0.75f}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpriteTest, OpacityCascadesAndTintMultiplies)
+{
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    Node* parent = Node::create();
+    parent->setOpacity(128);
+    scene->addChild(parent);
+
+    Sprite* half = Sprite::createWithTexture(solidTexture(20, 20, kWhite));
+    half->setPosition(20, 20);
+    half->setOpacity(128); // 128 × 128 / 255 = 64 shown
+    parent->addChild(half);
+
+    Sprite* tinted = Sprite::createWithTexture(solidTexture(20, 20, kWhite));
+    tinted->setPosition(60, 20);
+    tinted->setColor(Color3B(255, 128, 0));
+    scene->addChild(tinted);
+
+    Sprite* notCascading = Sprite::createWithTexture(solidTexture(20, 20, kWhite));
+    notCascading->setPosition(100, 20);
+    Node* opaqueParent = Node::create();
+    opaqueParent->setCascadeOpacityEnabled(false);
+    opaqueParent->setOpacity(0);
+    opaqueParent->addChild(notCascading);
+    scene->addChild(opaqueParent);
+
+    Image frame = draw(scene);
+    EXPECT_TRUE(near(pixel(frame, 20, 20), Color4B(64, 64, 64, 255)));
+    EXPECT_TRUE(near(pixel(frame, 60, 20), Color4B(255, 128, 0, 255)));
+    EXPECT_TRUE(near(pixel(frame, 100, 20), kWhite));
+
+    parent->setOpacity(255);
+    Image brighter = draw(scene);
+    EXPECT_TRUE(near(pixel(brighter, 20, 20), Color4B(128, 128, 128, 255)));
+}
+
+TEST_F(SpriteTest, PartialTextureRectShowsOnlyThatPart)
+{
+    Scene* scene = sceneWithBackground();
+    Sprite* gauge = Sprite::createWithTexture(quadrantTexture());
+    gauge->setAnchorPoint(Vec2::zero());
+    gauge->setPosition(50, 50);
+    // The left 10 texels of the top row: red only, 10 × 10 points.
+    gauge->setTextureRect(Rect(0, 0, 10, 10));
+    scene->addChild(gauge);
+
+    Image frame = draw(scene);
+    EXPECT_EQ(gauge->getContentSize(), Size(10, 10));
+    EXPECT_TRUE(near(pixel(frame, 51, 51), kRed));
+    EXPECT_TRUE(near(pixel(frame, 58, 58), kRed));
+    EXPECT_TRUE(near(pixel(frame, 62, 55), kBackground));
+    EXPECT_TRUE(near(pixel(frame, 55, 62), kBackground));
+
+    // A fill growing to the whole width shows the green part too.
+    gauge->setTextureRect(Rect(0, 0, 40, 10));
+    Image full = draw(scene);
+    EXPECT_TRUE(near(pixel(full, 85, 55), kGreen));
+}
+
+TEST_F(SpriteTest, DrawOrderFollowsZOrderThenArrival)
+{
+    Scene* scene = sceneWithBackground();
+    Sprite* parent = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+    parent->setPosition(100, 100);
+    scene->addChild(parent);
+
+    Sprite* behind = Sprite::createWithTexture(solidTexture(60, 10, kBlue)); // z -1: under the parent
+    behind->setPosition(20, 20);
+    parent->addChild(behind, -1);
+    Sprite* top = Sprite::createWithTexture(solidTexture(10, 60, kGreen));
+    top->setPosition(20, 20);
+    parent->addChild(top, 2);
+    Sprite* middle = Sprite::createWithTexture(solidTexture(10, 60, kWhite)); // arrives later, lower z
+    middle->setPosition(20, 20);
+    parent->addChild(middle, 1);
+
+    Image frame = draw(scene);
+    EXPECT_TRUE(near(pixel(frame, 100, 100), kGreen));
+    EXPECT_TRUE(near(pixel(frame, 110, 100), kRed)); // the parent covers its z -1 child
+    EXPECT_TRUE(near(pixel(frame, 125, 100), kBlue)); // which shows beyond the parent's edge
+    EXPECT_TRUE(near(pixel(frame, 100, 125), kGreen));
+
+    parent->reorderChild(middle, 3);
+    Image reordered = draw(scene);
+    EXPECT_TRUE(near(pixel(reordered, 100, 100), kWhite));
+}
+
+TEST_F(SpriteTest, MissingPicturesLeaveAnEmptySpriteAndALogLine)
+{
+    Sprite* fromFile = Sprite::create("no-such-picture.png");
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->getTexture(), nullptr);
+    EXPECT_TRUE(logContains("no-such-picture.png"));
+
+    Sprite* fromFrame = Sprite::createWithSpriteFrameName("no-such-frame.png");
+    ASSERT_NE(fromFrame, nullptr);
+    EXPECT_TRUE(logContains("no-such-frame.png"));
+
+    Scene* scene = sceneWithBackground();
+    scene->addChild(fromFile);
+    scene->addChild(fromFrame);
+    Image frame = draw(scene);
+    EXPECT_TRUE(near(pixel(frame, 100, 100), kBackground));
+}
+
+TEST_F(SpriteTest, LetterboxKeepsTheBarsBlack)
+{
+    // A 100 × 100 design on the 200 × 200 output of a 2:1 wide design: bars above and below.
+    Director::getInstance().setDesignResolutionSize(200, 100, ResolutionPolicy::ShowAll);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kWhite));
+    Image frame = draw(scene);
+    EXPECT_TRUE(near(frame.getPixel(100, 10), Color4B(0, 0, 0, 255)));
+    EXPECT_TRUE(near(frame.getPixel(100, 100), kWhite));
+    EXPECT_TRUE(near(frame.getPixel(100, 190), Color4B(0, 0, 0, 255)));
+    EXPECT_EQ(m_renderer->getViewportPixels(), Rect(0, 50, 200, 100));
+}
+
+} // namespace
