@@ -1,8 +1,11 @@
 #include "engine/text/Label.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/FontSet.h"
+#include "engine/text/TextRasterizer.h"
 #include "engine/text/Utf8.h"
 
 #include <algorithm>
@@ -160,6 +163,7 @@ void Label::relayout()
     FontCache& cache = FontCache::getInstance();
     const std::optional<FontLocation> location = cache.resolveFont(m_fontFile, text);
     FontFace* face = location ? cache.getFace(*location, toPixels(m_fontSize)) : nullptr;
+    m_fontLocation.reset();
     if (!face) {
         // Logged by the font cache; the label keeps its box and shows nothing.
         m_fontPath.clear();
@@ -170,7 +174,9 @@ void Label::relayout()
         setContentSize(m_dimensions);
         return;
     }
+    m_fontLocation = location;
     m_fontPath = location->path;
+    m_language = cache.languageFor(m_fontFile, text);
     m_fontLineHeight = float(face->getLineSkip());
 
     TextLayoutOptions options;
@@ -179,8 +185,62 @@ void Label::relayout()
     options.verticalAlignment = m_verticalAlignment;
     options.lineHeight = getLineHeight();
     options.outlineWidth = float(m_outlineWidth);
-    m_layout = TextLayout::compute(text, options, FontSet(*face, cache.languageFor(m_fontFile, text)));
+    m_layout = TextLayout::compute(text, options, FontSet(*face, m_language));
     setContentSize(m_layout.contentSize);
+}
+
+void Label::updatePixels()
+{
+    m_pixelsDirty = false;
+    // Faces are looked up again rather than kept: FontCache::clear() may have closed them.
+    FontFace* face = m_fontLocation ? FontCache::getInstance().getFace(*m_fontLocation, toPixels(m_fontSize)) : nullptr;
+    TextBitmap bitmap;
+    if (face) {
+        TextStyle style;
+        style.textColor = m_textColor;
+        style.outlineColor = m_outlineColor;
+        style.outlineWidth = m_outlineWidth;
+        bitmap = TextRasterizer::rasterize(m_layout, FontSet(*face, m_language), style);
+    }
+    if (bitmap.isEmpty()) {
+        m_texture.reset();
+        return;
+    }
+    m_textureRect = Rect(bitmap.left, bitmap.top - float(bitmap.height), float(bitmap.width), float(bitmap.height));
+    Image image(bitmap.width, bitmap.height, std::move(bitmap.rgba));
+    if (m_texture) {
+        m_texture->updateImage(std::move(image));
+    } else {
+        m_texture = Texture2D::createWithImage(std::move(image));
+        if (m_texture)
+            m_texture->setSourceName("Label");
+    }
+}
+
+Texture2D* Label::getTexture()
+{
+    if (m_pixelsDirty)
+        updatePixels();
+    return m_texture.get();
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
+{
+    if (getDisplayedOpacity() == 0)
+        return;
+    Texture2D* texture = getTexture();
+    if (!texture)
+        return;
+    const Rect& r = m_textureRect;
+    const Vec2 corners[4] = {
+        nodeToWorld.apply(Vec2(r.getMinX(), r.getMinY())),
+        nodeToWorld.apply(Vec2(r.getMaxX(), r.getMinY())),
+        nodeToWorld.apply(Vec2(r.getMaxX(), r.getMaxY())),
+        nodeToWorld.apply(Vec2(r.getMinX(), r.getMaxY())),
+    };
+    const Vec2 texCoords[4] = {Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, 0.0f)};
+    renderer.drawTexturedQuad(*texture, corners, texCoords, Color4B(getDisplayedColor(), getDisplayedOpacity()),
+                              BlendMode::Alpha);
 }
 
 } // namespace engine

@@ -93,14 +93,18 @@ TextBitmap TextRasterizer::rasterize(const TextLayout& layout, const FontSet& fo
     if (!anythingToDraw)
         return bitmap;
     const Rect& bounds = layout.bounds;
-    const int width = int(std::ceil(bounds.size.width));
-    const int height = int(std::ceil(bounds.size.height));
+    const float left = std::floor(bounds.getMinX());
+    const float top = std::ceil(bounds.getMaxY());
+    const int width = int(std::ceil(bounds.getMaxX()) - left);
+    const int height = int(top - std::floor(bounds.getMinY()));
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
         log("text: a label of %d × %d pixels is too large to draw", width, height);
         return bitmap;
     }
     bitmap.width = width;
     bitmap.height = height;
+    bitmap.left = left;
+    bitmap.top = top;
     bitmap.rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
 
     const FontFace& primary = fonts.getPrimary();
@@ -109,10 +113,10 @@ TextBitmap TextRasterizer::rasterize(const TextLayout& layout, const FontSet& fo
     for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
         const bool outlinePass = pass == 0;
         for (const TextLayout::Line& line : layout.lines) {
-            const float lineTop = bounds.getMaxY() - line.box.getMaxY();
+            const float lineTop = top - line.box.getMaxY();
             const float baseline = lineTop + (line.box.size.height - float(primary.getHeight())) * 0.5f +
                                    float(primary.getAscent());
-            float x = line.box.getMinX() - bounds.getMinX();
+            float x = line.box.getMinX() - left;
             for (const FontSet::Run& run : fonts.splitRuns(line.text)) {
                 const float runWidth = run.face->measureWidth(run.text);
                 if (!isBlank(run.text)) {

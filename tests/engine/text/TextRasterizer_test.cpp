@@ -62,8 +62,10 @@ TEST_F(TextRasterizerTest, DrawsTheGlyphsInTheTextColourOverTheOutline)
     const TextLayout layout = layOut(U"ねこ cat\n貓 鱼", 3);
     const TextBitmap bitmap = TextRasterizer::rasterize(layout, FontSet(*m_face, "ja"), TextStyle{red, blue, 3});
     ASSERT_FALSE(bitmap.isEmpty());
-    EXPECT_EQ(bitmap.width, int(std::ceil(layout.bounds.size.width)));
-    EXPECT_EQ(bitmap.height, int(std::ceil(layout.bounds.size.height)));
+    EXPECT_EQ(bitmap.width, int(std::ceil(layout.bounds.getMaxX()) - std::floor(layout.bounds.getMinX())));
+    EXPECT_EQ(bitmap.height, int(std::ceil(layout.bounds.getMaxY()) - std::floor(layout.bounds.getMinY())));
+    EXPECT_FLOAT_EQ(bitmap.left, std::floor(layout.bounds.getMinX()));
+    EXPECT_FLOAT_EQ(bitmap.top, std::ceil(layout.bounds.getMaxY()));
     const Census census = count(bitmap, red, blue);
     EXPECT_GT(census.text, 200);
     EXPECT_GT(census.outline, 200);

@@ -2,8 +2,12 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Size.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
+#include "engine/text/FontFace.h"
 #include "engine/text/TextLayout.h"
+
+#include <optional>
 
 #include <string>
 
@@ -76,8 +80,16 @@ public:
     // The face the text is set in ("" path when no font could be found).
     const std::string& getFontPath() const { return m_fontPath; }
 
+    // Draws the text's pixels (made again first if anything changed) as a textured quad over the
+    // layout's bounds, tinted by the displayed colour and opacity.
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    // The texture last drawn from, after bringing it up to date; nullptr when there is nothing to
+    // show. One texel per point.
+    Texture2D* getTexture();
+
 private:
     void relayout();
+    void updatePixels();
 
     std::string m_text;
     std::string m_fontFile;
@@ -93,9 +105,14 @@ private:
 
     bool m_initialised = false;
     std::string m_fontPath;
+    std::optional<FontLocation> m_fontLocation;
+    std::string m_language;
     TextLayout m_layout;
     // The pixels no longer match the layout and are drawn again before the next draw.
     bool m_pixelsDirty = true;
+    RefPtr<Texture2D> m_texture;
+    // Content-space rectangle the texture covers.
+    Rect m_textureRect;
 };
 
 } // namespace engine

@@ -21,6 +21,9 @@ struct TextBitmap {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    // Where the bitmap's top-left corner lies in the layout's content space (whole points).
+    float left = 0.0f;
+    float top = 0.0f;
 
     bool isEmpty() const { return width <= 0 || height <= 0; }
     // Transparent black outside the bitmap.
@@ -28,7 +31,7 @@ struct TextBitmap {
 };
 
 // Draws laid-out text into pixels with SDL_ttf, at one pixel per point: the bitmap covers the
-// layout's bounds, its top-left pixel at (bounds.minX, bounds.maxY) of the content space.
+// layout's bounds grown to whole points, so that its pixels line up with the content space.
 // Every run is drawn with its own face and the runs of a line share one baseline; outlines go
 // under all the text so that one line's outline never covers another line's glyphs.
 // Main thread only.
