@@ -3,14 +3,17 @@
 #include "data/LandingDraw.h"
 #include "data/Localization.h"
 #include "data/Settings.h"
+#include "data/TimeText.h"
 #include "data/UserData.h"
 
+#include <engine/core/Clock.h>
 #include <engine/io/FileUtils.h>
 #include <engine/util/Base64.h>
 #include <engine/util/Random.h>
 #include <engine/util/SHA256.h>
 #include <engine/util/Xxtea.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -226,6 +229,54 @@ bool GameData::isNewCat(int id) { return id >= kFirstNewId && id <= kLastNewId; 
 bool GameData::isNewFriend(int id) { return id >= kFirstNewId && id <= kLastNewId; }
 bool GameData::isNewItem(int) { return false; }
 bool GameData::isIn2017FanEvent() { return false; }
+
+bool GameData::parseHttpHeader(const std::string& headers)
+{
+    return parseDate(getHttpHeaderDate(headers));
+}
+
+std::string GameData::getHttpHeaderDate(const std::string& headers)
+{
+    std::size_t start = 0;
+    while (start <= headers.size()) {
+        std::size_t end = headers.find('\n', start);
+        if (end == std::string::npos)
+            end = headers.size();
+        const std::string piece = headers.substr(start, end - start);
+        if (piece.size() > 4 && piece.find("Date:") != std::string::npos)
+            return piece;
+        start = end + 1;
+    }
+    return "";
+}
+
+bool GameData::parseDate(const std::string& line)
+{
+    if (line.empty())
+        return false;
+    std::tm parsed{};
+    if (!TimeText::parse(line, "Date: %a, %d %b %Y %H:%M:%S GMT", parsed)) {
+        m_dateString.clear();
+        m_timeDiff = 0;
+        return false;
+    }
+    m_dateString = TimeText::dateString(parsed);
+    m_timeDiff = static_cast<int>(my_timegm(&parsed) - engine::Clock::getInstance().now());
+    return true;
+}
+
+long GameData::my_timegm(const std::tm* utc)
+{
+    return utc ? TimeText::timegm(*utc) : 0;
+}
+
+bool GameData::isInEvent() const
+{
+    if (m_dateString.empty())
+        return false;
+    const std::int64_t now = engine::Clock::getInstance().now() + m_timeDiff;
+    return m_eventBeginTime <= now && now <= m_eventEndTime;
+}
 
 int GameData::getRandomCatId(int seedId) const
 {

@@ -5,6 +5,7 @@
 #include <engine/core/Ref.h>
 #include <engine/core/Variant.h>
 
+#include <ctime>
 #include <string>
 
 namespace tama {
@@ -50,6 +51,25 @@ public:
     virtual void setEventFriendAppearancePercentage(int percent);
     virtual int getEventFriendCatchPercentage() const;
     virtual void setEventFriendCatchPercentage(int percent);
+
+    // Server time from an HTTP answer: getHttpHeaderDate, then parseDate. False when there is no
+    // readable Date line (parseDate then decides what is cleared).
+    bool parseHttpHeader(const std::string& headers);
+    // The first line of the header block (split at line feeds) that is longer than 4 bytes and
+    // holds "Date:" (case-sensitive) anywhere, with its carriage return; "" when none does.
+    static std::string getHttpHeaderDate(const std::string& headers);
+    // Reads "Date: %a, %d %b %Y %H:%M:%S GMT" (English names, any machine locale and time
+    // zone). An empty line changes nothing and gives false. A line that does not read clears the
+    // date string and the time difference and gives false. Otherwise the date string becomes
+    // the server's UTC date "YYYYMMDD" and the time difference server time minus device time
+    // (engine::Clock).
+    bool parseDate(const std::string& line);
+    // A UTC broken-down time to seconds since 1970-01-01T00:00:00Z (proleptic Gregorian; a month
+    // outside 0-11 rolls into the year). 0 for nullptr.
+    static long my_timegm(const std::tm* utc);
+    // Whether the news event runs now: false while no server date is known; otherwise begin <=
+    // device time + time difference <= end, both ends included.
+    bool isInEvent() const;
 
     // Sets the search paths to "res", "sounds", "res-ja", "csb-ja" and (re)loads every table from
     // "data-ja". A missing file leaves its table empty. Always true.
