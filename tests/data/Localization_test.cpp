@@ -25,6 +25,53 @@ TEST_F(LocalizationTest, IdsOutsideTheTableGiveNothingInEveryLanguage)
     }
 }
 
+// A sample of the tables byte for byte: line feeds, the 0x08 bytes some Chinese texts begin
+// with, and the wave dash and full-width characters that are easy to lose in an edit.
+TEST_F(LocalizationTest, TablesHoldTheirTextsByteForByte)
+{
+    using Getter = std::string (*)(int);
+    struct Case {
+        Getter table;
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Localization::getTextJa, 7, "?????"},
+        {Localization::getTextJa, 9, "ねこは最深部に達したよ〜"},
+        {Localization::getTextJa, 10, "約1時間"},
+        {Localization::getTextJa, 11, "約1分"},
+        {Localization::getTextJa, 22,
+         "あなたの応援が\n我々の原動力になります！\nレビューをお願いいたします！\n\nレビューをすると\n金の魚100匹プレゼント！"},
+        {Localization::getTextJa, 29, "匹"},
+        {Localization::getTextJa, 39,
+         "ご注意\n１．データ引き継ぎ処理中はゲームをプレイすることはできません。\n２．サーバーでのデータ保存期間は30日となります。30日超えますと自動的に削除されますので、期間内に引き継ぎを行ってください。\n３．データをサーバに保存後に表示される「引き継ぎコード」と「認証番号」が必要なります。「引き継ぎコード」と「認証番号」をお忘れになられますとデータを復帰させることができません。\n４．何らかのトラブルによりゲームデータが正しく引き継ぎできない場合でも、当社は一切の責任を負いかねます。またいかなる保証もするものではありません。"},
+        {Localization::getTextJa, 44,
+         "引き継ぎ中止できません。\n別端末への引き継ぎが完了しました。\n\nこの端末でのプレイは\n一度アプリを削除し、\n再度ストアからダウンロード\nしてください。"},
+        {Localization::getTextJa, 50, "サーバーに接続できません。\n通信状況をご確認の上。再度お試しください。"},
+        {Localization::getTextJa, 54, "データの有効期限（30日）を\n過ぎています。\n引き継ぎの最初からやり直してください。"},
+        {Localization::getTextJa, 61, "今釣りに行ってるねこを\n呼び戻して新しいスポットに\n移動しますか？"},
+        {Localization::getTextJa, 63,
+         "古いバージョンにおいて、ヌシと背景の組み合わせにバグが発生しました。\nこちらのバグは現行バージョンで修正いたしました。ご迷惑をお掛けして申し訳ございません。\nお詫びとして200金の魚を差し上げます。今後ともよろしくお願い申し上げます。"},
+        {Localization::getTextTc, 0, "白銀魚"},
+        {Localization::getTextSc, 1, "黄金鱼"},
+        {Localization::getTextTc, 10, "大約1個小時"},
+        {Localization::getTextSc, 11, "大约1分钟"},
+        {Localization::getTextTc, 14, "貓咪長出了哦～"},
+        {Localization::getTextSc, 15, "不好了，土地太干了！"},
+        {Localization::getTextTc, 17, "應該去看看波美里了吧！"},
+        {Localization::getTextTc, 29, "\b\b只"},
+        {Localization::getTextSc, 29, "\b\b只"},
+        {Localization::getTextTc, 59, "\b\b前往該地點釣魚嗎？"},
+        {Localization::getTextSc, 59, "\b\b前往该地点钓鱼吗？"},
+        {Localization::getTextTc, 61, "\b\b\b\b\b確定要喚回正在釣魚的貓咪們並轉移到新的釣魚點嗎？"},
+        {Localization::getTextSc, 61, "\b\b\b\b\b确定要唤回正在钓鱼的猫咪们并转移到新的钓鱼点吗？"},
+        {Localization::getTextSc, 63,
+         "v1.0.0において、購入されたごはんを使ってないにもかかわらず、消えてしまうバグが発生しました。\nこちらのバグは現行バージョンで修正いたしました。ご迷惑をお掛けして申し訳ございません。\nお詫びとして50金の魚を差し上げます。今後ともよろしくお願い申し上げます。"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.table(c.id), c.text) << c.id;
+}
+
 TEST_F(LocalizationTest, LanguageCodeChoosesTheTable)
 {
     const std::pair<int, const char*> cases[] = {{1, "万"}, {2, "萬"}, {3, "万"}, {7, "万"}};

@@ -159,6 +159,7 @@ TEST_F(MasterData, CatsAreCompleteAndReferToRealRecords)
         EXPECT_FALSE(catFriends.empty()) << "cat " << id << " brings no friend (the spot card shows the first)";
         int sum = 0;
         for (const Variant& entry : catFriends) {
+            EXPECT_EQ(engine::lookup(entry.asMap(), "friend_id").getType(), Type::Integer) << "cat " << id;
             EXPECT_TRUE(friendById.count(engine::lookup(entry.asMap(), "friend_id").asInt())) << "cat " << id;
             EXPECT_EQ(engine::lookup(entry.asMap(), "percent").getType(), Type::Integer) << "cat " << id;
             sum += engine::lookup(entry.asMap(), "percent").asInt();
@@ -208,6 +209,7 @@ TEST_F(MasterData, FriendsNameRealFoods)
         const VariantList& foods = engine::lookup(friendRecord, "favorite_foods").asList();
         EXPECT_FALSE(foods.empty()) << "friend " << id;
         for (const Variant& entry : foods) {
+            EXPECT_EQ(engine::lookup(entry.asMap(), "item_id").getType(), Type::Integer) << "friend " << id;
             EXPECT_TRUE(isFood(engine::lookup(entry.asMap(), "item_id").asInt())) << "friend " << id;
             EXPECT_EQ(engine::lookup(entry.asMap(), "percent").getType(), Type::Integer) << "friend " << id;
         }
@@ -238,6 +240,10 @@ TEST_F(MasterData, ThemesUnlockByFriendPresentOrItem)
         const bool friendTyped = theme.count("friend_id") && theme.count("need_number");
         const bool itemTyped = theme.count("item_id") != 0;
         EXPECT_NE(friendTyped, itemTyped) << "theme " << id << " must unlock one way";
+        if (friendTyped)
+            expectKeys("theme", theme, {{"friend_id", Type::Integer}, {"need_number", Type::Integer}});
+        if (itemTyped)
+            expectKeys("theme", theme, {{"item_id", Type::Integer}});
         if (friendTyped) {
             const int friendId = engine::lookup(theme, "friend_id").asInt();
             if (friendId >= 0) {
@@ -297,6 +303,7 @@ TEST_F(MasterData, SpotRankListsSumToOneHundredPercent)
                 int last = 0;
                 for (const Variant& entry : list.asList()) {
                     const VariantMap& map = entry.asMap();
+                    EXPECT_EQ(engine::lookup(map, idKey).getType(), Type::Integer) << "spot " << id << " " << key;
                     const int ref = engine::lookup(map, idKey).asInt();
                     EXPECT_TRUE(isCats ? catById.count(ref) : friendById.count(ref)) << "spot " << id << " " << key;
                     const Variant& percent = engine::lookup(map, "percent");

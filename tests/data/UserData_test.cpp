@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 using engine::VariantMap;
 
 namespace {
@@ -59,6 +64,91 @@ TEST_F(UserDataTest, KeysKeepTheirExactBytes)
         EXPECT_TRUE(kv().hasKey(key)) << key + 1;
     EXPECT_FALSE(kv().hasKey("fishing_spot"));
     EXPECT_EQ(kv().getIntegerForKey("\x08" "fishing_spot"), 4);
+}
+
+// Every saved value sits under its exact key with its type: a bool reads back as "true", an int
+// as its digits, a time as "%ld" text. Saves and the export depend on these bytes.
+TEST_F(UserDataTest, EveryAccessorWritesItsOwnKey)
+{
+    struct Case {
+        std::string key;
+        std::string stored;
+        std::function<void()> write;
+        std::function<bool()> readsBack;
+    };
+    tama::UserData& u = *m_userData;
+    const Case cases[] = {
+        {"app_version", "1.2.3", [&] { u.setAppVersion("1.2.3"); }, [&] { return u.getAppVersion() == "1.2.3"; }},
+        {"language_code", "2", [&] { u.setLanguageCode(2); }, [&] { return u.getLanguageCode() == 2; }},
+        {"\x08" "fishing_spot", "4", [&] { u.setFishingSpot(4); }, [&] { return u.getFishingSpot() == 4; }},
+        {"tutorial", "true", [&] { u.setTutorialDone(true); }, [&] { return u.hasTutorialDone(); }},
+        {"tutorial_house", "true", [&] { u.setHouseTutorialDone(true); }, [&] { return u.hasHouseTutorialDone(); }},
+        {"sound", "true", [&] { u.setSilence(true); }, [&] { return u.isSilence(); }},
+        {"notification", "true", [&] { u.setNotificationDisable(true); }, [&] { return u.isNotificationDisable(); }},
+        {"theme", "5", [&] { u.setThemeId(5); }, [&] { return u.getThemeId() == 5; }},
+        {"house_theme", "41", [&] { u.setHouseThemeId(41); }, [&] { return u.getHouseThemeId() == 41; }},
+        {"review", "true", [&] { u.setReviewDone(true); }, [&] { return u.hasReviewDone(); }},
+        {"login_day", "3", [&] { u.setLoginDays(3); }, [&] { return u.getLoginDays() == 3; }},
+        {"shop_video_ad_time", "1798000123", [&] { u.setTimeForShopVideoAd(1798000123L); },
+         [&] { return u.getTimeForShopVideoAd() == 1798000123L; }},
+        {"house_time", "1798000124", [&] { u.setUpdateTimeForHouse(1798000124L); },
+         [&] { return u.getUpdateTimeForHouse() == 1798000124L; }},
+        {"news_version", "9", [&] { u.setNewsVersion(9); }, [&] { return u.getNewsVersion() == 9; }},
+        {"transfer_id", "abc", [&] { u.setDataTransferId("abc"); }, [&] { return u.getDataTransferId() == "abc"; }},
+        {"transfer_code", "1234", [&] { u.setDataTransferCode("1234"); },
+         [&] { return u.getDataTransferCode() == "1234"; }},
+        {"present_field_theme_ids", "37", [&] { u.addPresentFieldThemeIds(37); },
+         [&] { return u.isPresentFieldThemeVisible(37); }},
+        {"\x08" "house_newcomers", "13", [&] { u.addNewcomer(13); },
+         [&] { return u.getNewcomers() == std::vector<int>{13}; }},
+        {"\x08" "new_friendly_cats", "12", [&] { u.addNewFriendlyCat(12); },
+         [&] { return u.getNewFriendlyCats() == std::vector<int>{12}; }},
+        {"\x08" "landing_tag_queue", "6,1", [&] { u.setLandingTagQueue({6, 1}); },
+         [&] { return u.getLandingTagQueue() == std::vector<int>{6, 1}; }},
+        {"\x08" "landing_queue",
+         R"({"0":{"cat_id":2,"cat_showed":false,"field_tag":0,"friend_id":0,"got_gold":0,"got_silver":0,"seed_id":0}})",
+         [&] { u.setLandingQueue({VariantMap{{"cat_id", 2}}}); }, [&] { return u.getLandingQueue().size() == 1; }},
+        {"field2_seed", "12", [&] { u.setSeedIdForField(2, 12); }, [&] { return u.getSeedIdForField(2) == 12; }},
+        {"field2_cat", "14", [&] { u.setCatIdForField(2, 14); }, [&] { return u.getCatIdForField(2) == 14; }},
+        {"field2_atmosphere", "300", [&] { u.setAtmosphereForField(2, 300); },
+         [&] { return u.getAtmosphereForField(2) == 300; }},
+        {"field2_update_time", "1798000125", [&] { u.setUpdateTimeForField(2, 1798000125L); },
+         [&] { return u.getUpdateTimeForField(2) == 1798000125L; }},
+        {"field2_finished_time", "1798000126", [&] { u.setGrowthFinishedTime(2, 1798000126L); },
+         [&] { return u.getGrowthFinishedTime(2) == 1798000126L; }},
+        {"field2_friend_id", "7", [&] { u.setFriendId(2, 7); }, [&] { return u.getFriendId(2) == 7 && u.hasFriend(2); }},
+        {"field2_friend_coming_time", "1798000127", [&] { u.setFriendComingTime(2, 1798000127L); },
+         [&] { return u.getFriendComingTime(2) == 1798000127L; }},
+        {"field2_friend_staying_seconds", "7200", [&] { u.setFriendStayingSeconds(2, 7200); },
+         [&] { return u.getFriendStayingSeconds(2) == 7200; }},
+        {"crop7_number", "2", [&] { u.addCatCropNumber(7, 2); }, [&] { return u.getCatCropNumber(7) == 2; }},
+        {"cat7_level", "3", [&] { u.setCatLevel(7, 3); }, [&] { return u.getCatLevel(7) == 3; }},
+        {"cat7_exp", "40", [&] { u.setCatExp(7, 40); }, [&] { return u.getCatExp(7) == 40; }},
+        {"cat7_ate_time", "1798000128", [&] { u.setCatAteTime(7, 1798000128L); },
+         [&] { return u.getCatAteTime(7) == 1798000128L; }},
+        {"cat7_best", "1.png", [&] { u.setBestShot(7, "1.png"); }, [&] { return u.getBestShot(7) == "1.png"; }},
+        {"album7", "1.png", [&] { EXPECT_TRUE(u.savePhotoData(7, "1.png")); },
+         [&] { return u.getPhotos(7) == std::vector<std::string>{"1.png"}; }},
+        {"friend8_number", "2", [&] { u.setFriendNumber(8, 2); }, [&] { return u.getFriendNumber(8) == 2; }},
+        {"friend8_came", "true", [&] { u.setFriendCame(8); }, [&] { return u.hasFriendCame(8); }},
+        {"friend8_favorite_food3", "true", [&] { u.setFavoriteFoodKnew(8, 3); },
+         [&] { return u.isFavoriteFoodKnew(8, 3); }},
+        {"item5_checked", "true", [&] { u.setItemChecked(5); }, [&] { return u.didItemCheck(5); }},
+        {"bonus20261223_got", "true", [&] { u.setLoginBonusGot("20261223"); },
+         [&] { return u.hasLoginBonusGot("20261223"); }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> before = kv().getAllKeys();
+        c.write();
+        std::vector<std::string> added;
+        for (const std::string& key : kv().getAllKeys()) {
+            if (std::find(before.begin(), before.end(), key) == before.end())
+                added.push_back(key);
+        }
+        EXPECT_EQ(added, std::vector<std::string>{c.key}) << c.key;
+        EXPECT_EQ(kv().getStringForKey(c.key), c.stored) << c.key;
+        EXPECT_TRUE(c.readsBack()) << c.key;
+    }
 }
 
 TEST_F(UserDataTest, StoredZeroSpotReadsAsSpotOne)
