@@ -407,7 +407,10 @@ bool UserData::buyItem(const engine::VariantMap& item, int count, bool)
 {
     const int itemId = engine::lookup(item, "id").asInt();
     const long long price = static_cast<long long>(engine::lookup(item, "price").asInt()) * count;
-    if (count < 1 || price < 0 || price > INT_MAX) {
+    // A count below 1 or a total (price, or the silver of item 11) beyond the int range the store
+    // keeps is refused before anything is taken.
+    const long long silverFromBags = static_cast<long long>(kSilverPerBag) * count;
+    if (count < 1 || price < 0 || price > INT_MAX || (itemId == kSilverBagItemId && silverFromBags > INT_MAX)) {
         engine::log("userdata: refusing to buy %d of item %d at %lld", count, itemId, price);
         return false;
     }
@@ -426,14 +429,15 @@ bool UserData::buyItem(const engine::VariantMap& item, int count, bool)
             return false;
         }
     }
-    if (itemId == kSilverBagItemId) {
-        addSilver(static_cast<int>(std::min<long long>(static_cast<long long>(kSilverPerBag) * count, INT_MAX)));
-        return true;
-    }
-    const store::StoreResult got = inventory.give(goodItemId(itemId), count);
+    // Item 11 turns into silver fish instead of a good. Either way, what the store refuses to
+    // give (a balance that would leave the int range, an undeclared good) is paid back, so the
+    // fish are never taken for nothing.
+    const bool isSilverBag = itemId == kSilverBagItemId;
+    const store::StoreResult got = isSilverBag ? inventory.give(kSilverItemId, static_cast<int>(silverFromBags))
+                                               : inventory.give(goodItemId(itemId), count);
     if (!got.ok()) {
-        engine::log("userdata: buying item %d: the store refused the goods (%s); refunding", itemId,
-                    store::toString(got.error));
+        engine::log("userdata: buying item %d: the store refused to give %s (%s); refunding", itemId,
+                    isSilverBag ? "the silver fish" : "the goods", store::toString(got.error));
         if (price > 0)
             addToStore(currency, static_cast<int>(price));
         return false;

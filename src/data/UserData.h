@@ -167,7 +167,8 @@ public:
     void addItemNumber(int itemId, int n);
 
     // Buys count pieces of a shop item with the fish that are not still owed to unshown
-    // landings. False, with nothing changed, when the money is short or the store refuses.
+    // landings. False, with nothing changed, when the money is short, the store refuses, the
+    // count is below 1 or a total would leave the int range of the store's balances.
     // Item 11 turns into 3000 silver fish per piece. The third argument has no effect.
     [[nodiscard]] bool buyItem(const engine::VariantMap& item, int count, bool unused = false);
     // The balance minus the fish of every unshown entry of the saved landing queue, never below 0.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -249,6 +250,22 @@ TEST_F(UserDataTest, BuyingTheSilverBagGivesSilverAndNoGood)
     EXPECT_EQ(m_userData->getGold(), 5);
     EXPECT_EQ(m_userData->getSilver(), 6000);
     EXPECT_EQ(m_userData->getItemNumber(11), 0);
+}
+
+TEST_F(UserDataTest, SilverBagThatTheStoreCannotCreditCostsNothing)
+{
+    // The store keeps balances within the int range: silver it refuses to add is paid back.
+    m_userData->addGold(25);
+    m_userData->addSilver(INT_MAX - 2999);
+    const VariantMap bag = {{"id", 11}, {"price", 10}, {"need_purchase", true}};
+    EXPECT_FALSE(m_userData->buyItem(bag, 1));
+    EXPECT_EQ(m_userData->getGold(), 25);
+    EXPECT_EQ(m_userData->getSilver(), INT_MAX - 2999);
+
+    // More bags than an int of silver can hold are refused before any gold is taken.
+    const VariantMap freeBag = {{"id", 11}, {"price", 0}, {"need_purchase", true}};
+    EXPECT_FALSE(m_userData->buyItem(freeBag, INT_MAX / 3000 + 1));
+    EXPECT_EQ(m_userData->getGold(), 25);
 }
 
 TEST_F(UserDataTest, BuyingNeedsTheWholePrice)
