@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,17 +96,28 @@ void Director::switchToNextScene()
     bool cleanupOutgoing = m_cleanupOutgoingScene;
     m_cleanupOutgoingScene = true;
 
+    auto* startingTransition = dynamic_cast<TransitionScene*>(incoming.get());
+    auto* endingTransition = dynamic_cast<TransitionScene*>(outgoing.get());
+    // The scene a finished transition hands over entered when the transition started.
+    const bool incomingHasEntered = endingTransition && endingTransition->hasHandedOver(incoming.get());
+
     if (outgoing) {
         outgoing->dispatchExitTransitionDidStart();
-        outgoing->dispatchExit();
-        if (cleanupOutgoing)
-            outgoing->cleanup();
-        else
+        if (startingTransition) {
+            // The transition keeps drawing the outgoing scene and lets it exit when it ends.
+            startingTransition->takeOutgoingScene(outgoing.get(), cleanupOutgoing);
+        } else {
+            outgoing->dispatchExit();
+            if (cleanupOutgoing)
+                outgoing->cleanup();
+        }
+        if (!cleanupOutgoing)
             m_sceneStack.push_back(outgoing);
     }
     m_runningScene = incoming;
     if (incoming) {
-        incoming->dispatchEnter();
+        if (!incomingHasEntered)
+            incoming->dispatchEnter();
         incoming->dispatchEnterTransitionDidFinish();
     }
 }

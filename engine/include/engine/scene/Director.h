@@ -39,7 +39,9 @@ public:
     // replaceScene takes effect at the start of the next step: the old scene gets
     // onExitTransitionDidStart, onExit and cleanup, then the new one onEnter and
     // onEnterTransitionDidFinish. pushScene keeps the current scene (exited, not cleaned up)
-    // under the new one; popScene returns to it.
+    // under the new one; popScene returns to it. A TransitionScene (TransitionFade) passed in
+    // place of the incoming scene draws both for its duration; TransitionScene.h gives the
+    // lifecycle order then.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
