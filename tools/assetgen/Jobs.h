@@ -1,0 +1,34 @@
+#pragma once
+
+#include "AssetSink.h"
+#include "MasterData.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+// One run of the generator: the content it draws from and where the results go.
+struct Context {
+    const MasterData& data;
+    AssetSink& sink;
+};
+
+// Independent pieces of work; the generator runs them on several threads.
+using JobList = std::vector<std::function<void()>>;
+
+// Each group of pictures adds its jobs (CatJobs.cpp, FriendPainter.cpp, ...).
+void addCatJobs(Context& context, JobList& jobs);
+void addFriendJobs(Context& context, JobList& jobs);
+void addItemJobs(Context& context, JobList& jobs);
+void addEffectJobs(Context& context, JobList& jobs);
+void addInterfaceJobs(Context& context, JobList& jobs);
+void addHelpJobs(Context& context, JobList& jobs);
+void addSoundJobs(Context& context, JobList& jobs);
+
+// Which atlas a cat's frames go to: the first half of the table in "cats/cat1", the rest in
+// "cats/cat2", so that the two textures stay about the same size.
+std::string catAtlasFor(std::size_t index, std::size_t count);
+
+} // namespace assetgen
