@@ -10,7 +10,10 @@ std::optional<platform::HostValue> callHostMethod(const char* className, const p
 {
     platform::HostBridge& bridge = platform::HostBridge::getInstance();
     platform::Host* host = bridge.getHost();
-    if (!host || !host->hasMethod(method.name, method.signature)) {
+    // No host at all is a build without device services (unit tests): nothing to report.
+    if (!host)
+        return std::nullopt;
+    if (!host->hasMethod(method.name, method.signature)) {
         engine::log("HostCall: %s has no static method %s%s; nothing done", className, method.name,
                     method.signature);
         return std::nullopt;

@@ -9,7 +9,7 @@ namespace tama {
 
 // One call from a device-service helper to a static method of the host activity, through the
 // native bridge. std::nullopt, with nothing done, when no host is installed or the host lacks
-// the method (one log line naming the class and method). Main thread only.
+// the method (the latter with one log line naming the class and method). Main thread only.
 std::optional<platform::HostValue> callHostMethod(const char* className, const platform::HostMethod& method,
                                                   const platform::HostArgs& args = {});
 
