@@ -9,6 +9,7 @@
 #include <engine/actions/Animate.h>
 #include <engine/core/Clock.h>
 #include <engine/render/AnimationCache.h>
+#include <engine/render/ClippingNode.h>
 #include <engine/render/Sprite.h>
 #include <engine/util/Random.h>
 
@@ -23,6 +24,7 @@ constexpr const char* kMaskSpriteName = "MaskSprite";
 constexpr const char* kWaterNodeName = "WaterNode";
 constexpr const char* kClipperName = "ClipperNode";
 constexpr const char* kWaterSpriteName = "WaterSprite";
+constexpr float kWaterAlphaThreshold = 0.05f;
 
 long now()
 {
@@ -87,11 +89,19 @@ void CatIcon::buildWater()
     water->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     water->setPosition(getContentSize().width / 2.0f, 0.0f);
 
-    engine::Node* mask = getChildByName(kMaskSpriteName);
-    engine::Node* clipper = engine::Node::create();
+    // The icon's shape becomes the stencil of the water: it leaves the icon and moves into the
+    // clipping node's space, which is the water node's.
+    engine::RefPtr<engine::Node> mask = getChildByName(kMaskSpriteName);
+    engine::ClippingNode* clipper = engine::ClippingNode::create();
     clipper->setName(kClipperName);
-    if (mask)
+    clipper->setAlphaThreshold(kWaterAlphaThreshold);
+    if (mask) {
         clipper->setContentSize(mask->getContentSize());
+        mask->removeFromParentAndCleanup(false);
+        mask->setPosition(mask->getPosition() - waterNode->getPosition());
+        mask->setVisible(true);
+        clipper->setStencil(mask.get());
+    }
     clipper->addChild(water);
     waterNode->addChild(clipper);
 

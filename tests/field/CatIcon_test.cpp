@@ -50,9 +50,13 @@ TEST_F(CatIconTest, PlantingStartsTheCountdownAndSavesTheSeed)
     EXPECT_LE(icon->getFriendMargin(), 120.0f);
     EXPECT_LE(layer->getFieldByTag(1)->getCatIcon()->getFriendMargin(), -100.0f);
 
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 60; ++i)
         layer->onStep(1.0f);
-    EXPECT_EQ(icon->getAtmosphere(), 110);
+    EXPECT_EQ(icon->getAtmosphere(), 60);
+    // Half the time gone: the 120-point water has risen half way inside the icon's mask.
+    engine::Node* clipper = icon->getChildByName("WaterNode")->getChildByName("ClipperNode");
+    ASSERT_NE(clipper, nullptr);
+    EXPECT_FLOAT_EQ(clipper->getChildByName("WaterSprite")->getPositionY(), -60.0f);
 }
 
 TEST_F(CatIconTest, FacesFollowTheShareOfTimeLeft)
