@@ -264,6 +264,11 @@ TEST_F(ZipInteropTest, WeReadEncryptedArchivesOfTheZipCommand)
 
         Unzipper wrong(archive, "wrong");
         EXPECT_FALSE(wrong.extract(path("wrong")));
-        EXPECT_NE(wrong.error().find("opening internal file"), std::string::npos) << wrong.error();
+        // One wrong password in 256 passes the check byte; the damaged stream then fails later,
+        // under the other wording of the same error.
+        const std::string& error = wrong.error();
+        EXPECT_TRUE(error.find("opening internal file") != std::string::npos ||
+                    error.find("openinginternal file") != std::string::npos)
+            << error;
     }
 }
