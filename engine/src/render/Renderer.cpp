@@ -48,4 +48,8 @@ Rect Renderer::alignToOutputPixels(const Rect& area, int& pixelWidth, int& pixel
     return Rect(left, bottom, right - left, top - bottom);
 }
 
+void Renderer::pushClipRect(const Rect& /*worldArea*/) {}
+
+void Renderer::popClipRect() {}
+
 } // namespace engine

@@ -28,6 +28,11 @@ struct View {
     Rect worldArea;
     // Pixels drawing may touch (the letterbox viewport on screen); empty means all.
     SDL_Rect clip{0, 0, 0, 0};
+    // Pushed clip rectangles, each already cut to the ones before and to `clip`; an empty one
+    // lets nothing through (SDL would take it for "no clipping").
+    std::vector<SDL_Rect> clips;
+
+    bool isClippedOut() const { return !clips.empty() && (clips.back().w <= 0 || clips.back().h <= 0); }
 };
 
 struct UploadedTexture {
@@ -255,9 +260,13 @@ struct SdlRenderer::Impl {
 
     const View& currentView() const { return offscreen.empty() ? screen : offscreen.back().second; }
 
+    View& currentView() { return offscreen.empty() ? screen : offscreen.back().second; }
+
     void applyView(const View& view)
     {
-        if (view.clip.w > 0 && view.clip.h > 0)
+        if (!view.clips.empty() && !view.isClippedOut())
+            SDL_RenderSetClipRect(renderer, &view.clips.back());
+        else if (view.clip.w > 0 && view.clip.h > 0)
             SDL_RenderSetClipRect(renderer, &view.clip);
         else
             SDL_RenderSetClipRect(renderer, nullptr);
@@ -448,6 +457,8 @@ void SdlRenderer::drawSolidQuad(const Vec2 corners[4], Color4B color)
 {
     Impl& d = *m_impl;
     const View& view = d.currentView();
+    if (view.isClippedOut())
+        return;
     SDL_Vertex vertices[4];
     SDL_Color sdlColor{color.r, color.g, color.b, color.a};
     for (int i = 0; i < 4; ++i)
@@ -464,6 +475,8 @@ void SdlRenderer::drawTexturedQuad(Texture2D& texture, const Vec2 corners[4], co
         return;
     }
     Impl& d = *m_impl;
+    if (d.currentView().isClippedOut())
+        return;
     Vec2 uvScale;
     SDL_Texture* sdlTexture = d.uploaded(texture, uvScale);
     if (!sdlTexture)
@@ -566,6 +579,40 @@ bool SdlRenderer::beginOffscreen(const Rect& worldArea, int widthPx, int heightP
     SDL_RenderClear(d.renderer);
     d.offscreen.emplace_back(target, view);
     return true;
+}
+
+void SdlRenderer::pushClipRect(const Rect& worldArea)
+{
+    Impl& d = *m_impl;
+    View& view = d.currentView();
+    const SDL_FPoint a = d.toPixels(view, Vec2(worldArea.getMinX(), worldArea.getMinY()));
+    const SDL_FPoint b = d.toPixels(view, Vec2(worldArea.getMaxX(), worldArea.getMaxY()));
+    // Whole pixels whose centres lie inside the area.
+    const int left = static_cast<int>(std::lround(std::min(a.x, b.x)));
+    const int right = static_cast<int>(std::lround(std::max(a.x, b.x)));
+    const int top = static_cast<int>(std::lround(std::min(a.y, b.y)));
+    const int bottom = static_cast<int>(std::lround(std::max(a.y, b.y)));
+    SDL_Rect wanted{left, top, right - left, bottom - top};
+    SDL_Rect outer = !view.clips.empty()                  ? view.clips.back()
+                     : (view.clip.w > 0 && view.clip.h > 0) ? view.clip
+                                                            : SDL_Rect{0, 0, view.width, view.height};
+    SDL_Rect cut{0, 0, 0, 0};
+    if (wanted.w <= 0 || wanted.h <= 0 || !SDL_IntersectRect(&wanted, &outer, &cut))
+        cut = SDL_Rect{0, 0, 0, 0};
+    view.clips.push_back(cut);
+    d.applyView(view);
+}
+
+void SdlRenderer::popClipRect()
+{
+    Impl& d = *m_impl;
+    View& view = d.currentView();
+    if (view.clips.empty()) {
+        log("SdlRenderer: popClipRect without pushClipRect");
+        return;
+    }
+    view.clips.pop_back();
+    d.applyView(view);
 }
 
 Image SdlRenderer::endOffscreen()

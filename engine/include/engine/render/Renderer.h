@@ -65,6 +65,12 @@ public:
     // offscreen image of exactly that area back on the output maps texels to pixels one to one.
     virtual Rect alignToOutputPixels(const Rect& area, int& pixelWidth, int& pixelHeight) const;
 
+    // Clip rectangles: until the matching pop, drawing only touches the part of the output inside
+    // `worldArea` (design points, axis-aligned) and inside every rectangle pushed before it.
+    // Each offscreen image starts unclipped. The defaults clip nothing.
+    virtual void pushClipRect(const Rect& worldArea);
+    virtual void popClipRect();
+
     // While set, textured quads draw as solid white over their whole geometry, ignoring the
     // texture (the stencil of a clipping node without alpha test). Solid quads are unaffected.
     void setCoverageOnly(bool coverageOnly) { m_coverageOnly = coverageOnly; }

@@ -40,6 +40,8 @@ public:
     Rect alignToOutputPixels(const Rect& area, int& pixelWidth, int& pixelHeight) const override;
     bool beginOffscreen(const Rect& worldArea, int widthPx, int heightPx) override;
     Image endOffscreen() override;
+    void pushClipRect(const Rect& worldArea) override;
+    void popClipRect() override;
 
     // The output size in pixels (the window's drawable area or the headless surface).
     int getOutputWidth() const;

@@ -46,6 +46,10 @@ public:
     // Free text a layout attaches to the node (its custom property).
     const std::string& getUserData() const { return m_userData; }
     void setUserData(const std::string& text) { m_userData = text; }
+    // What the layout loader remembers about a node it built (the node's id in its file, for
+    // timelines). Kept alive by the node; nullptr for nodes made in code.
+    Ref* getLayoutInfo() const { return m_layoutInfo.get(); }
+    void setLayoutInfo(RefPtr<Ref> info) { m_layoutInfo = std::move(info); }
 
     // Geometry, in the parent's space.
     void setPosition(const Vec2& position);
@@ -104,11 +108,13 @@ public:
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
     // Children. Drawing order is by local z-order, then by order of arrival (adding a child or
-    // changing its z-order makes it the latest arrival among its equals).
-    void addChild(RefPtr<Node> child);
-    void addChild(RefPtr<Node> child, int localZOrder);
-    void addChild(RefPtr<Node> child, int localZOrder, int tag);
-    void addChild(RefPtr<Node> child, int localZOrder, const std::string& name);
+    // changing its z-order makes it the latest arrival among its equals). Virtual so that a
+    // container may keep its content elsewhere (a scroll view adds to its inner container);
+    // an override overrides all four.
+    virtual void addChild(RefPtr<Node> child);
+    virtual void addChild(RefPtr<Node> child, int localZOrder);
+    virtual void addChild(RefPtr<Node> child, int localZOrder, int tag);
+    virtual void addChild(RefPtr<Node> child, int localZOrder, const std::string& name);
     const std::vector<RefPtr<Node>>& getChildren() const { return m_children; }
     std::size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
@@ -213,6 +219,7 @@ private:
 
     std::string m_name;
     std::string m_userData;
+    RefPtr<Ref> m_layoutInfo;
     int m_tag = kInvalidTag;
 
     Vec2 m_position;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class EventListenerTouchOneByOne;
+}
+
+namespace engine::ui {
+
+// A one-line (or area-wrapped) text input. A tap on it gives it the keyboard focus (attach);
+// a touch anywhere else, or leaving the stage, takes the focus away (detach). While it has the
+// focus the window feeds it: insertText for typed text (UTF-8, as SDL's text input gives it)
+// and deleteBackward for Backspace; tests call them directly. Typed text beyond the maximum
+// length (in characters) is cut off. When empty it shows the placeholder in the placeholder
+// colour. Touch is on by default. Main thread only.
+class TextField : public Widget {
+public:
+    enum class EventType { AttachWithIme, DetachWithIme, InsertText, DeleteBackward };
+    using EventListener = std::function<void(Ref* sender, EventType type)>;
+
+    static TextField* create();
+    static TextField* create(const std::string& placeholder, const std::string& fontName, float fontSize);
+    bool init() override;
+    bool init(const std::string& placeholder, const std::string& fontName, float fontSize);
+    ~TextField() override;
+
+    // The field that has the keyboard focus, or nullptr (the window asks every frame).
+    static TextField* getFocusedTextField();
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_text; }
+    std::size_t getStringLength() const;
+
+    void setPlaceholder(const std::string& placeholder);
+    const std::string& getPlaceholder() const { return m_placeholder; }
+    void setPlaceholderColor(const Color4B& color);
+    const Color4B& getPlaceholderColor() const { return m_placeholderColor; }
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return m_textColor; }
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const { return m_style.fontName; }
+    void setFontSize(float size);
+    float getFontSize() const { return m_style.fontSize; }
+    void setTextAreaSize(const Size& size);
+    void setTextHorizontalAlignment(TextHAlignment alignment);
+    void setTextVerticalAlignment(TextVAlignment alignment);
+
+    // Off by default (no limit).
+    void setMaxLengthEnabled(bool enabled);
+    bool isMaxLengthEnabled() const { return m_maxLengthEnabled; }
+    // Characters; turns the limit on. The current text is cut when longer.
+    void setMaxLength(int length);
+    int getMaxLength() const { return m_maxLength; }
+
+    // Shows one bullet per character instead of the text.
+    void setPasswordEnabled(bool enabled);
+    bool isPasswordEnabled() const { return m_passwordEnabled; }
+
+    // Focus.
+    void attachWithIME();
+    void detachWithIME();
+    bool isFocused() const { return getFocusedTextField() == this; }
+
+    // Keyboard input (the window, or a test). Ignored unless focused.
+    void insertText(const std::string& utf8);
+    void deleteBackward();
+
+    void addEventListener(EventListener listener) { m_listener = std::move(listener); }
+
+    // What is drawn: the text (or bullets), or the placeholder when empty.
+    std::string getDisplayedText() const;
+    const TextStyle& getStyle() const { return m_style; }
+
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onExit() override;
+    void setContentSize(const Size& size) override;
+
+private:
+    void emit(EventType type);
+    void updateRenderer();
+    void setFocusWatcher(bool watching);
+
+    std::string m_text;
+    std::string m_placeholder;
+    Color4B m_textColor = Color4B(255, 255, 255, 255);
+    Color4B m_placeholderColor = Color4B(127, 127, 127, 255);
+    bool m_maxLengthEnabled = false;
+    int m_maxLength = 0;
+    bool m_passwordEnabled = false;
+    TextStyle m_style;
+    RefPtr<Node> m_renderer;
+    // Sees every touch first while focused, to drop the focus on a touch elsewhere.
+    RefPtr<EventListenerTouchOneByOne> m_focusWatcher;
+    EventListener m_listener;
+    bool m_settingSizeFromText = false;
+};
+
+} // namespace engine::ui
