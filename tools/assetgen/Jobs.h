@@ -26,6 +26,9 @@ void addEffectJobs(Context& context, JobList& jobs);
 void addInterfaceJobs(Context& context, JobList& jobs);
 void addHelpJobs(Context& context, JobList& jobs);
 void addSoundJobs(Context& context, JobList& jobs);
+// The house tank and the gacha scene (HouseJobs.cpp, GachaJobs.cpp).
+void addHouseJobs(Context& context, JobList& jobs);
+void addGachaJobs(Context& context, JobList& jobs);
 
 // Which atlas a cat's frames go to: the first half of the table in "cats/cat1", the rest in
 // "cats/cat2", so that the two textures stay about the same size.

@@ -142,6 +142,8 @@ int main(int argc, char** argv)
     assetgen::addInterfaceJobs(context, jobs);
     assetgen::addHelpJobs(context, jobs);
     assetgen::addSoundJobs(context, jobs);
+    assetgen::addHouseJobs(context, jobs);
+    assetgen::addGachaJobs(context, jobs);
     runAll(jobs, threads);
 
     // Then one job per atlas: packing and compressing are the slow part.
