@@ -1,0 +1,22 @@
+# Writes a C++ source holding the sample files given as -DSAMPLES="rel1;rel2;..." below
+# -DSOURCE_DIR, as server::kSampleFiles (see src/SampleFiles.h). Run with cmake -P at build time.
+set(out "// Generated from the sample files in server/; do not edit.\n#include \"SampleFiles.h\"\n\nnamespace server {\n\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(relative ${SAMPLES})
+  file(READ "${SOURCE_DIR}/${relative}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  # An empty file still needs one element for the array to be valid C++.
+  if(size EQUAL 0)
+    set(bytes "0x00,")
+  endif()
+  string(APPEND out "const unsigned char kSample${index}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${relative}\", kSample${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND out "\n} // namespace\n\nconst SampleFile kSampleFiles[] = {\n${table}};\nconst std::size_t kSampleFileCount = ${index};\n\n} // namespace server\n")
+file(WRITE "${OUTPUT}.tmp" "${out}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

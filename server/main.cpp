@@ -1,0 +1,133 @@
+// nyamori-server: the reference news and data-transfer server (see src/NyamoriServer.h).
+#include "NyamoriServer.h"
+#include "ServerConfig.h"
+#include "ServerSecrets.h"
+
+#include <engine/core/Log.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void printUsage(std::FILE* to)
+{
+    std::fputs("Usage: nyamori-server --data-dir DIR [--port N] [--bind ADDRESS] [--settings FILE]\n"
+               "                      [--port-file FILE]\n"
+               "\n"
+               "Serves the news file, the news and help pages and the data transfer of Nyamori.\n"
+               "\n"
+               "  --data-dir DIR    where news.json, pages/ and the uploads live; an empty or missing\n"
+               "                    directory is filled with the sample news and pages\n"
+               "  --port N          port to listen on (default 8765; 0 picks a free one)\n"
+               "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
+               "  --settings FILE   the game's settings file: news_text_key and token_secret must\n"
+               "                    match the game's; server_max_upload_bytes and\n"
+               "                    server_retention_days are the server's own (default: the file\n"
+               "                    named by NYAMORI_SETTINGS, else the development values)\n"
+               "  --port-file FILE  write the port, once listening, to FILE\n"
+               "\n"
+               "Stops on SIGINT or SIGTERM. Exit status: 0 after a clean stop, 1 when the server\n"
+               "cannot start, 2 for a usage error.\n",
+               to);
+}
+
+bool writePortFile(const std::string& path, int port)
+{
+    // Written whole under another name and renamed, so a script polling for it never reads half.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << port << '\n';
+        if (!out)
+            return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+bool parsePort(const char* text, int& port)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 65535)
+        return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    server::ServerConfig config;
+    std::string settingsPath;
+    std::string portFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--help" || option == "-h") {
+            printUsage(stdout);
+            return 0;
+        } else if (option == "--data-dir" && hasValue) {
+            config.dataDirectory = argv[++i];
+        } else if (option == "--port" && hasValue) {
+            if (!parsePort(argv[++i], config.port)) {
+                std::fprintf(stderr, "nyamori-server: --port wants a number from 0 to 65535\n");
+                return 2;
+            }
+        } else if (option == "--bind" && hasValue) {
+            config.bindAddress = argv[++i];
+        } else if (option == "--settings" && hasValue) {
+            settingsPath = argv[++i];
+        } else if (option == "--port-file" && hasValue) {
+            portFile = argv[++i];
+        } else {
+            std::fprintf(stderr, "nyamori-server: unknown option or missing value: %s\n", option.c_str());
+            printUsage(stderr);
+            return 2;
+        }
+    }
+    if (config.dataDirectory.empty()) {
+        std::fprintf(stderr, "nyamori-server: --data-dir is required\n");
+        printUsage(stderr);
+        return 2;
+    }
+
+    bool developmentSecrets = false;
+    if (!server::loadServerSecrets(settingsPath, config, developmentSecrets))
+        return 1;
+    if (!settingsPath.empty() && !server::applyServerSettingsFile(settingsPath, config))
+        return 1;
+    if (config.bindAddress != "127.0.0.1" && config.bindAddress != "localhost" && config.bindAddress != "::1" &&
+        developmentSecrets)
+        engine::log("server: listening beyond this machine with the development secrets; set your own in --settings");
+
+    // The signals are taken by sigwait below; blocking them first keeps them off the server's
+    // threads, which inherit this mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    server::NyamoriServer nyamoriServer(config);
+    if (!nyamoriServer.start())
+        return 1;
+    if (!portFile.empty() && !writePortFile(portFile, nyamoriServer.port())) {
+        engine::log("server: cannot write the port file %s", portFile.c_str());
+        nyamoriServer.stop();
+        return 1;
+    }
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    engine::log("server: stopping (signal %d)", received);
+    nyamoriServer.stop();
+    return 0;
+}

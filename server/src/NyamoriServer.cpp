@@ -1,0 +1,275 @@
+#include "NyamoriServer.h"
+
+#include "DataDirectory.h"
+#include "HttpDate.h"
+#include "NewsFeed.h"
+#include "PageFiles.h"
+#include "TransferCode.h"
+#include "TransferStore.h"
+
+#include <engine/core/Log.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace server {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr const char* kBackupsPrefix = "/app-dm/backups/";
+constexpr const char* kUploadsPrefix = "/app-dm/uploads/";
+constexpr std::size_t kMaxLoggedPath = 160;
+constexpr auto kStartTimeout = std::chrono::seconds(5);
+
+// When the request being answered on this thread arrived; set before routing, read by the logger.
+// httplib answers a request on one thread from start to log line.
+thread_local std::chrono::steady_clock::time_point t_requestStart {};
+
+void answerJson(httplib::Response& response, int status, const nlohmann::json& body)
+{
+    response.status = status;
+    response.set_content(body.dump(), kJsonType);
+}
+
+void answerCode(httplib::Response& response, int status, int errorCode)
+{
+    answerJson(response, status, nlohmann::json {{"error_code", errorCode}});
+}
+
+int errorCodeForStatus(int status)
+{
+    switch (status) {
+    case 401: return kTransferUnauthorized;
+    case 404: return kTransferNotFound;
+    case 413: return kTransferTooLarge;
+    default: return status >= 500 ? kTransferServerError : kTransferBadRequest;
+    }
+}
+
+int statusForUpload(int errorCode)
+{
+    switch (errorCode) {
+    case kTransferOk:
+    case kTransferBusy: return 200;
+    case kTransferBadRequest: return 400;
+    case kTransferTooLarge: return 413;
+    default: return 500;
+    }
+}
+
+void addDate(httplib::Response& response, std::int64_t now)
+{
+    if (!response.has_header("Date"))
+        response.set_header("Date", formatHttpDate(now));
+}
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+} // namespace
+
+NyamoriServer::NyamoriServer(ServerConfig config)
+    : m_config(std::move(config))
+    , m_tokens(m_config.tokenSecret)
+{
+}
+
+NyamoriServer::~NyamoriServer()
+{
+    stop();
+}
+
+std::string NyamoriServer::pathForLog(const std::string& path)
+{
+    std::string shown = path;
+    if (startsWith(path, kBackupsPrefix) && path.size() > std::strlen(kBackupsPrefix))
+        shown = std::string(kBackupsPrefix) + "{id}";
+    else if (startsWith(path, kUploadsPrefix) && path.size() > std::strlen(kUploadsPrefix))
+        shown = std::string(kUploadsPrefix) + "{path}";
+
+    std::string out;
+    for (unsigned char c : shown) {
+        if (out.size() >= kMaxLoggedPath) {
+            out += "...";
+            break;
+        }
+        if (c < 0x20 || c >= 0x7f || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof(escaped), "%%%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool NyamoriServer::isRunning() const
+{
+    return m_http && m_http->is_running();
+}
+
+bool NyamoriServer::start()
+{
+    if (m_http)
+        return isRunning();
+    if (m_config.tokenSecret.empty())
+        engine::log("server: no token secret is set; every transfer request will be refused");
+    if (!DataDirectory::prepare(m_config.dataDirectory))
+        return false;
+    m_store = std::make_unique<TransferStore>(m_config);
+    if (!m_store->open())
+        return false;
+    m_news = std::make_unique<NewsFeed>(DataDirectory::newsFile(m_config.dataDirectory), m_config.newsTextKey);
+    m_pages = std::make_unique<PageFiles>(DataDirectory::pagesDirectory(m_config.dataDirectory));
+
+    m_http = std::make_unique<httplib::Server>();
+    m_http->set_payload_max_length(static_cast<std::size_t>(m_config.maxUploadBytes));
+    installRoutes();
+
+    if (m_config.port == 0) {
+        m_port = m_http->bind_to_any_port(m_config.bindAddress);
+    } else {
+        m_port = m_http->bind_to_port(m_config.bindAddress, m_config.port) ? m_config.port : -1;
+    }
+    if (m_port <= 0) {
+        engine::log("server: cannot listen on %s port %d", m_config.bindAddress.c_str(), m_config.port);
+        m_port = 0;
+        return false;
+    }
+    m_thread = std::thread([this] {
+        if (!m_http->listen_after_bind())
+            m_listenFailed = true;
+    });
+    // httplib has no readiness signal of its own: it reports running once it accepts.
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!m_http->is_running() && !m_listenFailed && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!m_http->is_running()) {
+        engine::log("server: the listener on %s port %d did not start", m_config.bindAddress.c_str(), m_port);
+        stop();
+        return false;
+    }
+    engine::log("server: answering on http://%s:%d with data in %s", m_config.bindAddress.c_str(), m_port,
+                m_config.dataDirectory.c_str());
+    return true;
+}
+
+void NyamoriServer::stop()
+{
+    if (m_http)
+        m_http->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool NyamoriServer::hasValidToken(const httplib::Request& request, httplib::Response& response) const
+{
+    if (m_tokens.isValid(request.get_header_value("Token")))
+        return true;
+    answerCode(response, 401, kTransferUnauthorized);
+    return false;
+}
+
+void NyamoriServer::installRoutes()
+{
+    httplib::Server& http = *m_http;
+
+    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        t_requestStart = std::chrono::steady_clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_post_routing_handler([this](const httplib::Request&, httplib::Response& response) {
+        addDate(response, m_config.now());
+    });
+    // Answers httplib makes itself (unknown address, body too large, bad request) get the same
+    // JSON shape as ours.
+    http.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request&,
+                                                                       httplib::Response& response) {
+        addDate(response, m_config.now());
+        if (!response.body.empty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        answerCode(response, response.status, errorCodeForStatus(response.status));
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        answerCode(response, 500, kTransferServerError);
+    });
+    http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        char duration[32] = "-";
+        if (t_requestStart != std::chrono::steady_clock::time_point {}) {
+            const auto elapsed = std::chrono::steady_clock::now() - t_requestStart;
+            std::snprintf(duration, sizeof(duration), "%.1f ms",
+                          std::chrono::duration<double, std::milli>(elapsed).count());
+        }
+        t_requestStart = {};
+        engine::log("server: %s %s %d %s", pathForLog(request.method).c_str(), pathForLog(request.path).c_str(),
+                    response.status, duration);
+    });
+
+    http.Get("/api/nyamori/news.data", [this](const httplib::Request&, httplib::Response& response) {
+        // The query only defeats caches on the way; nothing here reads it.
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(m_news->body(), "text/plain; charset=utf-8");
+    });
+
+    http.Get(R"(/(nyamori|pomeri)/([^/]+)/([^/]+))", [this](const httplib::Request& request,
+                                                             httplib::Response& response) {
+        const auto page = m_pages->find(request.matches[2].str(), request.matches[3].str());
+        if (!page) {
+            answerCode(response, 404, kTransferNotFound);
+            return;
+        }
+        response.set_content(page->content, page->contentType.c_str());
+    });
+
+    http.Post("/app-dm/backups/?", [this](const httplib::Request& request, httplib::Response& response) {
+        if (!hasValidToken(request, response))
+            return;
+        const TransferStore::UploadAnswer answer = m_store->upload(request.body);
+        if (answer.errorCode != kTransferOk) {
+            answerCode(response, statusForUpload(answer.errorCode), answer.errorCode);
+            return;
+        }
+        answerJson(response, 200, nlohmann::json {{"id", answer.id}, {"key", answer.key}, {"error_code", kTransferOk}});
+    });
+
+    http.Get(R"(/app-dm/backups/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        if (!hasValidToken(request, response))
+            return;
+        const TransferStore::LookUpAnswer answer = m_store->lookUp(request.matches[1].str());
+        if (answer.errorCode != kTransferOk) {
+            answerCode(response, 200, answer.errorCode);
+            return;
+        }
+        answerJson(response, 200, nlohmann::json {{"path", answer.path}, {"error_code", kTransferOk}});
+    });
+
+    http.Delete(R"(/app-dm/backups/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        if (!hasValidToken(request, response))
+            return;
+        answerCode(response, 200, m_store->remove(request.matches[1].str()));
+    });
+
+    // The game's downloader sends no token: the unguessable path is what grants the download,
+    // and the archive is useless without the key.
+    http.Get(R"(/app-dm/uploads/(.+)\.zip)", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto archive = m_store->download(request.matches[1].str());
+        if (!archive) {
+            answerCode(response, 404, kTransferNotFound);
+            return;
+        }
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(std::string(archive->begin(), archive->end()), "application/zip");
+    });
+}
+
+} // namespace server

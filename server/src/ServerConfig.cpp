@@ -1,0 +1,77 @@
+#include "ServerConfig.h"
+
+#include <engine/core/Log.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace server {
+
+namespace {
+
+constexpr std::uint64_t kLargest = std::uint64_t {1} << 40;
+
+} // namespace
+
+std::int64_t ServerConfig::now() const
+{
+    if (clock)
+        return clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::log("server: cannot read the settings file %s", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        engine::log("server: the settings file %s is not a JSON object", path.c_str());
+        return false;
+    }
+
+    auto positive = [&](const char* key, std::int64_t& value) {
+        const auto found = root.find(key);
+        if (found == root.end())
+            return true;
+        // Unsigned numbers beyond the signed range are refused before the conversion can wrap.
+        if (!found->is_number_integer() || (found->is_number_unsigned() && found->get<std::uint64_t>() > kLargest) ||
+            found->get<std::int64_t>() <= 0) {
+            engine::log("server: %s: \"%s\" must be a positive integer", path.c_str(), key);
+            return false;
+        }
+        value = found->get<std::int64_t>();
+        return true;
+    };
+    std::int64_t maxUpload = static_cast<std::int64_t>(config.maxUploadBytes);
+    std::int64_t retentionDays = config.retentionSeconds / ServerConfig::kDay;
+    if (!positive("server_max_upload_bytes", maxUpload) || !positive("server_retention_days", retentionDays))
+        return false;
+    if (static_cast<std::uint64_t>(maxUpload) > kLargest) {
+        engine::log("server: %s: \"server_max_upload_bytes\" is too large", path.c_str());
+        return false;
+    }
+    if (retentionDays > 100 * 365) {
+        engine::log("server: %s: \"server_retention_days\" is more than a century", path.c_str());
+        return false;
+    }
+    config.maxUploadBytes = static_cast<std::uint64_t>(maxUpload);
+    // The unpacked size may grow with the upload size, keeping the usual ratio.
+    if (config.maxUnpackedBytes < config.maxUploadBytes * 4)
+        config.maxUnpackedBytes = config.maxUploadBytes * 4;
+    config.retentionSeconds = retentionDays * ServerConfig::kDay;
+    if (config.tombstoneSeconds < config.retentionSeconds)
+        config.tombstoneSeconds = config.retentionSeconds;
+    return true;
+}
+
+} // namespace server

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace server {
+
+// Seconds since 1970-01-01T00:00:00Z. Tests inject their own so that expiry needs no waiting.
+using ServerClock = std::function<std::int64_t()>;
+
+// Everything nyamori-server needs to run. The two secrets are the ones the game's settings hold
+// under the same names ("news_text_key", "token_secret"); they are never logged.
+struct ServerConfig {
+    static constexpr std::uint64_t kMiB = 1024 * 1024;
+    static constexpr std::int64_t kDay = 24 * 60 * 60;
+
+    std::string bindAddress = "127.0.0.1";
+    int port = 8765; // 0 asks the system for a free port (NyamoriServer::port() tells which)
+    std::string dataDirectory;
+
+    std::string newsTextKey;
+    std::string tokenSecret;
+
+    // Largest request body accepted (the save archive as uploaded), bytes.
+    std::uint64_t maxUploadBytes = 64 * kMiB;
+    // Largest total that the entries of one uploaded archive may unpack to, bytes: the server
+    // repacks uploads, and this bounds what a small hostile archive can make it inflate.
+    std::uint64_t maxUnpackedBytes = 256 * kMiB;
+    // Most entries one uploaded archive may hold.
+    std::size_t maxArchiveEntries = 20000;
+    // How long an upload can be fetched, seconds (the game tells players 30 days).
+    std::int64_t retentionSeconds = 30 * kDay;
+    // How long the index remembers finished and expired transfers after their upload, seconds,
+    // so that late requests still get "taken over" or "expired" rather than "unknown".
+    std::int64_t tombstoneSeconds = 365 * kDay;
+    // Expired uploads are swept at start and then at most this often, seconds of the clock.
+    std::int64_t sweepIntervalSeconds = 600;
+
+    // Empty: the system clock.
+    ServerClock clock;
+
+    std::int64_t now() const;
+};
+
+// Applies the server's own keys of a settings file over config: "server_max_upload_bytes" and
+// "server_retention_days" (positive integers). Other keys are left to their readers. False (with
+// one log line) when the file cannot be read or is not a JSON object, or a key has a bad value.
+[[nodiscard]] bool applyServerSettingsFile(const std::string& path, ServerConfig& config);
+
+} // namespace server

@@ -1,0 +1,397 @@
+#include "ServerTestSupport.h"
+
+#include "TransferStore.h"
+
+#include "transfer/zipper/Unzipper.h"
+
+#include <engine/core/Log.h>
+
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <fstream>
+#include <mutex>
+
+namespace servertest {
+namespace {
+
+nlohmann::json parse(const httplib::Result& result)
+{
+    if (!result)
+        return nlohmann::json();
+    return nlohmann::json::parse(result->body, nullptr, false);
+}
+
+class TransferFlowTest : public ServerTest {
+protected:
+    struct Upload {
+        std::string id;
+        std::string key;
+    };
+
+    Upload upload(const std::string& archive = saveArchive())
+    {
+        const auto result = m_client->Post("/app-dm/backups/", tokenHeaders(), archive, "application/json; charset=utf-8;");
+        EXPECT_TRUE(result);
+        if (!result)
+            return {};
+        EXPECT_EQ(result->status, 200);
+        const nlohmann::json answer = parse(result);
+        EXPECT_EQ(answer.value("error_code", -1), 0);
+        return {answer.value("id", ""), answer.value("key", "")};
+    }
+
+    nlohmann::json lookUp(const std::string& id)
+    {
+        const auto result = m_client->Get(("/app-dm/backups/" + id).c_str(), tokenHeaders());
+        EXPECT_TRUE(result);
+        if (result) {
+            EXPECT_EQ(result->status, 200);
+        }
+        return parse(result);
+    }
+
+    int remove(const std::string& id)
+    {
+        const auto result = m_client->Delete(("/app-dm/backups/" + id).c_str(), tokenHeaders());
+        EXPECT_TRUE(result);
+        if (result) {
+            EXPECT_EQ(result->status, 200);
+        }
+        return parse(result).value("error_code", -1);
+    }
+
+    httplib::Result download(const std::string& path)
+    {
+        // The game's downloader adds no headers at all.
+        return m_client->Get(("/app-dm/uploads/" + path + ".zip").c_str());
+    }
+};
+
+TEST_F(TransferFlowTest, UploadLookUpDownloadFinishThenTheSourceCannotCancel)
+{
+    startServer();
+    const Upload sent = upload(saveArchive(R"({"silver":500,"gold":3})"));
+    EXPECT_TRUE(server::TransferStore::isWellFormedId(sent.id)) << sent.id;
+    EXPECT_EQ(sent.key.size(), server::TransferStore::kKeyLength);
+
+    const nlohmann::json found = lookUp(sent.id);
+    ASSERT_EQ(found.value("error_code", -1), 0);
+    const std::string path = found.value("path", "");
+    EXPECT_NE(path.find('/'), std::string::npos);
+
+    const auto archive = download(path);
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->status, 200);
+    const std::vector<unsigned char> bytes(archive->body.begin(), archive->body.end());
+
+    // Without the key the stored archive gives nothing away.
+    {
+        zipper::Unzipper withoutKey(bytes);
+        std::vector<unsigned char> data;
+        EXPECT_FALSE(withoutKey.extractEntryToMemory("data.json", data));
+    }
+    zipper::Unzipper withKey(bytes, sent.key);
+    std::vector<unsigned char> data;
+    ASSERT_TRUE(withKey.extractEntryToMemory("data.json", data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), R"({"silver":500,"gold":3})");
+    std::vector<unsigned char> photo;
+    ASSERT_TRUE(withKey.extractEntryToMemory("1700000000.png", photo));
+    EXPECT_EQ(photo.size(), 3000u);
+
+    EXPECT_EQ(remove(sent.id), 0) << "the target's finish";
+    EXPECT_EQ(remove(sent.id), 8) << "the source's cancel after the take-over";
+    EXPECT_EQ(lookUp(sent.id).value("error_code", -1), 8);
+    EXPECT_EQ(download(path)->status, 404);
+}
+
+TEST_F(TransferFlowTest, CancelBeforeAnyDownloadReleasesTheTransfer)
+{
+    startServer();
+    const Upload sent = upload();
+    const std::string path = lookUp(sent.id).value("path", "");
+    ASSERT_FALSE(path.empty());
+
+    EXPECT_EQ(remove(sent.id), 0);
+    const nlohmann::json after = lookUp(sent.id);
+    EXPECT_NE(after.value("error_code", 0), 0);
+    EXPECT_FALSE(after.contains("path"));
+    EXPECT_EQ(download(path)->status, 404);
+    EXPECT_NE(remove(sent.id), 0);
+}
+
+TEST_F(TransferFlowTest, TheTransferCodeMatchesWhateverTheCaseOfItsLetters)
+{
+    startServer();
+    const Upload sent = upload();
+    std::string typed = sent.id;
+    for (char& c : typed)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lookUp(typed).value("error_code", -1), 0);
+}
+
+TEST_F(TransferFlowTest, UnknownAndMalformedCodesAreRefusedWithoutAPath)
+{
+    startServer();
+    upload();
+    for (const char* id : {"222222222222", "short", "0000000000000000000000", "%20%20", "a%00b"}) {
+        const nlohmann::json answer = lookUp(id);
+        EXPECT_NE(answer.value("error_code", 0), 0) << id;
+        EXPECT_FALSE(answer.contains("path")) << id;
+    }
+}
+
+TEST_F(TransferFlowTest, UploadsExpireAfterThirtyDays)
+{
+    startServer();
+    const Upload sent = upload();
+    const std::string path = lookUp(sent.id).value("path", "");
+
+    m_now += 30 * server::ServerConfig::kDay - 1;
+    EXPECT_EQ(lookUp(sent.id).value("error_code", -1), 0);
+
+    m_now += 1;
+    EXPECT_EQ(lookUp(sent.id).value("error_code", -1), 10);
+    EXPECT_EQ(download(path)->status, 404);
+    // The source device is let go: nothing is left for anyone to take over.
+    EXPECT_EQ(remove(sent.id), 0);
+    EXPECT_EQ(lookUp(sent.id).value("error_code", -1), 10);
+}
+
+TEST_F(TransferFlowTest, TheSweepRemovesExpiredArchivesFromDisk)
+{
+    startServer();
+    const Upload sent = upload();
+    const std::string path = lookUp(sent.id).value("path", "");
+    const std::string file = dataDirectory() + "/uploads/" + path + ".zip";
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    m_now += 31 * server::ServerConfig::kDay;
+    EXPECT_EQ(m_server->transferStore().sweep(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(lookUp(sent.id).value("error_code", -1), 10);
+}
+
+TEST_F(TransferFlowTest, TransfersSurviveARestart)
+{
+    startServer();
+    const Upload sent = upload();
+    m_server->stop();
+    startServer();
+    EXPECT_EQ(lookUp(sent.id).value("error_code", -1), 0);
+}
+
+TEST_F(TransferFlowTest, TransferRequestsNeedAValidToken)
+{
+    startServer();
+    const Upload sent = upload();
+    std::string wrongDigest = validToken();
+    wrongDigest[0] = wrongDigest[0] == 'a' ? 'b' : 'a';
+    const std::vector<std::pair<std::string, httplib::Headers>> cases = {
+        {"missing", {{"Content-Type", "application/json; charset=utf-8;"}}},
+        {"empty", tokenHeaders("")},
+        {"wrong digest", tokenHeaders(wrongDigest)},
+        {"other secret", tokenHeaders(server::makeAppToken("someOtherSecret!", "0a1b2c3d"))},
+        {"truncated", tokenHeaders(validToken().substr(0, 63))},
+    };
+    for (const auto& [name, headers] : cases) {
+        const auto posted = m_client->Post("/app-dm/backups/", headers, saveArchive(), "application/octet-stream");
+        ASSERT_TRUE(posted) << name;
+        EXPECT_EQ(posted->status, 401) << name;
+        EXPECT_EQ(parse(posted).value("error_code", 0), 4) << name;
+        const auto got = m_client->Get(("/app-dm/backups/" + sent.id).c_str(), headers);
+        ASSERT_TRUE(got) << name;
+        EXPECT_EQ(got->status, 401) << name;
+        EXPECT_EQ(parse(got).count("path"), 0u) << name;
+        const auto deleted = m_client->Delete(("/app-dm/backups/" + sent.id).c_str(), headers);
+        ASSERT_TRUE(deleted) << name;
+        EXPECT_EQ(deleted->status, 401) << name;
+    }
+    // None of the refused requests cancelled anything.
+    EXPECT_EQ(lookUp(sent.id).value("error_code", -1), 0);
+}
+
+TEST_F(TransferFlowTest, OversizedAndUnusableUploadsAreRefused)
+{
+    server::ServerConfig limited = config();
+    limited.maxUploadBytes = 64 * 1024;
+    limited.maxUnpackedBytes = 1024 * 1024;
+    startServer(limited);
+
+    const auto tooLarge = m_client->Post("/app-dm/backups/", tokenHeaders(), std::string(65 * 1024, 'x'),
+                                         "application/octet-stream");
+    ASSERT_TRUE(tooLarge);
+    EXPECT_EQ(tooLarge->status, 413);
+    EXPECT_EQ(parse(tooLarge).value("error_code", 0), 3);
+
+    for (const std::string& body : {std::string(), std::string("not a zip at all")}) {
+        const auto refused = m_client->Post("/app-dm/backups/", tokenHeaders(), body, "application/octet-stream");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400);
+        EXPECT_EQ(parse(refused).value("error_code", 0), 1);
+    }
+
+    // Small on the wire, large unpacked: refused before anything is inflated.
+    std::vector<unsigned char> bomb;
+    {
+        zipper::Zipper writer(bomb);
+        std::stringstream zeros(std::string(5 * 1024 * 1024, '\0'));
+        ASSERT_TRUE(writer.add(zeros, "data.json"));
+        writer.close();
+    }
+    ASSERT_LT(bomb.size(), limited.maxUploadBytes);
+    const auto inflated = m_client->Post("/app-dm/backups/", tokenHeaders(), std::string(bomb.begin(), bomb.end()),
+                                         "application/octet-stream");
+    ASSERT_TRUE(inflated);
+    EXPECT_EQ(inflated->status, 413);
+    EXPECT_TRUE(std::filesystem::is_empty(dataDirectory() + "/uploads"));
+}
+
+TEST_F(TransferFlowTest, AddressesThatTryToLeaveTheStorageGet404)
+{
+    startServer();
+    const Upload sent = upload();
+    const std::string path = lookUp(sent.id).value("path", "");
+    ASSERT_FALSE(path.empty());
+    std::ofstream(m_directory + "/secret.zip") << "outside";
+
+    const std::vector<std::string> attempts = {
+        "/app-dm/uploads/../transfers.sqlite",
+        "/app-dm/uploads/../../secret.zip",
+        "/app-dm/uploads/%2e%2e/%2e%2e/secret.zip",
+        "/app-dm/uploads/..%2F..%2Fsecret.zip",
+        "/app-dm/uploads/" + path.substr(0, 2) + "/../" + path + ".zip",
+        "/app-dm/uploads//etc/passwd.zip",
+        "/app-dm/uploads/" + path + ".zip/../../transfers.sqlite",
+        "/nyamori/ja/../../news.json",
+        "/nyamori/ja/..%2F..%2Fnews.json",
+        "/nyamori/..%2Fja/news.html",
+        "/pomeri/ja/%2e%2e",
+        "/nyamori/ja/.hidden.html",
+        "/nyamori/en/news.html",
+    };
+    for (const std::string& attempt : attempts) {
+        const auto result = m_client->Get(attempt.c_str());
+        ASSERT_TRUE(result) << attempt;
+        EXPECT_EQ(result->status, 404) << attempt;
+        EXPECT_EQ(parse(result).value("error_code", 0), 2) << attempt;
+    }
+    // The real one is still there.
+    EXPECT_EQ(download(path)->status, 200);
+}
+
+TEST_F(TransferFlowTest, LogLinesNameNoTokenKeyIdOrPath)
+{
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    const engine::LogSink previous = engine::setLogSink([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back(line);
+    });
+    startServer();
+    const Upload sent = upload();
+    const std::string path = lookUp(sent.id).value("path", "");
+    download(path);
+    remove(sent.id);
+    m_server->stop();
+    engine::setLogSink(previous);
+
+    std::lock_guard<std::mutex> lock(linesMutex);
+    bool sawRequestLine = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(sent.id), std::string::npos) << line;
+        EXPECT_EQ(line.find(sent.key), std::string::npos) << line;
+        EXPECT_EQ(line.find(path.substr(3)), std::string::npos) << line;
+        EXPECT_EQ(line.find(validToken()), std::string::npos) << line;
+        if (line.find("POST /app-dm/backups/ 200") != std::string::npos)
+            sawRequestLine = true;
+    }
+    EXPECT_TRUE(sawRequestLine);
+}
+
+class NewsTest : public ServerTest {};
+
+TEST_F(NewsTest, TheBodyDecryptsToTheNewsFileAndTheDateHeaderCarriesTheServerTime)
+{
+    startServer();
+    const std::string news = R"({"version":7,"news":true,"event":"2026/12/01 00:00:00-2026/12/31 23:59:59"})";
+    std::ofstream(dataDirectory() + "/news.json", std::ios::trunc) << news;
+
+    const auto result = m_client->Get("/api/nyamori/news.data?1797998847");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(server::decryptNews(result->body, kNewsKey), news);
+
+    const std::string date = result->get_header_value("Date");
+    EXPECT_EQ(date, "Wed, 23 Dec 2026 04:07:27 GMT");
+    // Read the way the game reads it.
+    std::tm parsed {};
+    const std::string line = "Date: " + date;
+    ASSERT_NE(::strptime(line.c_str(), "Date: %a, %d %b %Y %H:%M:%S GMT", &parsed), nullptr);
+    EXPECT_EQ(::timegm(&parsed), kStartTime);
+}
+
+TEST_F(NewsTest, AChangedNewsFileIsServedAndABrokenOneKeepsTheLastGoodNews)
+{
+    startServer();
+    // The sample news of a fresh data directory.
+    const nlohmann::json sample = nlohmann::json::parse(server::decryptNews(m_client->Get("/api/nyamori/news.data")->body, kNewsKey),
+                                                        nullptr, false);
+    ASSERT_TRUE(sample.is_object());
+    EXPECT_TRUE(sample.contains("version"));
+
+    const std::string path = dataDirectory() + "/news.json";
+    std::ofstream(path, std::ios::trunc) << R"({"version":2})";
+    EXPECT_EQ(server::decryptNews(m_client->Get("/api/nyamori/news.data")->body, kNewsKey), R"({"version":2})");
+
+    std::ofstream(path, std::ios::trunc) << R"({"version":3,)";
+    EXPECT_EQ(server::decryptNews(m_client->Get("/api/nyamori/news.data")->body, kNewsKey), R"({"version":2})");
+
+    std::filesystem::remove(path);
+    const auto missing = m_client->Get("/api/nyamori/news.data");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 200);
+    EXPECT_FALSE(missing->get_header_value("Date").empty());
+}
+
+TEST_F(NewsTest, AFreshDataDirectoryGetsTheSamplePagesInEveryLanguage)
+{
+    startServer();
+    for (const std::string& language : std::vector<std::string>{"ja", "zh-tw", "zh-cn"}) {
+        for (const std::string& address : {"/nyamori/" + language + "/news.html?1797998800",
+                                          "/pomeri/" + language + "/data-transfer.html"}) {
+            const auto page = m_client->Get(address.c_str());
+            ASSERT_TRUE(page) << address;
+            EXPECT_EQ(page->status, 200) << address;
+            EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
+            EXPECT_NE(page->body.find("<title>"), std::string::npos) << address;
+        }
+        const std::string news = m_client->Get(("/nyamori/" + language + "/news.html").c_str())->body;
+        EXPECT_NE(news.find("href=\"/pomeri/" + language + "/data-transfer.html\""), std::string::npos);
+        EXPECT_NE(news.find("href=\"https://play.google.com/store/"), std::string::npos);
+    }
+}
+
+TEST_F(NewsTest, ADataDirectoryInUseIsLeftAsItIs)
+{
+    std::filesystem::create_directories(dataDirectory());
+    std::ofstream(dataDirectory() + "/news.json") << R"({"version":42})";
+    startServer();
+    EXPECT_EQ(server::decryptNews(m_client->Get("/api/nyamori/news.data")->body, kNewsKey), R"({"version":42})");
+    EXPECT_EQ(m_client->Get("/nyamori/ja/news.html")->status, 404);
+}
+
+TEST_F(NewsTest, UnknownAddressesAndMethodsGetJsonErrors)
+{
+    startServer();
+    for (const auto& result : {m_client->Get("/nothing/here"), m_client->Post("/api/nyamori/news.data", "", "text/plain"),
+                               m_client->Put("/app-dm/backups/x", "", "text/plain")}) {
+        ASSERT_TRUE(result);
+        EXPECT_GE(result->status, 400);
+        EXPECT_LT(result->status, 500);
+        EXPECT_NE(parse(result).value("error_code", 0), 0);
+    }
+}
+
+} // namespace
+} // namespace servertest

@@ -1,0 +1,71 @@
+#include "ServerConfig.h"
+#include "ServerSecrets.h"
+
+#include "ServerTestSupport.h"
+
+#include "data/Settings.h"
+
+#include <fstream>
+
+namespace servertest {
+namespace {
+
+class ServerSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = makeTempDirectory();
+        ASSERT_FALSE(m_root.empty());
+    }
+    void TearDown() override
+    {
+        tama::Settings::getInstance().resetToDefaults();
+        std::filesystem::remove_all(m_root);
+    }
+    std::string write(const std::string& text)
+    {
+        const std::string path = m_root + "/settings-" + std::to_string(m_files++) + ".json";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string m_root;
+    int m_files = 0;
+};
+
+TEST_F(ServerSettingsTest, TheGamesSettingsFileGivesTheSecretsAndTheServersOwnKeys)
+{
+    const std::string path = write(R"({"news_text_key":"operatorNewsKey1","token_secret":"operatorSecret16",)"
+                                   R"("server_max_upload_bytes":1048576,"server_retention_days":7})");
+    server::ServerConfig config;
+    bool developmentSecrets = true;
+    ASSERT_TRUE(server::loadServerSecrets(path, config, developmentSecrets));
+    ASSERT_TRUE(server::applyServerSettingsFile(path, config));
+    EXPECT_EQ(config.newsTextKey, "operatorNewsKey1");
+    EXPECT_EQ(config.tokenSecret, "operatorSecret16");
+    EXPECT_FALSE(developmentSecrets);
+    EXPECT_EQ(config.maxUploadBytes, 1048576u);
+    EXPECT_EQ(config.retentionSeconds, 7 * server::ServerConfig::kDay);
+
+    // Without the secrets the game's development values apply, and the server knows it.
+    server::ServerConfig defaults;
+    ASSERT_TRUE(server::loadServerSecrets(write("{}"), defaults, developmentSecrets));
+    EXPECT_TRUE(developmentSecrets);
+    EXPECT_EQ(defaults.tokenSecret, tama::Settings::getInstance().getTokenSecret());
+}
+
+TEST_F(ServerSettingsTest, BadFilesAndValuesAreRefused)
+{
+    server::ServerConfig config;
+    bool developmentSecrets = false;
+    EXPECT_FALSE(server::loadServerSecrets(m_root + "/missing.json", config, developmentSecrets));
+    for (const char* text : {"[1]", R"({"server_retention_days":0})", R"({"server_retention_days":"30"})",
+                             R"({"server_max_upload_bytes":-5})", R"({"server_max_upload_bytes":18446744073709551615})"}) {
+        server::ServerConfig untouched;
+        EXPECT_FALSE(server::applyServerSettingsFile(write(text), untouched)) << text;
+        EXPECT_EQ(untouched.maxUploadBytes, 64 * server::ServerConfig::kMiB) << text;
+    }
+}
+
+} // namespace
+} // namespace servertest
