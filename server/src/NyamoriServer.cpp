@@ -69,6 +69,31 @@ void addDate(httplib::Response& response, std::int64_t now)
         response.set_header("Date", formatHttpDate(now));
 }
 
+// The upload's bytes: the whole body, or the one part of a multipart form. kTransferTooLarge
+// beyond the size cap (httplib stops reading there), kTransferBadRequest for a broken body or a
+// form with more than one part.
+int readUploadBody(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader,
+                   std::string& body)
+{
+    auto append = [&body](const char* data, std::size_t size) {
+        body.append(data, size);
+        return true;
+    };
+    bool read = false;
+    if (request.is_multipart_form_data()) {
+        int parts = 0;
+        read = reader([&parts](const httplib::MultipartFormData&) { return ++parts == 1; }, append);
+        if (read && parts != 1)
+            read = false;
+    } else {
+        read = reader(append);
+    }
+    if (read)
+        return kTransferOk;
+    body.clear();
+    return response.status == 413 ? kTransferTooLarge : kTransferBadRequest;
+}
+
 bool startsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -231,10 +256,24 @@ void NyamoriServer::installRoutes()
         response.set_content(page->content, page->contentType.c_str());
     });
 
-    http.Post("/app-dm/backups/?", [this](const httplib::Request& request, httplib::Response& response) {
-        if (!hasValidToken(request, response))
+    // The body is read here rather than by httplib, which would take a body sent without a
+    // Content-Type of its own (an HTTP client then labels it form data) for form fields and refuse
+    // it beyond a few kilobytes. Whatever the label, the body is the archive.
+    http.Post("/app-dm/backups/?", [this](const httplib::Request& request, httplib::Response& response,
+                                           const httplib::ContentReader& reader) {
+        if (!hasValidToken(request, response)) {
+            // The unread body would be taken for the next request on this connection.
+            response.set_header("Connection", "close");
             return;
-        const TransferStore::UploadAnswer answer = m_store->upload(request.body);
+        }
+        std::string body;
+        const int read = readUploadBody(request, response, reader, body);
+        if (read != kTransferOk) {
+            response.set_header("Connection", "close");
+            answerCode(response, read == kTransferTooLarge ? 413 : 400, read);
+            return;
+        }
+        const TransferStore::UploadAnswer answer = m_store->upload(body);
         if (answer.errorCode != kTransferOk) {
             answerCode(response, statusForUpload(answer.errorCode), answer.errorCode);
             return;

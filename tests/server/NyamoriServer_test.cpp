@@ -8,9 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
 #include <ctime>
 #include <fstream>
 #include <mutex>
+#include <netinet/in.h>
+#include <random>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace servertest {
 namespace {
@@ -20,6 +25,64 @@ nlohmann::json parse(const httplib::Result& result)
     if (!result)
         return nlohmann::json();
     return nlohmann::json::parse(result->body, nullptr, false);
+}
+
+// One request written byte for byte on a fresh connection, so that nothing adds headers of its own
+// (httplib's client would add a Content-Type). The answer's status and body; status 0 when the
+// exchange failed.
+struct RawAnswer {
+    int status = 0;
+    std::string body;
+};
+
+RawAnswer rawRequest(int port, const std::string& head, const std::string& body)
+{
+    RawAnswer answer;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return answer;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string out = head + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    for (std::size_t done = 0; sent && done < out.size();) {
+        const ssize_t n = ::send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL);
+        sent = n > 0;
+        done += sent ? static_cast<std::size_t>(n) : 0;
+    }
+    std::string in;
+    char buffer[4096];
+    for (ssize_t n; sent && (n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+        in.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    const std::size_t split = in.find("\r\n\r\n");
+    if (in.rfind("HTTP/1.1 ", 0) != 0 || split == std::string::npos)
+        return answer;
+    answer.status = std::atoi(in.c_str() + 9);
+    answer.body = in.substr(split + 4);
+    return answer;
+}
+
+// A save archive the size of a real one: a photo that does not compress, well beyond the few
+// kilobytes that form bodies are usually allowed.
+std::string photoSizedArchive(std::string& photo)
+{
+    std::mt19937 random(7);
+    photo.resize(48 * 1024);
+    for (char& c : photo)
+        c = static_cast<char>(random());
+    std::vector<unsigned char> bytes;
+    {
+        zipper::Zipper writer(bytes);
+        std::stringstream data(R"({"silver":1})");
+        std::stringstream picture(photo);
+        EXPECT_TRUE(writer.add(data, "data.json"));
+        EXPECT_TRUE(writer.add(picture, "1700000000.png"));
+        writer.close();
+    }
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class TransferFlowTest : public ServerTest {
@@ -245,6 +308,66 @@ TEST_F(TransferFlowTest, OversizedAndUnusableUploadsAreRefused)
     ASSERT_TRUE(inflated);
     EXPECT_EQ(inflated->status, 413);
     EXPECT_TRUE(std::filesystem::is_empty(dataDirectory() + "/uploads"));
+}
+
+TEST_F(TransferFlowTest, TheUploadIsTheBodyWhateverItsContentType)
+{
+    startServer();
+    std::string photo;
+    const std::string archive = photoSizedArchive(photo);
+    ASSERT_GT(archive.size(), 40u * 1024);
+
+    auto expectStored = [&](const nlohmann::json& answer, const std::string& name) {
+        ASSERT_EQ(answer.value("error_code", -1), 0) << name << ": " << answer.dump();
+        const std::string path = lookUp(answer.value("id", "")).value("path", "");
+        const auto stored = download(path);
+        ASSERT_TRUE(stored) << name;
+        zipper::Unzipper reader(std::vector<unsigned char>(stored->body.begin(), stored->body.end()),
+                                answer.value("key", ""));
+        std::vector<unsigned char> picture;
+        ASSERT_TRUE(reader.extractEntryToMemory("1700000000.png", picture)) << name;
+        EXPECT_EQ(std::string(picture.begin(), picture.end()), photo) << name;
+    };
+
+    const std::string head = "POST /app-dm/backups/ HTTP/1.1\r\nHost: 127.0.0.1\r\nToken: " + validToken() + "\r\n";
+    const std::vector<std::pair<std::string, std::string>> labels = {
+        {"no Content-Type", ""},
+        {"form data, as an HTTP client labels an unlabelled body", "Content-Type: application/x-www-form-urlencoded\r\n"},
+        {"the game's label", "Content-Type: application/json; charset=utf-8;\r\n"},
+        {"octet stream", "Content-Type: application/octet-stream\r\n"},
+    };
+    for (const auto& [name, label] : labels) {
+        const RawAnswer answer = rawRequest(m_server->port(), head + label, archive);
+        ASSERT_EQ(answer.status, 200) << name << ": " << answer.body;
+        expectStored(nlohmann::json::parse(answer.body, nullptr, false), name);
+    }
+
+    // A form with the archive as its one part, as curl -F sends it.
+    const auto form = m_client->Post("/app-dm/backups/", {{"Token", validToken()}},
+                                     httplib::MultipartFormDataItems {{"file", archive, "backup.zip", "application/zip"}});
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->status, 200) << form->body;
+    expectStored(parse(form), "multipart form");
+
+    const auto twoParts = m_client->Post("/app-dm/backups/", {{"Token", validToken()}},
+                                         httplib::MultipartFormDataItems {{"file", archive, "a.zip", "application/zip"},
+                                                                          {"other", archive, "b.zip", "application/zip"}});
+    ASSERT_TRUE(twoParts);
+    EXPECT_EQ(twoParts->status, 400);
+    EXPECT_EQ(parse(twoParts).value("error_code", 0), 1);
+}
+
+TEST_F(TransferFlowTest, ARefusedUploadLeavesTheConnectionUsable)
+{
+    startServer();
+    std::string photo;
+    const std::string archive = photoSizedArchive(photo);
+    const auto refused = m_client->Post("/app-dm/backups/", tokenHeaders("nope"), archive, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401);
+    // The same client goes on with a well-formed request.
+    const Upload sent = upload(archive);
+    EXPECT_EQ(lookUp(sent.id).value("error_code", -1), 0);
 }
 
 TEST_F(TransferFlowTest, AddressesThatTryToLeaveTheStorageGet404)
