@@ -6,6 +6,8 @@
 #include <engine/core/Log.h>
 
 #include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +19,7 @@ namespace {
 void printUsage(std::FILE* to)
 {
     std::fputs("Usage: nyamori-server --data-dir DIR [--port N] [--bind ADDRESS] [--settings FILE]\n"
-               "                      [--port-file FILE]\n"
+               "                      [--port-file FILE] [--stop-with-parent]\n"
                "\n"
                "Serves the news file, the news and help pages and the data transfer of Nyamori.\n"
                "\n"
@@ -30,6 +32,8 @@ void printUsage(std::FILE* to)
                "                    server_retention_days are the server's own (default: the file\n"
                "                    named by NYAMORI_SETTINGS, else the development values)\n"
                "  --port-file FILE  write the port, once listening, to FILE\n"
+               "  --stop-with-parent  stop when the process that started this one ends, however it\n"
+               "                    ends (scripts/run uses it so that no server outlives a game)\n"
                "\n"
                "Stops on SIGINT or SIGTERM. Exit status: 0 after a clean stop, 1 when the server\n"
                "cannot start, 2 for a usage error.\n",
@@ -63,9 +67,11 @@ bool parsePort(const char* text, int& port)
 
 int main(int argc, char** argv)
 {
+    const pid_t startingParent = ::getppid();
     server::ServerConfig config;
     std::string settingsPath;
     std::string portFile;
+    bool stopWithParent = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -85,6 +91,8 @@ int main(int argc, char** argv)
             settingsPath = argv[++i];
         } else if (option == "--port-file" && hasValue) {
             portFile = argv[++i];
+        } else if (option == "--stop-with-parent") {
+            stopWithParent = true;
         } else {
             std::fprintf(stderr, "nyamori-server: unknown option or missing value: %s\n", option.c_str());
             printUsage(stderr);
@@ -115,6 +123,14 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    if (stopWithParent) {
+        // The parent's end sends SIGTERM, taken by the sigwait below like any other stop. A
+        // parent that ended before this was set has handed this process to another one already.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != startingParent) {
+            engine::log("server: the parent process is gone; not starting");
+            return 1;
+        }
+    }
 
     server::NyamoriServer nyamoriServer(config);
     if (!nyamoriServer.start())

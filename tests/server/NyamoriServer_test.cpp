@@ -13,7 +13,6 @@
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
-#include <random>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,26 +62,6 @@ RawAnswer rawRequest(int port, const std::string& head, const std::string& body)
     answer.status = std::atoi(in.c_str() + 9);
     answer.body = in.substr(split + 4);
     return answer;
-}
-
-// A save archive the size of a real one: a photo that does not compress, well beyond the few
-// kilobytes that form bodies are usually allowed.
-std::string photoSizedArchive(std::string& photo)
-{
-    std::mt19937 random(7);
-    photo.resize(48 * 1024);
-    for (char& c : photo)
-        c = static_cast<char>(random());
-    std::vector<unsigned char> bytes;
-    {
-        zipper::Zipper writer(bytes);
-        std::stringstream data(R"({"silver":1})");
-        std::stringstream picture(photo);
-        EXPECT_TRUE(writer.add(data, "data.json"));
-        EXPECT_TRUE(writer.add(picture, "1700000000.png"));
-        writer.close();
-    }
-    return std::string(bytes.begin(), bytes.end());
 }
 
 class TransferFlowTest : public ServerTest {

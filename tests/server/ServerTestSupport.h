@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -48,6 +49,26 @@ inline std::string saveArchive(const std::string& json = R"({"silver":500})")
         std::stringstream photo(std::string(3000, 'p'));
         EXPECT_TRUE(writer.add(data, "data.json"));
         EXPECT_TRUE(writer.add(photo, "1700000000.png"));
+        writer.close();
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A save archive the size of a real one: a photo that does not compress, well beyond the few
+// kilobytes that form bodies are usually allowed.
+inline std::string photoSizedArchive(std::string& photo)
+{
+    std::mt19937 random(7);
+    photo.resize(48 * 1024);
+    for (char& c : photo)
+        c = static_cast<char>(random());
+    std::vector<unsigned char> bytes;
+    {
+        zipper::Zipper writer(bytes);
+        std::stringstream data(R"({"silver":1})");
+        std::stringstream picture(photo);
+        EXPECT_TRUE(writer.add(data, "data.json"));
+        EXPECT_TRUE(writer.add(picture, "1700000000.png"));
         writer.close();
     }
     return std::string(bytes.begin(), bytes.end());
