@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -41,6 +42,22 @@ std::string NewsFeed::body()
     return m_body;
 }
 
+std::string NewsFeed::prepare(std::string& text)
+{
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+        text.erase(0, kByteOrderMark.size());
+    // The game's reader takes exactly one object; the text stops at a zero byte once decrypted.
+    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded())
+        return "it is not valid JSON";
+    if (!parsed.is_object())
+        return "it is not a JSON object";
+    if (text.find('\0') != std::string::npos)
+        return "it contains a zero byte";
+    return {};
+}
+
 void NewsFeed::reload(const Stamp& stamp)
 {
     m_stamp = stamp;
@@ -58,13 +75,7 @@ void NewsFeed::reload(const Stamp& stamp)
         std::ostringstream buffer;
         buffer << in.rdbuf();
         text = buffer.str();
-        const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-        if (!in || parsed.is_discarded())
-            problem = "it is not valid JSON";
-        else if (!parsed.is_object())
-            problem = "it is not a JSON object";
-        else if (text.find('\0') != std::string::npos)
-            problem = "it contains a zero byte";
+        problem = in ? prepare(text) : "it cannot be read";
     }
 
     if (problem.empty()) {

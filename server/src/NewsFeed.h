@@ -18,6 +18,11 @@ public:
     // The encrypted body; "" only when the key cannot encrypt at all.
     std::string body();
 
+    // Makes an operator's news text ready to encrypt: a leading UTF-8 byte-order mark (which
+    // some editors write and the game's strict parser refuses) is dropped. "" when it is ready,
+    // else why the game could not use it.
+    static std::string prepare(std::string& text);
+
 private:
     struct Stamp {
         std::int64_t size = -1;

@@ -70,12 +70,18 @@ void addDate(httplib::Response& response, std::int64_t now)
 }
 
 // The upload's bytes: the whole body, or the one part of a multipart form. kTransferTooLarge
-// beyond the size cap (httplib stops reading there), kTransferBadRequest for a broken body or a
-// form with more than one part.
+// beyond maxBytes, kTransferBadRequest for a broken body or a form with more than one part.
+// httplib refuses a Content-Length above the cap by itself; a chunked body, or one that runs to
+// the end of the connection, is stopped here once it passes the cap.
 int readUploadBody(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader,
-                   std::string& body)
+                   std::uint64_t maxBytes, std::string& body)
 {
-    auto append = [&body](const char* data, std::size_t size) {
+    bool tooLarge = false;
+    auto append = [&body, &tooLarge, maxBytes](const char* data, std::size_t size) {
+        if (body.size() + size > maxBytes) {
+            tooLarge = true;
+            return false;
+        }
         body.append(data, size);
         return true;
     };
@@ -91,7 +97,7 @@ int readUploadBody(const httplib::Request& request, httplib::Response& response,
     if (read)
         return kTransferOk;
     body.clear();
-    return response.status == 413 ? kTransferTooLarge : kTransferBadRequest;
+    return tooLarge || response.status == 413 ? kTransferTooLarge : kTransferBadRequest;
 }
 
 bool startsWith(const std::string& text, const char* prefix)
@@ -267,7 +273,7 @@ void NyamoriServer::installRoutes()
             return;
         }
         std::string body;
-        const int read = readUploadBody(request, response, reader, body);
+        const int read = readUploadBody(request, response, reader, m_config.maxUploadBytes, body);
         if (read != kTransferOk) {
             response.set_header("Connection", "close");
             answerCode(response, read == kTransferTooLarge ? 413 : 400, read);

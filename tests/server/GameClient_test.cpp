@@ -79,8 +79,9 @@ protected:
 
 TEST_F(GameClientTest, TheDateRequestGetsTheServerDateAndTheNews)
 {
+    // Saved by an editor that starts files with a byte-order mark.
     std::ofstream(m_dataDirectory + "/news.json", std::ios::trunc)
-        << R"({"version":12,"news":true,"event":"2026/12/20 00:00:00-2026/12/31 23:59:59","friend_id":4})";
+        << "\xEF\xBB\xBF" << R"({"version":12,"news":true,"event":"2026/12/20 00:00:00-2026/12/31 23:59:59","friend_id":4})";
     int dateEvents = 0;
     director.getEventDispatcher().addCustomEventListener(tama::DateLayer::kEventDateGot,
                                                          [&](engine::EventCustom*) { ++dateEvents; });

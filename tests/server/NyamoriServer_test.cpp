@@ -34,7 +34,7 @@ struct RawAnswer {
     std::string body;
 };
 
-RawAnswer rawRequest(int port, const std::string& head, const std::string& body)
+RawAnswer rawExchange(int port, const std::string& out)
 {
     RawAnswer answer;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -44,16 +44,18 @@ RawAnswer rawRequest(int port, const std::string& head, const std::string& body)
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string out = head + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    for (std::size_t done = 0; sent && done < out.size();) {
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    // A server that refuses a body may answer and close before all of it is sent; the answer
+    // is read all the same.
+    for (std::size_t done = 0; connected && done < out.size();) {
         const ssize_t n = ::send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL);
-        sent = n > 0;
-        done += sent ? static_cast<std::size_t>(n) : 0;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
     }
     std::string in;
     char buffer[4096];
-    for (ssize_t n; sent && (n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+    for (ssize_t n; connected && (n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;)
         in.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
     const std::size_t split = in.find("\r\n\r\n");
@@ -62,6 +64,11 @@ RawAnswer rawRequest(int port, const std::string& head, const std::string& body)
     answer.status = std::atoi(in.c_str() + 9);
     answer.body = in.substr(split + 4);
     return answer;
+}
+
+RawAnswer rawRequest(int port, const std::string& head, const std::string& body)
+{
+    return rawExchange(port, head + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 }
 
 class TransferFlowTest : public ServerTest {
@@ -265,6 +272,15 @@ TEST_F(TransferFlowTest, OversizedAndUnusableUploadsAreRefused)
     ASSERT_TRUE(tooLarge);
     EXPECT_EQ(tooLarge->status, 413);
     EXPECT_EQ(parse(tooLarge).value("error_code", 0), 3);
+
+    // Sent in chunks, without a length to refuse up front.
+    std::string chunked = "POST /app-dm/backups/ HTTP/1.1\r\nHost: 127.0.0.1\r\nToken: " + validToken() +
+                          "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    for (int i = 0; i < 80; ++i)
+        chunked += "400\r\n" + std::string(1024, 'x') + "\r\n";
+    const RawAnswer tooLong = rawExchange(m_server->port(), chunked + "0\r\n\r\n");
+    EXPECT_EQ(tooLong.status, 413) << tooLong.body;
+    EXPECT_EQ(nlohmann::json::parse(tooLong.body, nullptr, false).value("error_code", 0), 3);
 
     for (const std::string& body : {std::string(), std::string("not a zip at all")}) {
         const auto refused = m_client->Post("/app-dm/backups/", tokenHeaders(), body, "application/octet-stream");

@@ -81,6 +81,12 @@ TEST_F(NyamoriToolTest, NewsRoundTripsAndMatchesWhatTheGameDecrypts)
     EXPECT_EQ(decrypted.status, 0);
     EXPECT_EQ(decrypted.output, news + "\n");
 
+    // A byte-order mark, which the game's reader would refuse, is left out.
+    std::ofstream(path("marked.json")) << "\xEF\xBB\xBF" << news;
+    const ToolRun marked = tool("encrypt-news '" + path("marked.json") + "'");
+    EXPECT_EQ(marked.status, 0);
+    EXPECT_EQ(server::decryptNews(marked.output.substr(0, marked.output.size() - 1), "toolNewsKey16chr"), news);
+
     std::ofstream(path("broken.json")) << R"({"version":)";
     EXPECT_EQ(tool("encrypt-news '" + path("broken.json") + "'").status, 1);
     std::ofstream(path("garbage.data")) << "not base64 at all!";

@@ -1,13 +1,13 @@
 #include "NyamoriTool.h"
 
 #include "GameCrypto.h"
+#include "NewsFeed.h"
 #include "ServerSecrets.h"
 
 #include "data/GameData.h"
 #include "transfer/zipper/Unzipper.h"
 #include "transfer/zipper/Zipper.h"
 
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -188,10 +188,9 @@ int NyamoriTool::encryptNews(const std::vector<std::string>& arguments)
     std::string json;
     if (!readInput(positional[0], json))
         return failure("cannot read " + positional[0]);
-    // The game ignores a news file that is not one JSON object; better to hear it now.
-    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return failure(positional[0] + " is not a JSON object");
+    // The game ignores a news file it cannot read; better to hear it now.
+    if (const std::string problem = server::NewsFeed::prepare(json); !problem.empty())
+        return failure(positional[0] + " cannot be used as news: " + problem);
     if (!loadSecrets())
         return failure("cannot use the settings file");
     const std::string body = server::encryptNews(json, m_newsTextKey);
