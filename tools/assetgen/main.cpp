@@ -148,6 +148,20 @@ int main(int argc, char** argv)
 
     // Then one job per atlas: packing and compressing are the slow part.
     auto frames = sink.takeFrames();
+    // The effect frames go on the contact sheet too, each under its frame name.
+    for (const char* atlas : {"pack1", "pack2"}) {
+        for (const assetgen::AtlasFrame& frame : frames[atlas]) {
+            if (frame.name.rfind("banner_", 0) == 0)
+                continue;
+            assetgen::ContactEntry entry;
+            entry.section = "frames";
+            entry.order = 0;
+            entry.label = frame.name;
+            entry.sublabel = atlas;
+            entry.image = frame.image;
+            sink.addContact(std::move(entry));
+        }
+    }
     assetgen::JobList atlasJobs;
     for (const auto& [name, list] : frames) {
         const std::string atlasName = name;
