@@ -1,0 +1,286 @@
+// The help pages: "help/garden/help1..10.png" for the fishing field and "help/house/help1..5.png"
+// for the cat house. Each page has a title, a picture drawn with the game's own painters and a
+// short explanation in Japanese.
+#include "Canvas.h"
+#include "CatAnimation.h"
+#include "CatPainter.h"
+#include "Draw.h"
+#include "FriendPainter.h"
+#include "Jobs.h"
+#include "Pieces.h"
+#include "Scenery.h"
+#include "Text.h"
+
+#include <cmath>
+#include <functional>
+
+namespace assetgen {
+
+namespace {
+
+constexpr int kWidth = 560;
+constexpr int kHeight = 800;
+// The picture's box on the page.
+constexpr double kPicX = 50, kPicY = 150, kPicW = 460, kPicH = 340;
+
+struct Page {
+    const char* title;
+    const char* body;
+    std::function<void(cairo_t*)> picture; // drawn inside the picture box, origin at its top left
+};
+
+void cat(cairo_t* cr, int id, double x, double y, double scale, const CatPose& pose = CatPose{})
+{
+    cairo_save(cr);
+    cairo_translate(cr, x - CatPainter::kFrameSize * scale / 2, y - CatPainter::kFrameSize * scale);
+    cairo_scale(cr, scale, scale);
+    CatPainter(catLookFor(id, 1)).paintCat(cr, pose);
+    cairo_restore(cr);
+}
+
+void lord(cairo_t* cr, int id, double x, double y, double scale)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x - FriendPainter::kFrameSize * scale / 2, y - FriendPainter::kFrameSize * scale);
+    cairo_scale(cr, scale, scale);
+    FriendPainter::paint(cr, id, 1);
+    cairo_restore(cr);
+}
+
+void icon(cairo_t* cr, int id, double x, double y, double scale, int mood)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x - CatPainter::kIconSize * scale / 2, y - CatPainter::kIconSize * scale / 2);
+    cairo_scale(cr, scale, scale);
+    CatPainter(catLookFor(id, 1)).paintIcon(cr, CatAnimation::iconPose(mood));
+    cairo_restore(cr);
+}
+
+void pond(cairo_t* cr)
+{
+    Scenery::paint(cr, Scenery::forSpot(1), kPicW, kPicH, 0.3);
+}
+
+void field(cairo_t* cr, double cx, double cy)
+{
+    draw::part(cr, [&](cairo_t* c) { draw::ellipse(c, cx, cy, 90, 50); }, palette::kGrass);
+    draw::part(cr, [&](cairo_t* c) { draw::ellipse(c, cx, cy, 64, 32); }, palette::kWater, {}, 0.3, 3.0);
+}
+
+void finger(cairo_t* cr, double x, double y)
+{
+    // A pointing hand made of a paw: tap here.
+    draw::glow(cr, x, y, 36, palette::kYellow.withAlpha(0.8));
+    pieces::paw(cr, x + 18, y + 26, 44, palette::kPink);
+    cairo_new_path(cr);
+    draw::ellipse(cr, x, y, 22, 22);
+    draw::setColor(cr, palette::kOrange);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+void arrow(cairo_t* cr, double x0, double y0, double x1, double y1)
+{
+    draw::outlinedStroke(cr, [&](cairo_t* c) { cairo_move_to(c, x0, y0); cairo_line_to(c, x1, y1); }, 10, palette::kOrange, 3.0);
+    const double a = std::atan2(y1 - y0, x1 - x0);
+    draw::part(cr, [&](cairo_t* c) {
+        draw::roundedPolygon(c, {{x1 + 22 * std::cos(a), y1 + 22 * std::sin(a)},
+                                 {x1 + 16 * std::cos(a + 2.2), y1 + 16 * std::sin(a + 2.2)},
+                                 {x1 + 16 * std::cos(a - 2.2), y1 + 16 * std::sin(a - 2.2)}}, 3);
+    }, palette::kOrange, {}, 0.3, 3.0);
+}
+
+std::vector<Page> gardenPages()
+{
+    return {
+        {"ねこの釣り堀へようこそ！",
+         "池のまわりには釣り場が6つあります。ねこたちがやってきて、のんびり釣りをしてくれます。たくさんのねこと仲良くなりましょう。",
+         [](cairo_t* cr) {
+             pond(cr);
+             for (int i = 0; i < 3; ++i)
+                 cat(cr, 1 + i * 2, 100 + i * 130, 300, 0.6);
+         }},
+        {"たねをまこう",
+         "あいている釣り場をタップして、たねをまきましょう。たねによって、やってくるねこがかわります。",
+         [](cairo_t* cr) {
+             pond(cr);
+             field(cr, 230, 220);
+             finger(cr, 260, 210);
+         }},
+        {"ねこを待とう",
+         "たねをまくと、ねこのアイコンが出てきます。時間がたつと水がたまり、いっぱいになると、ねこが釣りにきてくれます。",
+         [](cairo_t* cr) {
+             pond(cr);
+             for (int m = 1; m <= 3; ++m) {
+                 field(cr, 90 + (m - 1) * 140, 250);
+                 icon(cr, 3, 90 + (m - 1) * 140, 170, 0.8, 4 - m);
+             }
+         }},
+        {"釣りざおをふろう",
+         "ねこが来たら、釣りざおを上にスワイプして投げましょう。うきがゆれたら、ねこが釣れたあいずです。",
+         [](cairo_t* cr) {
+             pond(cr);
+             pieces::rod(cr, 390, 320, 260, -40, 0.2, false, 60);
+             arrow(cr, 400, 300, 400, 160);
+             pieces::bobber(cr, 170, 200, 60, false, -8);
+         }},
+        {"銀の魚と金の魚",
+         "釣れたねこは、おみやげに銀の魚をもってきてくれます。めずらしいねこほど、たくさん！ ときどき金の魚も。",
+         [](cairo_t* cr) {
+             pond(cr);
+             cat(cr, 24, 150, 320, 0.85);
+             for (int i = 0; i < 5; ++i)
+                 pieces::moneyFish(cr, 300 + (i % 3) * 50, 120 + i * 36, 70, i == 2, -20 + i * 10);
+         }},
+        {"池のヌシがやってきた",
+         "ときどき、池のヌシが釣れることがあります。ごはんをえらんであげると、仲良くなってくれるかも。",
+         [](cairo_t* cr) {
+             pond(cr);
+             lord(cr, 1, 230, 330, 0.9);
+         }},
+        {"ヌシの好きなごはん",
+         "ヌシにはそれぞれ好きなごはんがあります。好きなごはんをあげると、仲良くなりやすくなります。",
+         [](cairo_t* cr) {
+             pond(cr);
+             lord(cr, 4, 150, 320, 0.7);
+             pieces::moneyFish(cr, 340, 240, 80, false, -20);
+             draw::setColor(cr, palette::kPink);
+             draw::heart(cr, 260, 120, 60);
+             cairo_fill(cr);
+         }},
+        {"写真をとろう",
+         "カメラのボタンを押すと写真モードになります。ねこをタップして、すてきな一枚をアルバムにのこしましょう。",
+         [](cairo_t* cr) {
+             pond(cr);
+             cat(cr, 19, 230, 310, 0.9);
+             pieces::camera(cr, 400, 80, 90);
+         }},
+        {"釣りスポットをえらぼう",
+         "マップから、釣りに行くスポットをえらべます。スポットごとに、会えるねこやヌシがちがいます。",
+         [](cairo_t* cr) {
+             Scenery::paint(cr, Scenery::forSpot(5), kPicW, kPicH, 0.35);
+             for (int i = 0; i < 3; ++i) {
+                 pieces::paw(cr, 90 + i * 140, 220 - (i % 2) * 60, 60, i == 1 ? palette::kRed : palette::kSilverDeep);
+             }
+         }},
+        {"ショップ",
+         "ショップでは、銀の魚や金の魚で、ヌシのごはんやお部屋の家具を買うことができます。",
+         [](cairo_t* cr) {
+             Scenery::paint(cr, Scenery::forTheme(40, "bg40"), kPicW, kPicH, 0.5);
+             pieces::moneyFish(cr, 120, 110, 110, false, -10);
+             pieces::moneyFish(cr, 330, 110, 110, true, -10);
+         }},
+    };
+}
+
+std::vector<Page> housePages()
+{
+    return {
+        {"ねこハウス",
+         "ねこハウスには、釣りで出会ったねこたちがあつまります。下にスクロールすると、深いところのねこにも会えます。",
+         [](cairo_t* cr) {
+             Scenery::paint(cr, Scenery::forTheme(42, "bg42"), kPicW, kPicH, 0.2);
+             cat(cr, 2, 130, 200, 0.55);
+             cat(cr, 13, 330, 320, 0.55);
+         }},
+        {"ごはんをあげよう",
+         "ごはんのボタンを押したまま、ねこのところまでドラッグしましょう。ねこがもぐもぐ食べてくれます。",
+         [](cairo_t* cr) {
+             Scenery::paint(cr, Scenery::forTheme(42, "bg42"), kPicW, kPicH, 0.2);
+             cat(cr, 5, 320, 320, 0.8, CatAnimation::eatingPose(3));
+             arrow(cr, 80, 280, 210, 240);
+         }},
+        {"なかよしゲージ",
+         "ごはんを食べると、ねこの頭の上のゲージがたまっていきます。おなかがいっぱいになると、けぷっ。",
+         [](cairo_t* cr) {
+             Scenery::paint(cr, Scenery::forTheme(42, "bg42"), kPicW, kPicH, 0.2);
+             cat(cr, 11, 230, 320, 0.85);
+             draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 160, 80, 140, 22, 11); }, palette::kInk.withAlpha(0.25), {}, 0.3, 3.0);
+             draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 160, 80, 100, 22, 11); }, palette::kPink, {}, 0.3, 3.0);
+         }},
+        {"子ねこが生まれるよ",
+         "ゲージがいっぱいになると、子ねこが生まれることがあります。子ねこはずかんで見られます。",
+         [](cairo_t* cr) {
+             Scenery::paint(cr, Scenery::forTheme(42, "bg42"), kPicW, kPicH, 0.2);
+             cat(cr, 3, 170, 320, 0.85);
+             cairo_save(cr);
+             cairo_translate(cr, 280, 200);
+             CatPainter(catLookFor(3, 1)).paintKitten(cr, CatPose{});
+             cairo_restore(cr);
+         }},
+        {"ハウスの写真",
+         "写真ボタンで、いま見えているところの写真や、ハウス全体の大きな写真をとることができます。",
+         [](cairo_t* cr) {
+             Scenery::paint(cr, Scenery::forTheme(42, "bg42"), kPicW, kPicH, 0.2);
+             cat(cr, 36, 160, 320, 0.7);
+             pieces::camera(cr, 360, 170, 120);
+         }},
+    };
+}
+
+Bitmap paintPage(const Page& page, int number, int count, bool house)
+{
+    Canvas canvas(kWidth, kHeight);
+    cairo_t* cr = canvas.cr();
+    const Rgb rim = house ? palette::kPink : palette::kSkyDeep;
+    draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 6, 6, kWidth - 12, kHeight - 12, 36); }, palette::kPaper, {}, 0.2);
+    cairo_new_path(cr);
+    draw::roundedRect(cr, 18, 18, kWidth - 36, kHeight - 36, 28);
+    draw::setColor(cr, rim);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    // Title band.
+    pieces::ribbon(cr, 60, 50, kWidth - 120, 64, rim);
+    text::Style title;
+    title.size = 34;
+    title.bold = true;
+    title.color = palette::kWhite;
+    title.outline = 3;
+    title.outlineColor = palette::kLine;
+    title.size = text::fitSize(cr, page.title, kWidth - 150, title);
+    text::line(cr, page.title, kWidth / 2.0, 95, title);
+    // Picture.
+    cairo_save(cr);
+    draw::roundedRect(cr, kPicX, kPicY, kPicW, kPicH, 24);
+    cairo_clip(cr);
+    cairo_translate(cr, kPicX, kPicY);
+    page.picture(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    draw::roundedRect(cr, kPicX, kPicY, kPicW, kPicH, 24);
+    draw::setColor(cr, palette::kLine);
+    cairo_set_line_width(cr, palette::kLineWidth);
+    cairo_stroke(cr);
+    // Explanation.
+    text::Style body;
+    body.size = 28;
+    body.color = palette::kInk;
+    body.align = text::Align::Left;
+    text::paragraph(cr, page.body, 56, kPicY + kPicH + 28, kWidth - 112, 44, body);
+    // Page dots.
+    for (int i = 1; i <= count; ++i) {
+        draw::setColor(cr, i == number ? rim : palette::kSilver);
+        draw::ellipse(cr, kWidth / 2.0 + (i - (count + 1) / 2.0) * 24, kHeight - 50, i == number ? 8 : 6, i == number ? 8 : 6);
+        cairo_fill(cr);
+    }
+    return canvas.toBitmap();
+}
+
+} // namespace
+
+void addHelpJobs(Context& context, JobList& jobs)
+{
+    AssetSink* sink = &context.sink;
+    const std::pair<const char*, std::vector<Page>> books[] = {{"garden", gardenPages()}, {"house", housePages()}};
+    for (const auto& [folder, pages] : books) {
+        const bool house = std::string(folder) == "house";
+        const int count = static_cast<int>(pages.size());
+        for (int i = 0; i < count; ++i) {
+            const Page page = pages[static_cast<std::size_t>(i)];
+            const std::string path = std::string("help/") + folder + "/help" + std::to_string(i + 1) + ".png";
+            jobs.push_back([sink, page, path, i, count, house]() { sink->writeImage(path, paintPage(page, i + 1, count, house)); });
+        }
+    }
+}
+
+} // namespace assetgen

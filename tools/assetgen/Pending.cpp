@@ -1,9 +1,0 @@
-#include "Jobs.h"
-
-namespace assetgen {
-
-void addInterfaceJobs(Context&, JobList&) {}
-void addHelpJobs(Context&, JobList&) {}
-void addSoundJobs(Context&, JobList&) {}
-
-} // namespace assetgen
