@@ -25,16 +25,24 @@ void AssetSink::ensureParent(const std::string& path)
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
 }
 
+bool AssetSink::claim(const std::string& relativePath)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_written.insert(relativePath).second)
+        return true;
+    std::fprintf(stderr, "assetgen: %s is drawn twice\n", relativePath.c_str());
+    m_failed = true;
+    return false;
+}
+
 void AssetSink::writeImage(const std::string& relativePath, const Bitmap& image)
 {
+    if (!claim(relativePath))
+        return;
     const std::string path = m_resourceDir + "/" + relativePath;
     ensureParent(path);
-    if (!image.writePng(path)) {
+    if (!image.writePng(path))
         fail("cannot write " + path);
-        return;
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_written.push_back(relativePath);
 }
 
 void AssetSink::writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
@@ -58,16 +66,14 @@ void AssetSink::writeBytes(const std::string& path, const std::vector<std::uint8
 
 void AssetSink::writeResource(const std::string& relativePath, const std::vector<std::uint8_t>& bytes)
 {
-    writeBytes(m_resourceDir + "/" + relativePath, bytes);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_written.push_back(relativePath);
+    if (claim(relativePath))
+        writeBytes(m_resourceDir + "/" + relativePath, bytes);
 }
 
 void AssetSink::writeSound(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-    writeBytes(m_soundDir + "/" + name, bytes);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_written.push_back("sounds:" + name);
+    if (claim(name))
+        writeBytes(m_soundDir + "/" + name, bytes);
 }
 
 void AssetSink::addContact(ContactEntry entry)
@@ -104,9 +110,7 @@ std::vector<ContactEntry> AssetSink::takeContacts()
 std::vector<std::string> AssetSink::writtenFiles() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<std::string> files = m_written;
-    std::sort(files.begin(), files.end());
-    return files;
+    return std::vector<std::string>(m_written.begin(), m_written.end());
 }
 
 std::size_t AssetSink::frameCount() const

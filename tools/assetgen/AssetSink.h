@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
 
     // "pack1", "cats/cat1", ...: the atlas's plist name without ".plist".
     void addFrame(const std::string& atlas, const std::string& frameName, Bitmap image);
-    // A PNG under the resource directory ("main/field1.png").
+    // A PNG under the resource directory ("main/field1.png"). Each file may be written once per run.
     void writeImage(const std::string& relativePath, const Bitmap& image);
     // Any file under the resource directory.
     void writeResource(const std::string& relativePath, const std::vector<std::uint8_t>& bytes);
@@ -58,13 +59,15 @@ public:
 private:
     void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
     static void ensureParent(const std::string& path);
+    // Records a file about to be written; false (and the run fails) when it was written before.
+    bool claim(const std::string& relativePath);
 
     const std::string m_resourceDir;
     const std::string m_soundDir;
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<AtlasFrame>> m_frames;
     std::vector<ContactEntry> m_contacts;
-    std::vector<std::string> m_written;
+    std::set<std::string> m_written;
     bool m_failed = false;
 };
 

@@ -337,43 +337,7 @@ std::vector<Picture> pictures(const MasterData& data)
         draw::glow(cr, 320, 320, 160, palette::kWhite.withAlpha(0.8));
     });
 
-    // The house.
-    add("house/gauge_exp_off.png", 130, 20, [](cairo_t* cr) { gaugeBar(cr, 130, 20, palette::kInk, true); });
-    add("house/gauge_exp_on.png", 130, 20, [](cairo_t* cr) { gaugeBar(cr, 130, 20, palette::kPink, false); });
-    add("house/gehu.png", 100, 80, [](cairo_t* cr) {
-        pieces::cloud(cr, 50, 40, 88, 60, palette::kWhite.withAlpha(0.95));
-        cairo_new_path(cr);
-        cairo_move_to(cr, 30, 44);
-        cairo_curve_to(cr, 40, 30, 60, 54, 70, 40);
-        stroke(cr, 3, palette::kSkyDeep);
-    });
-    add("house/iki.png", 56, 44, [](cairo_t* cr) {
-        draw::setColor(cr, palette::kWhite.withAlpha(0.9));
-        draw::ellipse(cr, 22, 26, 16, 13);
-        draw::ellipse(cr, 38, 18, 12, 10);
-        draw::ellipse(cr, 46, 32, 7, 6);
-        cairo_fill(cr);
-    });
-    add("house/mm.png", 20, 6, [](cairo_t* cr) {
-        draw::setColor(cr, palette::kWhite.withAlpha(0.85));
-        draw::roundedRect(cr, 0, 0, 20, 6, 3);
-        cairo_fill(cr);
-    });
-    add("house/gohan.png", 130, 100, [](cairo_t* cr) {
-        draw::part(cr, [](cairo_t* c) { draw::ellipse(c, 65, 44, 50, 22); }, Rgb::hex(0xf0b49a), [](cairo_t* c) {
-            draw::setColor(c, Rgb::hex(0xd98a6a));
-            for (int i = 0; i < 6; ++i) {
-                draw::ellipse(c, 30 + i * 14, 40 + (i % 2) * 6, 6, 5);
-                cairo_fill(c);
-            }
-        });
-        draw::part(cr, [](cairo_t* c) {
-            cairo_move_to(c, 12, 46);
-            cairo_curve_to(c, 20, 100, 110, 100, 118, 46);
-            cairo_close_path(c);
-        }, palette::kBlue);
-        pieces::paw(cr, 65, 70, 26, palette::kWhite);
-    });
+    // The house's own pieces (bowl, gauge, burp, breath, scale) are drawn by HouseJobs.cpp.
 
     // The map.
     add("map/cloud1.png", 300, 150, [](cairo_t* cr) { pieces::cloud(cr, 150, 76, 280, 120, palette::kWhite); });
