@@ -1,9 +1,12 @@
 #include "engine/scene/Director.h"
 
+#include "engine/app/GLView.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/events/TextInputSink.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
@@ -172,6 +175,47 @@ void Director::step(float dt)
     AutoreleasePool::getInstance().clear();
 }
 
+void Director::drawScene()
+{
+    if (m_isStepping || !m_renderer || !m_runningScene)
+        return;
+    m_isStepping = true;
+    m_renderer->beginFrame();
+    m_runningScene->visit(*m_renderer, AffineTransform::identity());
+    m_renderer->endFrame();
+    m_isStepping = false;
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::setOpenGLView(GLView* view)
+{
+    if (view == m_view.get())
+        return;
+    RefPtr<GLView> keep(view);
+    if (m_view && m_renderer == m_view->getRenderer())
+        m_renderer = nullptr;
+    m_view = view;
+    if (view) {
+        m_renderer = view->getRenderer();
+        view->updateFrameSize();
+    }
+}
+
+void Director::setAnimationInterval(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0.0 || seconds > 1.0) {
+        log("Director: bad animation interval %g s; unchanged", seconds);
+        return;
+    }
+    m_animationInterval = seconds;
+}
+
+void Director::releaseTextInputSink(TextInputSink* sink)
+{
+    if (m_textInputSink == sink)
+        m_textInputSink = nullptr;
+}
+
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
 {
     if (!isUsableSize(width, height)) {
@@ -269,6 +313,11 @@ void Director::reset()
     m_frameSize = kDefaultDesignSize;
     m_policy = ResolutionPolicy::ShowAll;
     m_renderer = nullptr;
+    m_view = nullptr;
+    m_textInputSink = nullptr;
+    m_animationInterval = 1.0 / 60.0;
+    m_animating = true;
+    m_displayStats = false;
     AutoreleasePool::getInstance().clear();
 }
 

@@ -15,8 +15,10 @@
 
 namespace engine {
 
+class GLView;
 class Renderer;
 class Scene;
+class TextInputSink;
 
 // How the design area maps onto the view.
 enum class ResolutionPolicy {
@@ -89,11 +91,40 @@ public:
     // Non-owning; the caller keeps the renderer alive while it is attached. nullptr detaches.
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
     Renderer* getRenderer() const { return m_renderer; }
+    // Draws the running scene once without advancing anything (a paused window that needs
+    // repainting). Nothing without a renderer or scene, or from inside a step.
+    void drawScene();
+
+    // The view the game runs in (a window, or headless): installing it retains it, attaches its
+    // renderer and takes its frame size; nullptr detaches and releases it.
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return m_view.get(); }
+
+    // The window loop's pacing. The interval is the seconds between steps (1/60 by default;
+    // values outside (0, 1] are refused). stopAnimation makes the window loop stop stepping
+    // (it still repaints and handles input) until startAnimation; step() itself ignores both,
+    // so tests and the headless runner step as they like.
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return m_animationInterval; }
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
+    // We draw no frame statistics; the setting is kept for the caller's sake.
+    void setDisplayStats(bool shown) { m_displayStats = shown; }
+    bool isDisplayingStats() const { return m_displayStats; }
+
+    // Keyboard text goes to the sink (the focused text field), see TextInputSink.h. Setting a
+    // sink replaces the previous one; releaseTextInputSink clears it only when it is `sink`
+    // (a field losing the focus after another gained it changes nothing).
+    void setTextInputSink(TextInputSink* sink) { m_textInputSink = sink; }
+    void releaseTextInputSink(TextInputSink* sink);
+    TextInputSink* getTextInputSink() const { return m_textInputSink; }
 
     // Back to a blank director, for tests and shutdown: the running and stacked scenes exit and
     // are cleaned up, scheduler, actions, queued tasks, event listeners and frame count are
-    // cleared, the renderer is detached, the resolution returns to its defaults and the
-    // autorelease pool is drained. Not from inside a step.
+    // cleared, the renderer and view are detached (the view released), the text input sink
+    // cleared, the resolution and pacing return to their defaults and the autorelease pool is
+    // drained. Not from inside a step.
     void reset();
 
 private:
@@ -125,6 +156,11 @@ private:
     ResolutionPolicy m_policy = ResolutionPolicy::ShowAll;
 
     Renderer* m_renderer = nullptr;
+    RefPtr<GLView> m_view;
+    TextInputSink* m_textInputSink = nullptr;
+    double m_animationInterval = 1.0 / 60.0;
+    bool m_animating = true;
+    bool m_displayStats = false;
 };
 
 } // namespace engine

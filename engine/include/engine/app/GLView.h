@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/app/FocusDebouncer.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "engine/scene/Director.h"
+
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+class SdlRenderer;
+
+// The surface the game is shown on: a desktop window, or a headless image in memory. It owns
+// its renderer; Director::setOpenGLView installs it. Main thread only.
+//
+// The window is resizable; the design area is letterboxed into it by the director's resolution
+// policy (show-all by default), with black bars. Its default size is the design size scaled
+// down (never up) to fit the screen's usable area. Input, read by pollEvents:
+// - the left mouse button is touch 0: press, drag and release become Began, Moved and Ended in
+//   design points (a press on the letterbox bars is ignored; losing the focus mid-drag cancels
+//   the touch);
+// - keyboard text, IME compositions, Backspace, Return and Ctrl+V (paste) go to the director's
+//   text input sink; the system's text input is on exactly while there is one;
+// - focus lost (or minimised, hidden) and regained become background and foreground changes
+//   after FocusDebouncer's debounce;
+// - closing the window (or SDL_QUIT) asks the loop to end.
+class GLView : public Ref {
+public:
+    // What one pollEvents call saw that the application loop acts on.
+    struct Events {
+        bool quitRequested = false;
+        FocusDebouncer::Change lifecycle = FocusDebouncer::Change::None;
+    };
+
+    // Opens a window titled `title`, sized to fit the screen (or widthPx × heightPx window points
+    // when both are positive). Initialises SDL's video subsystem if needed. nullptr with a log
+    // line when there is no display or the window cannot be made.
+    static GLView* create(const std::string& title, int width = 0, int height = 0);
+    // A headless view: SDL's software renderer on a widthPx × heightPx image, no display needed.
+    static GLView* createHeadless(int widthPx, int heightPx);
+    ~GLView() override;
+
+    // True when SDL's video driver shows real windows (not the dummy or offscreen drivers).
+    // Initialises SDL's video subsystem, once.
+    static bool isDisplayAvailable();
+    // The window size that fits the design size on a usable area of the given size: the design
+    // size times min(1, 0.9 × area / design) on both sides, rounded.
+    static Size fitWindowSize(const Size& design, const Size& usableArea);
+
+    bool isHeadless() const { return m_window == nullptr; }
+    SdlRenderer* getRenderer() const { return m_renderer.get(); }
+    SDL_Window* getWindow() const { return m_window; }
+
+    // Forwards to the director (the game sets its design resolution on the view).
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // The output size in pixels (the window's drawable area).
+    Size getFrameSize() const;
+    // Hands the current output size to the director (also done by every pollEvents).
+    void updateFrameSize() const;
+    // Window points (as SDL reports the mouse) to design points.
+    Vec2 convertWindowToDesign(int x, int y) const;
+
+    // Handles every pending SDL event and tells the loop what it must do. `now` is the loop's
+    // steady clock in seconds (for the focus debounce). A headless view polls nothing.
+    Events pollEvents(double now);
+    // One event (pollEvents calls it; tests may too).
+    void handleEvent(const SDL_Event& event, double now, Events& out);
+
+    // The background/foreground state as the application sees it (see FocusDebouncer::force).
+    FocusDebouncer& getFocusDebouncer() { return m_focus; }
+
+private:
+    GLView() = default;
+    void syncTextInput();
+    void cancelMouseTouch();
+
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    bool m_ownsVideo = false;
+    bool m_mouseDown = false;
+    bool m_textInputOn = false;
+    bool m_focused = true;
+    bool m_minimized = false;
+    FocusDebouncer m_focus;
+};
+
+} // namespace engine

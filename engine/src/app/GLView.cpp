@@ -1,0 +1,330 @@
+#include "engine/app/GLView.h"
+
+#include "engine/core/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/TextInputSink.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// Room left around a default-sized window for the title bar and panels, as a share of the
+// usable area.
+constexpr float kScreenShare = 0.9f;
+// Smallest window the user can shrink it to, in window points (a quarter of the design).
+constexpr int kMinimumWidth = 160;
+constexpr int kMinimumHeight = 284;
+
+bool initVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("GLView: no video (%s)", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// Text pasted into a one-line field: line breaks and tabs become spaces, other control
+// characters go.
+std::string pastableText(const char* clipboard)
+{
+    std::string text;
+    for (const char* p = clipboard; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '\n' || c == '\r' || c == '\t')
+            text.push_back(' ');
+        else if (c >= 0x20 && c != 0x7f)
+            text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+} // namespace
+
+GLView* GLView::create(const std::string& title, int width, int height)
+{
+    if (!initVideo())
+        return nullptr;
+    const Director& director = Director::getInstance();
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        Size area(static_cast<float>(director.getWinSize().width), static_cast<float>(director.getWinSize().height));
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+            area = Size(static_cast<float>(usable.w), static_cast<float>(usable.h));
+        const Size fitted = fitWindowSize(director.getWinSize(), area);
+        width = static_cast<int>(fitted.width);
+        height = static_cast<int>(fitted.height);
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log("GLView: cannot open a %d x %d window (%s)", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    auto renderer = SdlRenderer::createForWindow(window, false);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    auto* view = new GLView();
+    view->m_window = window;
+    view->m_renderer = std::move(renderer);
+    // SDL turns text input on for every new window; it stays off until a text field wants it.
+    SDL_StopTextInput();
+    view->autorelease();
+    return view;
+}
+
+GLView* GLView::createHeadless(int widthPx, int heightPx)
+{
+    auto renderer = SdlRenderer::createHeadless(widthPx, heightPx);
+    if (!renderer)
+        return nullptr;
+    auto* view = new GLView();
+    view->m_renderer = std::move(renderer);
+    view->autorelease();
+    return view;
+}
+
+GLView::~GLView()
+{
+    if (Director::getInstance().getRenderer() == m_renderer.get())
+        Director::getInstance().setRenderer(nullptr);
+    if (m_textInputOn)
+        SDL_StopTextInput();
+    // The renderer goes before its window.
+    m_renderer.reset();
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+}
+
+bool GLView::isDisplayAvailable()
+{
+    if (!initVideo())
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+Size GLView::fitWindowSize(const Size& design, const Size& usableArea)
+{
+    if (design.isEmpty())
+        return design;
+    float scale = 1.0f;
+    if (!usableArea.isEmpty())
+        scale = std::min({1.0f, kScreenShare * usableArea.width / design.width,
+                          kScreenShare * usableArea.height / design.height});
+    return Size(std::round(design.width * scale), std::round(design.height * scale));
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
+{
+    Director::getInstance().setDesignResolutionSize(width, height, policy);
+    updateFrameSize();
+}
+
+Size GLView::getFrameSize() const
+{
+    return Size(static_cast<float>(m_renderer->getOutputWidth()), static_cast<float>(m_renderer->getOutputHeight()));
+}
+
+void GLView::updateFrameSize() const
+{
+    const Size frame = getFrameSize();
+    if (!frame.isEmpty())
+        Director::getInstance().setFrameSize(frame.width, frame.height);
+}
+
+Vec2 GLView::convertWindowToDesign(int x, int y) const
+{
+    // Window points to output pixels (they differ on high-density screens), then to design.
+    float scaleX = 1.0f, scaleY = 1.0f;
+    if (m_window) {
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+        const Size frame = getFrameSize();
+        if (windowWidth > 0 && windowHeight > 0) {
+            scaleX = frame.width / static_cast<float>(windowWidth);
+            scaleY = frame.height / static_cast<float>(windowHeight);
+        }
+    }
+    return Director::getInstance().convertViewToDesign(
+        Vec2((static_cast<float>(x) + 0.5f) * scaleX, (static_cast<float>(y) + 0.5f) * scaleY));
+}
+
+GLView::Events GLView::pollEvents(double now)
+{
+    Events out;
+    if (!m_window)
+        return out;
+    updateFrameSize();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event, now, out);
+    if (out.lifecycle == FocusDebouncer::Change::None)
+        out.lifecycle = m_focus.poll(now);
+    syncTextInput();
+    return out;
+}
+
+void GLView::handleEvent(const SDL_Event& event, double now, Events& out)
+{
+    Director& director = Director::getInstance();
+    EventDispatcher& dispatcher = director.getEventDispatcher();
+    const Uint32 ourWindow = m_window ? SDL_GetWindowID(m_window) : 0;
+    switch (event.type) {
+    case SDL_QUIT:
+        out.quitRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.windowID != ourWindow)
+            break;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            out.quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_focused = false;
+            cancelMouseTouch();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_focused = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            m_minimized = true;
+            cancelMouseTouch();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            m_minimized = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            updateFrameSize();
+            break;
+        default:
+            break;
+        }
+        m_focus.setFocused(m_focused && !m_minimized, now);
+        // A change that became due before this event counts now, ahead of newer ones.
+        if (out.lifecycle == FocusDebouncer::Change::None)
+            out.lifecycle = m_focus.poll(now);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.windowID != ourWindow || event.button.button != SDL_BUTTON_LEFT)
+            break;
+        {
+            const Vec2 point = convertWindowToDesign(event.button.x, event.button.y);
+            const Size design = director.getWinSize();
+            if (point.x < 0.0f || point.y < 0.0f || point.x > design.width || point.y > design.height)
+                break; // on a letterbox bar
+            // A press while still down (a release lost outside the window) cancels the old one.
+            m_mouseDown = true;
+            dispatcher.dispatchTouch(EventTouch::EventCode::Began, 0, point);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.windowID != ourWindow || !m_mouseDown)
+            break;
+        dispatcher.dispatchTouch(EventTouch::EventCode::Moved, 0, convertWindowToDesign(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.windowID != ourWindow || event.button.button != SDL_BUTTON_LEFT || !m_mouseDown)
+            break;
+        m_mouseDown = false;
+        dispatcher.dispatchTouch(EventTouch::EventCode::Ended, 0, convertWindowToDesign(event.button.x, event.button.y));
+        break;
+    case SDL_TEXTINPUT:
+        if (TextInputSink* sink = director.getTextInputSink()) {
+            sink->setCompositionText("");
+            sink->insertText(event.text.text);
+        }
+        break;
+    case SDL_TEXTEDITING:
+        if (TextInputSink* sink = director.getTextInputSink())
+            sink->setCompositionText(event.edit.text);
+        break;
+    case SDL_KEYDOWN: {
+        TextInputSink* sink = director.getTextInputSink();
+        if (!sink)
+            break;
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_BACKSPACE) {
+            sink->deleteBackward();
+        } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            if (event.key.repeat == 0)
+                sink->insertReturn();
+        } else if (key == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0 && SDL_HasClipboardText()) {
+            if (char* clipboard = SDL_GetClipboardText()) {
+                const std::string text = pastableText(clipboard);
+                SDL_free(clipboard);
+                if (!text.empty())
+                    sink->insertText(text);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GLView::syncTextInput()
+{
+    TextInputSink* sink = Director::getInstance().getTextInputSink();
+    const bool wanted = sink != nullptr;
+    if (wanted && !m_textInputOn) {
+        SDL_StartTextInput();
+        m_textInputOn = true;
+    } else if (!wanted && m_textInputOn) {
+        SDL_StopTextInput();
+        m_textInputOn = false;
+    }
+    if (!sink || !m_window)
+        return;
+    // Tell the IME where the field is, in window points.
+    const Rect area = sink->getTextInputArea();
+    if (area.size.isEmpty())
+        return;
+    const Director& director = Director::getInstance();
+    const Rect viewport = director.getViewport();
+    const float scale = director.getViewScale();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    const Size frame = getFrameSize();
+    if (frame.isEmpty() || scale <= 0.0f)
+        return;
+    const float toWindowX = static_cast<float>(windowWidth) / frame.width;
+    const float toWindowY = static_cast<float>(windowHeight) / frame.height;
+    const float left = (viewport.origin.x + area.getMinX() * scale) * toWindowX;
+    const float top = (viewport.origin.y + (director.getWinSize().height - area.getMaxY()) * scale) * toWindowY;
+    SDL_Rect rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(area.size.width * scale * toWindowX),
+                  static_cast<int>(area.size.height * scale * toWindowY)};
+    SDL_SetTextInputRect(&rect);
+}
+
+void GLView::cancelMouseTouch()
+{
+    if (!m_mouseDown)
+        return;
+    m_mouseDown = false;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    Director::getInstance().getEventDispatcher().dispatchTouch(EventTouch::EventCode::Cancelled, 0,
+                                                              convertWindowToDesign(x, y));
+}
+
+} // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/events/TextInputSink.h"
+
+namespace engine {
+
+TextInputSink::~TextInputSink() = default;
+
+} // namespace engine

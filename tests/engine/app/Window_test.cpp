@@ -1,0 +1,335 @@
+// The window on SDL's dummy video driver (set by the test main): a real SDL window with a
+// software renderer, fed with events pushed onto SDL's queue.
+#include "engine/app/Application.h"
+#include "engine/app/FocusDebouncer.h"
+#include "engine/app/GLView.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/TextInputSink.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+TEST(FocusDebouncerTest, OnlyAChangeThatLastsTheDebounceCounts)
+{
+    using Change = FocusDebouncer::Change;
+    FocusDebouncer focus(0.3);
+    // A flicker: lost and back within the debounce raises nothing, now or later.
+    focus.setFocused(false, 1.0);
+    EXPECT_EQ(focus.poll(1.2), Change::None);
+    focus.setFocused(true, 1.25);
+    EXPECT_EQ(focus.poll(5.0), Change::None);
+    EXPECT_FALSE(focus.isInBackground());
+
+    // Lost for good: the background once, when the debounce has passed since the last change.
+    focus.setFocused(false, 6.0);
+    EXPECT_EQ(focus.poll(6.29), Change::None);
+    EXPECT_EQ(focus.poll(6.3), Change::ToBackground);
+    EXPECT_EQ(focus.poll(7.0), Change::None);
+    EXPECT_TRUE(focus.isInBackground());
+
+    // Back, with a flicker away in between that restarts the wait.
+    focus.setFocused(true, 8.0);
+    focus.setFocused(false, 8.1);
+    focus.setFocused(true, 8.2);
+    EXPECT_EQ(focus.poll(8.45), Change::None);
+    EXPECT_EQ(focus.poll(8.5), Change::ToForeground);
+
+    // Forced into the background (the window closing): no change is left pending.
+    focus.force(true);
+    EXPECT_EQ(focus.poll(20.0), Change::None);
+}
+
+TEST(GLViewTest, TheDefaultWindowFitsTheScreenWithoutGrowingPastTheDesign)
+{
+    struct Case {
+        Size usable;
+        Size expected;
+    };
+    const Case cases[] = {
+        {{1024, 768}, {389, 691}}, // 0.9 × 768 / 1136 of the design
+        {{2560, 1440}, {640, 1136}}, // room to spare: never larger than the design
+        {{400, 2000}, {360, 639}}, // narrow: the width decides
+        {{0, 0}, {640, 1136}}, // unknown screen
+    };
+    for (const Case& c : cases) {
+        const Size fitted = GLView::fitWindowSize(Size(640, 1136), c.usable);
+        EXPECT_EQ(fitted.width, c.expected.width) << c.usable.width << " x " << c.usable.height;
+        EXPECT_EQ(fitted.height, c.expected.height) << c.usable.width << " x " << c.usable.height;
+    }
+}
+
+// Records what the hooks and the custom events saw, in order.
+class RecordingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("hook:background"); }
+    void applicationWillEnterForeground() override { calls.push_back("hook:foreground"); }
+    std::vector<std::string> calls;
+};
+
+class RecordingSink : public TextInputSink {
+public:
+    void insertText(const std::string& utf8) override { calls.push_back("insert:" + utf8); }
+    void deleteBackward() override { calls.push_back("delete"); }
+    void insertReturn() override { calls.push_back("return"); }
+    void setCompositionText(const std::string& utf8) override
+    {
+        if (!utf8.empty())
+            calls.push_back("compose:" + utf8);
+    }
+    std::vector<std::string> calls;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        director.reset();
+        // 320 × 1136 window points: the design is shown at half size, centred, with bars of
+        // 284 points above and below.
+        view = GLView::create("Nyamori test", 320, 1136);
+        ASSERT_NE(view, nullptr);
+        director.setOpenGLView(view);
+        windowId = SDL_GetWindowID(view->getWindow());
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(20, 60, 120, 255)));
+        director.runWithScene(scene);
+
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](Touch* touch, Event*) {
+            record("began", touch);
+            return true;
+        };
+        listener->onTouchMoved = [this](Touch* touch, Event*) { record("moved", touch); };
+        listener->onTouchEnded = [this](Touch* touch, Event*) { record("ended", touch); };
+        listener->onTouchCancelled = [this](Touch* touch, Event*) { record("cancelled", touch); };
+        director.getEventDispatcher().addEventListenerWithFixedPriority(listener, 1);
+        for (const char* name : {Application::kEventComeToBackground, Application::kEventComeToForeground})
+            director.getEventDispatcher().addCustomEventListener(
+                name, [this, name](EventCustom*) { app.calls.push_back(std::string("event:") + name); });
+    }
+
+    void TearDown() override
+    {
+        director.releaseTextInputSink(&sink);
+        director.reset();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    void record(const char* what, Touch* touch)
+    {
+        const Vec2 p = touch->getLocation();
+        touches.push_back(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," +
+                          std::to_string(static_cast<int>(p.y)));
+    }
+
+    void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT)
+    {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = windowId;
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.windowID = windowId;
+            event.button.button = button;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    }
+
+    void pushWindowEvent(Uint8 what)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = windowId;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    }
+
+    void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE)
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = windowId;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+
+    void pushText(Uint32 type, const char* text)
+    {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_TEXTINPUT) {
+            event.text.windowID = windowId;
+            SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        } else {
+            event.edit.windowID = windowId;
+            SDL_strlcpy(event.edit.text, text, sizeof(event.edit.text));
+        }
+        SDL_PushEvent(&event);
+    }
+
+    Director& director = Director::getInstance();
+    RecordingApp app;
+    RecordingSink sink;
+    GLView* view = nullptr;
+    Uint32 windowId = 0;
+    std::vector<std::string> touches;
+};
+
+TEST_F(WindowTest, TheViewTakesItsOutputAsTheFrameAndLetterboxesTheDesign)
+{
+    EXPECT_FALSE(view->isHeadless());
+    EXPECT_EQ(director.getRenderer(), view->getRenderer());
+    EXPECT_EQ(director.getFrameSize().width, 320.0f);
+    EXPECT_EQ(director.getFrameSize().height, 1136.0f);
+    const Rect viewport = view->getRenderer()->getViewportPixels();
+    EXPECT_EQ(viewport.origin.y, 284.0f);
+    EXPECT_EQ(viewport.size.height, 568.0f);
+    // The design's corners are where the touches say they are.
+    const Vec2 bottomLeft = view->convertWindowToDesign(0, 284 + 567);
+    EXPECT_NEAR(bottomLeft.x, 1.0f, 0.01f);
+    EXPECT_NEAR(bottomLeft.y, 1.0f, 0.01f);
+}
+
+TEST_F(WindowTest, TheLeftButtonIsOneTouchInDesignPoints)
+{
+    pushMouse(SDL_MOUSEBUTTONDOWN, 10, 100); // on the bar above the design: ignored
+    pushMouse(SDL_MOUSEMOTION, 20, 120);
+    pushMouse(SDL_MOUSEBUTTONUP, 20, 120);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 160, 568, SDL_BUTTON_RIGHT); // other buttons: ignored
+    pushMouse(SDL_MOUSEBUTTONDOWN, 160, 568); // the middle of the design
+    pushMouse(SDL_MOUSEMOTION, 200, 468); // 40 right and 100 up, in window points
+    pushMouse(SDL_MOUSEBUTTONUP, 200, 468);
+    pushMouse(SDL_MOUSEMOTION, 210, 500); // no button down: no touch
+    EXPECT_TRUE(app.runFrame(0.0, true, 1.0f / 60.0f));
+    EXPECT_EQ(touches, (std::vector<std::string>{"began 321,567", "moved 401,767", "ended 401,767"}));
+    EXPECT_EQ(director.getEventDispatcher().getActiveTouchCount(), 0u);
+
+    // Losing the focus in the middle of a drag cancels the touch.
+    touches.clear();
+    pushMouse(SDL_MOUSEBUTTONDOWN, 160, 568);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushMouse(SDL_MOUSEBUTTONUP, 160, 568);
+    app.runFrame(1.0, true, 1.0f / 60.0f);
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0], "began 321,567");
+    EXPECT_EQ(touches[1].rfind("cancelled", 0), 0u) << touches[1];
+}
+
+TEST_F(WindowTest, FocusLostAndRegainedRaiseBackgroundAndForegroundAfterTheDebounce)
+{
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    app.runFrame(10.0, true, 0.0f);
+    EXPECT_TRUE(app.calls.empty());
+    app.runFrame(10.0 + FocusDebouncer::kDefaultDebounceSeconds, true, 0.0f);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"hook:background", "event:event_come_to_background"}));
+    EXPECT_TRUE(app.isInBackground());
+
+    app.calls.clear();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    app.runFrame(20.0, true, 0.0f);
+    app.runFrame(21.0, true, 0.0f);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"hook:foreground", "event:event_come_to_foreground"}));
+
+    // A flicker changes nothing.
+    app.calls.clear();
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    app.runFrame(30.0, true, 0.0f);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    app.runFrame(30.1, true, 0.0f);
+    app.runFrame(40.0, true, 0.0f);
+    EXPECT_TRUE(app.calls.empty());
+}
+
+TEST_F(WindowTest, ClosingTheWindowRunsTheBackgroundHandlingOnceThenEnds)
+{
+    // Already in the background when the window closes: nothing runs twice.
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    app.runFrame(0.0, true, 0.0f);
+    app.runFrame(1.0, true, 0.0f);
+    ASSERT_EQ(app.calls.size(), 2u);
+    app.enterForeground();
+    app.calls.clear();
+
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(app.runFrame(2.0, true, 0.0f));
+    app.shutdown();
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"hook:background", "event:event_come_to_background"}));
+    EXPECT_EQ(director.getOpenGLView(), nullptr);
+    EXPECT_EQ(director.getRenderer(), nullptr);
+}
+
+TEST_F(WindowTest, AStoppedAnimationRepaintsWithoutStepping)
+{
+    app.runFrame(0.0, true, 0.5f);
+    EXPECT_EQ(director.getTotalFrames(), 1u);
+    EXPECT_FLOAT_EQ(director.getDeltaTime(), Application::kMaxStepSeconds); // a long frame is cut
+    director.stopAnimation();
+    app.runFrame(1.0, true, 1.0f / 60.0f);
+    EXPECT_EQ(director.getTotalFrames(), 1u);
+    director.startAnimation();
+    app.runFrame(2.0, false, 1.0f / 60.0f); // not due: input only
+    EXPECT_EQ(director.getTotalFrames(), 1u);
+    app.runFrame(3.0, true, 1.0f / 60.0f);
+    EXPECT_EQ(director.getTotalFrames(), 2u);
+}
+
+TEST_F(WindowTest, KeyboardAndImeTextReachOnlyTheFocusedSink)
+{
+    pushText(SDL_TEXTINPUT, "x");
+    pushKey(SDLK_BACKSPACE);
+    app.runFrame(0.0, true, 0.0f);
+    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    director.setTextInputSink(&sink);
+    pushText(SDL_TEXTINPUT, "a");
+    pushText(SDL_TEXTEDITING, "ねk"); // an IME composing
+    pushText(SDL_TEXTINPUT, "ねこ"); // and committing
+    pushKey(SDLK_BACKSPACE);
+    pushKey(SDLK_RETURN);
+    app.runFrame(1.0, true, 0.0f);
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"insert:a", "compose:ねk", "insert:ねこ", "delete", "return"}));
+    EXPECT_TRUE(SDL_IsTextInputActive());
+
+    // Paste: one line, control characters dropped.
+    sink.calls.clear();
+    SDL_SetClipboardText("tama\nchan");
+    pushKey(SDLK_v, KMOD_LCTRL);
+    app.runFrame(2.0, true, 0.0f);
+    if (SDL_HasClipboardText()) { // the dummy driver may keep no clipboard
+        EXPECT_EQ(sink.calls, (std::vector<std::string>{"insert:tama chan"}));
+    }
+
+    // A field that lost the focus to another cannot take the other's away.
+    RecordingSink other;
+    director.setTextInputSink(&other);
+    director.releaseTextInputSink(&sink);
+    EXPECT_EQ(director.getTextInputSink(), &other);
+    director.releaseTextInputSink(&other);
+    app.runFrame(3.0, true, 0.0f);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+} // namespace
