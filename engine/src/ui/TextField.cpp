@@ -7,6 +7,9 @@
 #include "ui/Utf8Count.h"
 #include "ui/WidgetRenderers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine::ui {
 
 namespace {
@@ -51,6 +54,7 @@ TextField::~TextField()
 {
     if (s_focused == this)
         s_focused = nullptr;
+    Director::getInstance().releaseTextInputSink(this);
     setFocusWatcher(false);
 }
 
@@ -152,6 +156,7 @@ void TextField::attachWithIME()
     if (s_focused)
         s_focused->detachWithIME();
     s_focused = this;
+    Director::getInstance().setTextInputSink(this);
     setFocusWatcher(true);
     emit(EventType::AttachWithIme);
 }
@@ -162,6 +167,7 @@ void TextField::detachWithIME()
         return;
     RefPtr<TextField> keep(this);
     s_focused = nullptr;
+    Director::getInstance().releaseTextInputSink(this);
     setFocusWatcher(false);
     emit(EventType::DetachWithIme);
 }
@@ -200,6 +206,19 @@ void TextField::deleteBackward()
     m_text.erase(cut);
     updateRenderer();
     emit(EventType::DeleteBackward);
+}
+
+void TextField::insertReturn()
+{
+    detachWithIME();
+}
+
+Rect TextField::getTextInputArea() const
+{
+    const Size& size = getContentSize();
+    const Vec2 low = convertToWorldSpace(Vec2::zero());
+    const Vec2 high = convertToWorldSpace(Vec2(size.width, size.height));
+    return Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y));
 }
 
 std::string TextField::getDisplayedText() const

@@ -72,12 +72,29 @@ TEST_F(TextFieldTest, AnEmptyFieldShowsThePlaceholderAndAPasswordShowsBullets)
     EXPECT_EQ(field->getDisplayedText().find("tama"), std::string::npos);
 }
 
+TEST_F(TextFieldTest, TheFocusedFieldIsWhereTheWindowSendsTypedText)
+{
+    TextField* field = addField();
+    EXPECT_EQ(director.getTextInputSink(), nullptr);
+    tap(200, 200);
+    ASSERT_EQ(director.getTextInputSink(), field);
+    director.getTextInputSink()->insertText("tama");
+    EXPECT_EQ(field->getString(), "tama");
+    const Rect area = field->getTextInputArea();
+    EXPECT_FLOAT_EQ(area.getMinX(), 100.0f);
+    EXPECT_FLOAT_EQ(area.getMaxY(), 220.0f);
+    director.getTextInputSink()->insertReturn();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(director.getTextInputSink(), nullptr);
+}
+
 TEST_F(TextFieldTest, LeavingTheStageDropsTheFocus)
 {
     TextField* field = addField();
     field->attachWithIME();
     field->removeFromParent();
     EXPECT_EQ(TextField::getFocusedTextField(), nullptr);
+    EXPECT_EQ(director.getTextInputSink(), nullptr);
 }
 
 } // namespace

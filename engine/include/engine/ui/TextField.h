@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/events/TextInputSink.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -13,12 +14,13 @@ class EventListenerTouchOneByOne;
 namespace engine::ui {
 
 // A one-line (or area-wrapped) text input. A tap on it gives it the keyboard focus (attach);
-// a touch anywhere else, or leaving the stage, takes the focus away (detach). While it has the
-// focus the window feeds it: insertText for typed text (UTF-8, as SDL's text input gives it)
-// and deleteBackward for Backspace; tests call them directly. Typed text beyond the maximum
+// a touch anywhere else, Return, or leaving the stage takes the focus away (detach). While it
+// has the focus it is the director's text input sink, so the window feeds it: insertText for
+// typed text (UTF-8, as SDL's text input gives it) and deleteBackward for Backspace; tests call
+// them directly. Typed text beyond the maximum
 // length (in characters) is cut off. When empty it shows the placeholder in the placeholder
 // colour. Touch is on by default. Main thread only.
-class TextField : public Widget {
+class TextField : public Widget, public TextInputSink {
 public:
     enum class EventType { AttachWithIme, DetachWithIme, InsertText, DeleteBackward };
     using EventListener = std::function<void(Ref* sender, EventType type)>;
@@ -67,8 +69,10 @@ public:
     bool isFocused() const { return getFocusedTextField() == this; }
 
     // Keyboard input (the window, or a test). Ignored unless focused.
-    void insertText(const std::string& utf8);
-    void deleteBackward();
+    void insertText(const std::string& utf8) override;
+    void deleteBackward() override;
+    void insertReturn() override;
+    Rect getTextInputArea() const override;
 
     void addEventListener(EventListener listener) { m_listener = std::move(listener); }
 
