@@ -105,6 +105,15 @@ RefPtr<Node> LayoutBuilder::buildNode(const LayoutLoader::Document& document, co
                                       const std::string& path)
 {
     const std::string where = document.describe() + ", node \"" + path + "\"";
+    if (m_depth >= kMaxLayoutDepth) {
+        problem(where, "nodes stand more than " + std::to_string(kMaxLayoutDepth) + " deep; left out");
+        return nullptr;
+    }
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } depthGuard(m_depth);
     if (!json.IsObject()) {
         problem(where, std::string("a node should be an object, not ") + JsonReader::describe(json));
         return nullptr;

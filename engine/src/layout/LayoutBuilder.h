@@ -52,6 +52,8 @@ private:
     // Documents in use, kept even if the cache is purged meanwhile.
     std::vector<std::shared_ptr<const LayoutLoader::Document>> m_documents;
     std::vector<PendingCallback> m_callbacks;
+    // Depth of the node being built (the root is 1), nested layouts included.
+    int m_depth = 0;
 };
 
 } // namespace engine

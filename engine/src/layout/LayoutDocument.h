@@ -11,6 +11,10 @@
 
 namespace engine {
 
+// How deep nodes (and nested layouts) may stand in a tree; deeper ones are reported and left
+// out, so that a runaway file cannot exhaust the stack.
+constexpr int kMaxLayoutDepth = 64;
+
 // One layout file as read: its JSON, kept for building trees, and its timeline, parsed once.
 struct LayoutLoader::Document {
     // As the caller named it ("main/MainScene.csb").

@@ -24,9 +24,9 @@ bool endsWith(const std::string& text, const std::string& suffix)
 }
 
 // Every node object of a file's own tree (nested layouts' insides belong to their files).
-void collectIds(const rapidjson::Value& node, std::set<std::string>& ids, std::set<std::string>& shared)
+void collectIds(const rapidjson::Value& node, std::set<std::string>& ids, std::set<std::string>& shared, int depth)
 {
-    if (!node.IsObject())
+    if (!node.IsObject() || depth > kMaxLayoutDepth)
         return;
     const char* key = node.HasMember("id") ? "id" : "name";
     if (node.HasMember(key) && node[key].IsString()) {
@@ -36,7 +36,7 @@ void collectIds(const rapidjson::Value& node, std::set<std::string>& ids, std::s
     }
     if (node.HasMember("children") && node["children"].IsArray())
         for (const rapidjson::Value& child : node["children"].GetArray())
-            collectIds(child, ids, shared);
+            collectIds(child, ids, shared, depth + 1);
 }
 
 } // namespace
@@ -143,8 +143,9 @@ std::shared_ptr<const LayoutLoader::Document> LayoutLoader::loadDocument(const s
     document->path = path;
     const std::string text(bytes->begin(), bytes->end());
     // Hand-written files may carry comments and trailing commas.
-    document->json.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.c_str(),
-                                                                                              text.size());
+    // Iterative parsing: no recursion however deep the file nests.
+    document->json.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag |
+                         rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document->json.HasParseError()) {
         const std::size_t offset = std::min(document->json.GetErrorOffset(), text.size());
         const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
@@ -169,7 +170,7 @@ std::shared_ptr<const LayoutLoader::Document> LayoutLoader::loadDocument(const s
         reportProblem(document->describe() + ": no \"root\" node object");
         return nullptr;
     }
-    collectIds(*root, document->nodeIds, document->sharedIds);
+    collectIds(*root, document->nodeIds, document->sharedIds, 1);
     if (const rapidjson::Value* timeline = reader.get("timeline"))
         document->timeline = parseTimeline(*document, *timeline, [this](const std::string& m) { reportProblem(m); });
     reader.reportUnknownKeys();

@@ -292,4 +292,30 @@ TEST_F(LayoutLoaderTest, AFileIsReadOnceUntilPurged)
     EXPECT_TRUE(problems.empty());
 }
 
+TEST_F(LayoutLoaderTest, ARunawayNestingIsCutOffInsteadOfExhaustingTheStack)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "nyamori-layout-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    std::filesystem::create_directories(dir / "layouts" / "test");
+    constexpr int kDepth = 20000;
+    std::string text = R"({"root": )";
+    for (int i = 0; i < kDepth; ++i)
+        text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < kDepth; ++i)
+        text += "]}";
+    text += "}";
+    std::ofstream(dir / "layouts" / "test" / "Deep.json") << text;
+    FileUtils::getInstance().setSearchPaths({dir.string()});
+
+    Node* root = loader.createNode("test/Deep.csb");
+    ASSERT_NE(root, nullptr);
+    int depth = 1;
+    for (Node* node = root; !node->getChildren().empty(); node = node->getChildren().front().get())
+        ++depth;
+    EXPECT_EQ(depth, 64);
+    EXPECT_TRUE(hasProblem({"Deep.json", "more than 64 deep"}));
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
