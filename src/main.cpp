@@ -1,14 +1,9 @@
-#include "app/HeadlessDemo.h"
+#include "app/RenderDemo.h"
 
-#include <cstdio>
-
-// For now every start is the headless demo (`--headless` and any other arguments are accepted).
-int main(int, char**)
+// Until the game's start-up lands, the executable shows the engine's demo scene: in a window
+// when there is a display, else as a headless screenshot (`--headless` forces that; `--out DIR`
+// says where it goes).
+int main(int argc, char** argv)
 {
-    constexpr double kDemoSeconds = 60.0;
-    constexpr float kFrameSeconds = 1.0f / 60.0f;
-    HeadlessDemo::Result result = HeadlessDemo::run(kDemoSeconds, kFrameSeconds);
-    std::printf("nyamori: headless demo stepped %llu frames over %.1f s of game time (%d timer ticks)\n",
-                static_cast<unsigned long long>(result.frames), result.gameSeconds, result.timerTicks);
-    return 0;
+    return RenderDemo::main(argc, argv);
 }

@@ -59,6 +59,8 @@ bool Label::init(const std::string& text, const std::string& fontFile, float fon
     m_dimensions = Size(std::max(dimensions.width, 0.0f), std::max(dimensions.height, 0.0f));
     m_horizontalAlignment = horizontal;
     m_verticalAlignment = vertical;
+    // Placed by its centre, like a sprite.
+    setAnchorPoint(Vec2::anchorMiddle());
     m_initialised = true;
     relayout();
     return true;

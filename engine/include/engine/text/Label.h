@@ -23,7 +23,8 @@ namespace engine {
 // Every change lays the text out again at once, so the content size, anchor and bounding box
 // are right straight away; the pixels are drawn again only when the label is next drawn.
 // The text colour and outline are part of those pixels; the node's displayed colour and opacity
-// tint them when drawn. Main thread only.
+// tint them when drawn. Its anchor point starts in the middle, as a sprite's does. Main thread
+// only.
 class Label : public Node {
 public:
     static constexpr float kDefaultFontSize = 24.0f;
