@@ -8,6 +8,7 @@
 #include <engine/actions/ActionInterval.h>
 #include <engine/actions/Animate.h>
 #include <engine/core/Clock.h>
+#include <engine/layout/LayoutLoader.h>
 #include <engine/render/AnimationCache.h>
 #include <engine/render/ClippingNode.h>
 #include <engine/render/Sprite.h>
@@ -51,21 +52,12 @@ CatIcon* CatIcon::create()
 
 CatIcon* CatIcon::load()
 {
-    CatIcon* icon = create();
-    icon->setContentSize(engine::Size(120.0f, 120.0f));
-    engine::Sprite* mask = engine::Sprite::createWithSpriteFrameName("icon_mask.png");
-    mask->setName(kMaskSpriteName);
-    mask->setPosition(60.0f, 60.0f);
-    mask->setVisible(false);
-    icon->addChild(mask, 0);
-    engine::Node* waterNode = engine::Node::create();
-    waterNode->setName(kWaterNodeName);
-    icon->addChild(waterNode, 1);
-    engine::Sprite* face = engine::Sprite::create();
-    face->setName(kCatSpriteName);
-    face->setPosition(60.0f, 60.0f);
-    icon->addChild(face, 2);
-    return icon;
+    engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
+    loader.registerReader("CatIconReader", [] () -> engine::Node* { return CatIcon::create(); });
+    if (CatIcon* icon = loader.createNode<CatIcon>("main/CatIcon.csb"))
+        return icon;
+    // The loader has reported the problem; an empty icon keeps the field working.
+    return create();
 }
 
 bool CatIcon::init()

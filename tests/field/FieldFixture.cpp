@@ -2,6 +2,8 @@
 
 #include "field/FieldLayer.h"
 
+#include <engine/io/FileUtils.h>
+#include <engine/layout/LayoutLoader.h>
 #include <engine/render/AnimationCache.h>
 #include <engine/render/Image.h>
 #include <engine/render/SpriteFrame.h>
@@ -15,6 +17,11 @@ void FieldFixture::SetUp()
 {
     AppFixture::SetUp();
     engine::randomSeed(20261223);
+    // The real layouts of the build; a layout problem fails the test.
+    engine::FileUtils::getInstance().setSearchPaths({std::string(NYAMORI_BINARY_DIR) + "/res"});
+    engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
+    loader.purge();
+    loader.setStrictMode([](const std::string& problem) { ADD_FAILURE() << problem; });
     for (int row = 1; row <= 3; ++row) {
         char name[32];
         std::snprintf(name, sizeof(name), "main/field%d.png", row);
@@ -46,7 +53,9 @@ void FieldFixture::SetUp()
 
 void FieldFixture::TearDown()
 {
+    engine::LayoutLoader::getInstance().setStrictMode({});
     AppFixture::TearDown();
+    engine::FileUtils::getInstance().setSearchPaths({});
     engine::AnimationCache::getInstance().removeAllAnimations();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();

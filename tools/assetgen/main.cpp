@@ -144,6 +144,7 @@ int main(int argc, char** argv)
     assetgen::addSoundJobs(context, jobs);
     assetgen::addHouseJobs(context, jobs);
     assetgen::addGachaJobs(context, jobs);
+    assetgen::addFieldScreenJobs(context, jobs);
     runAll(jobs, threads);
 
     // Then one job per atlas: packing and compressing are the slow part.

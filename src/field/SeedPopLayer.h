@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/TamaLayer.h"
+
+#include <engine/core/Variant.h>
+#include <engine/layout/CallbackHandler.h>
+#include <engine/math/Vec2.h>
+
+#include <functional>
+#include <vector>
+
+// The seed popup above the fields: the player's idle friendly cats, four to a page; choosing one
+// and then touching or dragging over empty fields plants it. Made by the layout loader from
+// "main/top_menu/SeedPopLayer.csb" (reader "SeedPopLayerReader") with the panels "Node1" …
+// "Node4" (each a button whose custom property is its slot 1-4, with a "ThumbnailSprite") and
+// "CloseButton"; layout callbacks "onClick" and "close". Main thread only.
+class SeedPopLayer : public tama::TamaLayer, public engine::CallbackHandler {
+public:
+    using RewardVideoCallback = std::function<void(const engine::Vec2&)>;
+    using ItemSelectedCallback = std::function<void(int)>;
+    using ClosedCallback = std::function<void()>;
+
+    static SeedPopLayer* create();
+    static void registerReader();
+
+    void onEnter() override;
+    engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
+
+    virtual const RewardVideoCallback& getRewardVideoCallback() const { return m_rewardVideoCallback; }
+    virtual void setRewardVideoCallback(RewardVideoCallback callback) { m_rewardVideoCallback = std::move(callback); }
+    void setItemSelectedCallback(ItemSelectedCallback callback) { m_itemSelectedCallback = std::move(callback); }
+    void setClosedCallback(ClosedCallback callback) { m_closedCallback = std::move(callback); }
+
+    // The "number" of the entry with that id, 0 when there is none.
+    virtual int getItemNumber(int id) const;
+    // One less of it (the entry stays).
+    virtual void reduceItem(int id);
+    virtual void updateItem(int id);
+    virtual void addToJumpingQueue(int id);
+    virtual void removeFromJumpingQueue(int id);
+    virtual bool isJumpingQueueEmpty() const { return m_jumpingQueue.empty(); }
+    virtual void showPage(int page);
+
+    void onClick(engine::Ref* sender);
+    void close(engine::Ref* sender);
+
+    const engine::VariantList& getItems() const { return m_items; }
+    int getSelectedIndex() const { return m_selectedIndex; }
+
+    static constexpr int kPanelsPerPage = 4;
+
+private:
+    RewardVideoCallback m_rewardVideoCallback;
+    engine::VariantList m_items;
+    ItemSelectedCallback m_itemSelectedCallback;
+    ClosedCallback m_closedCallback;
+    int m_page = 0;
+    int m_selectedIndex = -1;
+    std::vector<int> m_jumpingQueue;
+    bool m_closingPopup = false;
+};

@@ -1,0 +1,57 @@
+#include "menu/MenuLayer.h"
+
+#include "app/Audio.h"
+#include "data/UserData.h"
+
+#include <engine/layout/LayoutLoader.h>
+
+#include <cstdlib>
+
+namespace {
+
+engine::Node* makeMenuLayer()
+{
+    return MenuLayer::create();
+}
+
+} // namespace
+
+MenuLayer* MenuLayer::create()
+{
+    return engine::createObject<MenuLayer>();
+}
+
+void MenuLayer::registerReader()
+{
+    engine::LayoutLoader::getInstance().registerReader("MenuLayerReader", &makeMenuLayer);
+}
+
+engine::ui::Widget::ClickCallback MenuLayer::onLocateClickCallback(const std::string& callbackName)
+{
+    if (callbackName == "onClick")
+        return [this](engine::Ref* sender) { onClick(sender); };
+    if (callbackName == "close")
+        return [this](engine::Ref* sender) { close(sender); };
+    return {};
+}
+
+void MenuLayer::onClick(engine::Ref* sender)
+{
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (!node || isClosing())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    const int item = std::atoi(node->getUserData().c_str());
+    Callback callback = m_callback;
+    delayClose();
+    if (callback)
+        callback(item);
+}
+
+void MenuLayer::close(engine::Ref* /*sender*/)
+{
+    if (isClosing())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
+    delayClose();
+}

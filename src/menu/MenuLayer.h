@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/TamaLayer.h"
+
+#include <engine/layout/CallbackHandler.h>
+
+#include <functional>
+#include <string>
+
+// The menu popup: one button per entry (the button's custom property is the entry's number:
+// 0 photo mode, 1 field help, 2 house help, 3 settings, 4 review, 5 the other app), each reported
+// through the item callback after the popup has closed; "close" closes it. Made from
+// "menu/MenuLayer.csb" (reader "MenuLayerReader"). Main thread only.
+class MenuLayer : public tama::TamaLayer, public engine::CallbackHandler {
+public:
+    using Callback = std::function<void(int)>;
+
+    static MenuLayer* create();
+    static void registerReader();
+
+    engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
+
+    void setItemCallback(Callback callback) { m_callback = std::move(callback); }
+    void onClick(engine::Ref* sender);
+    void close(engine::Ref* sender);
+
+private:
+    Callback m_callback;
+};

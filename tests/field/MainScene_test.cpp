@@ -1,0 +1,317 @@
+#include "SceneFixture.h"
+
+#include "data/Localization.h"
+#include "field/BackgroundLayer.h"
+#include "field/CatIcon.h"
+#include "field/CatSprite.h"
+#include "field/FieldDetailLayer.h"
+#include "field/FieldLayer.h"
+#include "field/FieldSprite.h"
+#include "field/HeaderLayer.h"
+#include "field/MainScene.h"
+#include "field/SeedPopLayer.h"
+
+#include <engine/core/Clock.h>
+#include <engine/layout/LayoutLoader.h>
+#include <engine/render/Sprite.h>
+#include <engine/text/Label.h>
+#include <engine/ui/Text.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kStarter = 3;
+
+class MainSceneTest : public SceneFixture {
+protected:
+    FieldSprite* field(int tag) { return mainScene->getFieldLayer()->getFieldByTag(tag); }
+    engine::Vec2 fieldPoint(int tag)
+    {
+        FieldSprite* f = field(tag);
+        return f->getParent()->convertToWorldSpace(f->getPosition());
+    }
+    engine::Vec2 iconPoint(int tag) { return centreOf(field(tag)->getCatIcon()); }
+    SeedPopLayer* seedPop() { return dynamic_cast<SeedPopLayer*>(mainScene->getChildByName("SeedPopayer")); }
+    // Opens the seed popup from an empty field and chooses the panel of the slot.
+    void chooseSeed(int slot)
+    {
+        if (!seedPop())
+            tap(fieldPoint(6));
+        ASSERT_NE(seedPop(), nullptr);
+        engine::Node* panel = seedPop()->findChildRecursive("Node" + std::to_string(slot));
+        ASSERT_NE(panel, nullptr);
+        tap(centreOf(panel));
+    }
+    // The field's seed has finished: its cat waits.
+    void finishGrowing(int tag)
+    {
+        CatIcon* icon = field(tag)->getCatIcon();
+        icon->setAtmosphere(1);
+        mainScene->onStep(1.0f);
+        ASSERT_GE(icon->getCatId(), 1);
+    }
+};
+
+TEST_F(MainSceneTest, BuildsFromItsLayoutsWithEveryNamedNode)
+{
+    enterMainScene();
+    engine::Node* layout = mainScene->getMainLayout();
+    for (const char* name : {"BackgroundNode", "SpotInfoButton", "NewsButton", "NewSprite", "GachaButton", "NoticeNode",
+                             "ArrowSprite", "RodPanel", "RodSprite", "EventItemSprite", "FanSprite"})
+        EXPECT_NE(layout->findChildRecursive(name), nullptr) << name;
+    EXPECT_NE(mainScene->getHeader()->findChildRecursive("GoldChargeButton"), nullptr);
+    for (const char* name : {"MenuButton", "HouseButton", "SpotButton"})
+        EXPECT_NE(mainScene->getFooter()->findChildRecursive(name), nullptr) << name;
+    EXPECT_EQ(mainScene->getHeader()->getLocalZOrder(), 3);
+    EXPECT_EQ(mainScene->getFooter()->getLocalZOrder(), 4);
+    engine::Node* holder = layout->findChildRecursive("BackgroundNode");
+    EXPECT_EQ(mainScene->getFieldLayer()->getParent(), holder);
+    EXPECT_EQ(mainScene->getBackgroundLayer()->getParent(), holder);
+    EXPECT_FALSE(layout->findChildRecursive("NewsButton")->isVisible());
+    EXPECT_NE(layout->findChildRecursive("RodPanel")->getChildByName("GestureLayer"), nullptr);
+    // The header shows the balances (the first-run grant: 1000 silver).
+    auto* silver = dynamic_cast<engine::ui::Text*>(
+        mainScene->getHeader()->findChildRecursive("SilverNode")->findChildRecursive("ValueLabel"));
+    ASSERT_NE(silver, nullptr);
+    EXPECT_EQ(silver->getString(), std::to_string(userData->getSilver()));
+}
+
+TEST_F(MainSceneTest, TheFirstRunPlaysTheIntroThenTheFieldHelpAndStoresTheVersion)
+{
+    userData->setTutorialDone(false);
+    userData->setAppVersion("");
+    userData->setIsFromSecond(false);
+    const int gold = userData->getGold();
+    enterMainScene();
+    ASSERT_NE(mainScene->getChildByName("Intro"), nullptr);
+    EXPECT_EQ(mainScene->getChildByName("Intro")->getLocalZOrder(), 8);
+    EXPECT_TRUE(userData->getIsFromSecond());
+    stepSeconds(1.0);
+    EXPECT_EQ(mainScene->getChildByName("Intro"), nullptr);
+    EXPECT_NE(mainScene->findChildRecursive("HelpLayer"), nullptr);
+    EXPECT_EQ(userData->getAppVersion(), "v1.0.2");
+    EXPECT_EQ(userData->getGold(), gold);
+
+    // The next visit in the same run goes straight on.
+    enterMainScene();
+    EXPECT_EQ(mainScene->getChildByName("Intro"), nullptr);
+}
+
+TEST_F(MainSceneTest, OnlyAnInstallOfVersionOneZeroOneGetsTheGoldBonus)
+{
+    const struct {
+        const char* stored;
+        int bonus;
+    } cases[] = {{"", 0}, {"v1.0.1", 200}, {"v1.0.0", 0}, {"v1.0.2", 0}, {"v1.0.10", 0}};
+    enterMainScene();
+    for (const auto& c : cases) {
+        userData->setAppVersion(c.stored);
+        const int gold = userData->getGold();
+        mainScene->removeChildByName("AlertPop");
+        mainScene->checkVersion();
+        EXPECT_EQ(userData->getAppVersion(), "v1.0.2") << c.stored;
+        EXPECT_EQ(userData->getGold() - gold, c.bonus) << c.stored;
+        EXPECT_EQ(mainScene->getChildByName("AlertPop") != nullptr, c.bonus > 0) << c.stored;
+    }
+    // Asked again, the bonus is not paid twice.
+    const int gold = userData->getGold();
+    mainScene->checkVersion();
+    EXPECT_EQ(userData->getGold(), gold);
+}
+
+TEST_F(MainSceneTest, AnEmptyFieldTogglesTheSeedPopupAndPlantingWorksByTouchAndByDrag)
+{
+    enterMainScene();
+    tap(fieldPoint(1));
+    ASSERT_NE(seedPop(), nullptr);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Planting);
+    EXPECT_EQ(mainScene->getSelectedSeedId(), 0);
+
+    // Cat 1 becomes friendly too, so there are two seeds on offer.
+    userData->addCatCropNumber(1, 30);
+    userData->addCatCropNumber(kStarter, 1);
+    mainScene->closeSeedPop();
+    EXPECT_EQ(seedPop(), nullptr);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    tap(fieldPoint(1));
+    ASSERT_EQ(seedPop()->getItems().size(), 2u);
+    const int first = engine::lookup(seedPop()->getItems()[0].asMap(), "id").asInt();
+    chooseSeed(1);
+    EXPECT_EQ(mainScene->getSelectedSeedId(), first);
+
+    // A drag from field 1 over field 2: the seed goes into the first field touched only (each
+    // cat fishes in one field).
+    drag({fieldPoint(1), fieldPoint(1) + engine::Vec2(30.0f, 0.0f), fieldPoint(2)});
+    EXPECT_EQ(field(1)->getCatIcon()->getSeedId(), first);
+    EXPECT_EQ(field(2)->getCatIcon()->getSeedId(), 0);
+    EXPECT_EQ(userData->getSeedIdForField(1), first);
+
+    // The other cat, dragged in from outside the fields, lands where the finger passes.
+    chooseSeed(2);
+    const int second = mainScene->getSelectedSeedId();
+    ASSERT_NE(second, first);
+    drag({engine::Vec2(320.0f, 456.0f), fieldPoint(4)});
+    EXPECT_EQ(field(4)->getCatIcon()->getSeedId(), second);
+    stepSeconds(2.0);
+    EXPECT_TRUE(field(4)->getCatIcon()->isVisible());
+    EXPECT_TRUE(seedPop()->isJumpingQueueEmpty());
+}
+
+TEST_F(MainSceneTest, ATouchEndingOnAFieldInLandingModeOnlyReturnsToNormal)
+{
+    enterMainScene();
+    mainScene->setMode(FieldMode::Landing);
+    tap(fieldPoint(3));
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_EQ(seedPop(), nullptr);
+    tap(fieldPoint(3));
+    EXPECT_NE(seedPop(), nullptr);
+}
+
+TEST_F(MainSceneTest, AWaitingCatShakesTheRodAndShowsThePullNotice)
+{
+    addAnimation("rod_shaking", "sao1.png", "sao1.png");
+    enterMainScene();
+    engine::Node* notice = mainScene->getMainLayout()->findChildRecursive("NoticeNode");
+    engine::Node* rod = mainScene->getMainLayout()->findChildRecursive("RodSprite");
+    EXPECT_FALSE(notice->isVisible());
+    field(2)->plant(kStarter);
+    finishGrowing(2);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_NE(rod->getActionByTag(MainScene::kShakingActionTag), nullptr);
+    EXPECT_GT(notice->findChildRecursive("ArrowSprite")->getNumberOfRunningActions(), 0u);
+    // A tap on the rod prepares the tag queue; it lands nothing.
+    mainScene->onRodClick(nullptr);
+    EXPECT_EQ(mainScene->getFieldLayer()->getLandingTagQueue(), (std::vector<int>{2}));
+    EXPECT_FALSE(field(2)->isLanding());
+}
+
+TEST_F(MainSceneTest, TheFieldDetailFollowsTheCountdownUntilTheCatWaits)
+{
+    enterMainScene();
+    field(3)->plant(kStarter);
+    field(3)->showWaterDropping();
+    stepSeconds(1.5);
+    tap(iconPoint(3));
+    auto* detail = dynamic_cast<FieldDetailLayer*>(mainScene->getChildByName("DetailPop"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->getLocalZOrder(), 6);
+    auto* title = dynamic_cast<engine::ui::Text*>(detail->findChildRecursive("TitleText"));
+    EXPECT_EQ(title->getString(), engine::lookup(gameData->getCatData(kStarter), "name").asString());
+    auto* line = dynamic_cast<engine::Label*>(detail->findChildRecursive("DetailText"));
+    ASSERT_NE(line, nullptr);
+    const std::string before = line->getString();
+    EXPECT_EQ(before, Localization::getFieldDetailNyamori(tama::GameData::getTextFromSeconds(
+                          field(3)->getCatIcon()->getAtmosphere())));
+    EXPECT_NE(dynamic_cast<CatSprite*>(detail->findChildRecursive("Sprite")), nullptr);
+
+    for (int i = 0; i < 100; ++i)
+        mainScene->onStep(1.0f);
+    EXPECT_NE(line->getString(), before);
+    EXPECT_FALSE(detail->findChildRecursive("Notice")->isVisible());
+    while (field(3)->getCatIcon()->getAtmosphere() > 0)
+        mainScene->onStep(1.0f);
+    EXPECT_EQ(line->getString(), Localization::getText(9));
+    EXPECT_TRUE(detail->findChildRecursive("Notice")->isVisible());
+
+    detail->close(nullptr);
+    EXPECT_EQ(mainScene->getChildByName("DetailPop"), nullptr);
+    EXPECT_FALSE(static_cast<bool>(field(3)->getStepCallback()));
+}
+
+TEST_F(MainSceneTest, PhotoModeFramesACatTapsShootAndDragsAim)
+{
+    enterMainScene();
+    field(5)->plant(kStarter);
+    finishGrowing(5);
+    mainScene->readyToTakePhoto();
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Photo);
+    EXPECT_FALSE(mainScene->getHeader()->isVisible());
+    EXPECT_FALSE(mainScene->getFooter()->isVisible());
+    EXPECT_NE(mainScene->getChildByName("TakePhotoMenu"), nullptr);
+    EXPECT_NE(field(5)->getChildByName("PhotoMarker"), nullptr);
+
+    tap(fieldPoint(5));
+    ASSERT_TRUE(mainScene->isFrameShown());
+    EXPECT_EQ(mainScene->getPhotoCatId(), field(5)->getCatIcon()->getCatId());
+    engine::Sprite* frame = mainScene->getFrame();
+    const engine::Rect box = frame->getBoundingBox();
+
+    // A drag of 10.1 points moves the frame and shoots nothing.
+    const engine::Vec2 start(box.getMidX(), box.getMidY());
+    drag({start, start + engine::Vec2(10.1f, 0.0f)});
+    EXPECT_FALSE(mainScene->isBusy());
+    EXPECT_NEAR(frame->getBoundingBox().getMidX(), box.getMidX() + 10.1f, 0.01f);
+
+    // A touch 30 points left of the frame and 40 below still grabs it; 10 points is a tap.
+    const engine::Rect moved = frame->getBoundingBox();
+    const engine::Vec2 corner(moved.getMinX() - 30.0f, moved.getMinY() - 40.0f);
+    drag({corner, corner + engine::Vec2(0.0f, 10.0f)});
+    EXPECT_TRUE(mainScene->isBusy()); // the capture has started
+    EXPECT_FALSE(frame->isVisible());
+
+    // Without a screen to draw on no image appears: after ten checks the failure alert.
+    stepSeconds(0.6);
+    EXPECT_FALSE(mainScene->isBusy());
+    EXPECT_NE(mainScene->getChildByName("AlertPop"), nullptr);
+    EXPECT_EQ(mainScene->getFrame(), nullptr);
+    EXPECT_EQ(mainScene->getPhotoCatId(), 0);
+}
+
+TEST_F(MainSceneTest, AFullAlbumRefusesTheFocusAndCancellingTwiceLeavesPhotoMode)
+{
+    enterMainScene();
+    field(1)->plant(kStarter);
+    finishGrowing(1);
+    const int catId = field(1)->getCatIcon()->getCatId();
+    std::vector<std::string> photos;
+    for (int i = 0; i < 29; ++i)
+        photos.push_back(std::to_string(i) + ".png");
+    userData->savePhotos(catId, photos);
+    mainScene->readyToTakePhoto();
+    tap(fieldPoint(1));
+    EXPECT_TRUE(mainScene->isFrameShown()); // 29 photos: room for one more
+
+    mainScene->cancelTakingPhoto(nullptr);
+    EXPECT_FALSE(mainScene->isFrameShown());
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Photo);
+    photos.push_back("29.png");
+    userData->savePhotos(catId, photos);
+    tap(fieldPoint(1));
+    EXPECT_FALSE(mainScene->isFrameShown());
+    EXPECT_NE(mainScene->getChildByName("AlertPop"), nullptr);
+    mainScene->removeChildByName("AlertPop");
+
+    mainScene->cancelTakingPhoto(nullptr);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_TRUE(mainScene->getHeader()->isVisible());
+    EXPECT_TRUE(mainScene->getFooter()->isVisible());
+    EXPECT_FALSE(mainScene->getChildByName("TakePhotoMenu")->isVisible());
+}
+
+TEST_F(MainSceneTest, EachSpotHasItsSceneryAndUnknownSpotsShowTheFirst)
+{
+    for (int spot = 1; spot <= 6; ++spot)
+        EXPECT_EQ(BackgroundLayer::getLayoutNameForSpot(spot), "main/bg/BackgroundLayer" + std::to_string(spot) + ".csb");
+    EXPECT_EQ(BackgroundLayer::getLayoutNameForSpot(7), "main/bg/BackgroundLayer1.csb");
+    userData->setFishingSpot(3);
+    enterMainScene();
+    EXPECT_NE(mainScene->getBackgroundLayer()->findChildRecursive("BackgroundLayer3"), nullptr);
+    EXPECT_GT(mainScene->getBackgroundLayer()->getChildren().front()->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(MainSceneTest, LeavingTheSceneSavesTheFields)
+{
+    enterMainScene();
+    field(2)->plant(kStarter);
+    for (int i = 0; i < 10; ++i)
+        mainScene->onStep(1.0f);
+    engine::Clock::getInstance().setFixedTime(kStartTime + 10);
+    director.replaceScene(engine::Scene::create());
+    director.step(1.0f / 60.0f);
+    EXPECT_EQ(userData->getAtmosphereForField(2), 110);
+    EXPECT_EQ(userData->getUpdateTimeForField(2), static_cast<long>(kStartTime) + 10);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "SceneFixture.h"
+
+#include "field/MainScene.h"
+
+#include <engine/events/EventTouch.h>
+#include <engine/io/FileUtils.h>
+#include <engine/layout/LayoutLoader.h>
+#include <engine/media/AudioEngine.h>
+#include <engine/render/Image.h>
+#include <engine/io/FileUtils.h>
+#include <engine/scene/Scene.h>
+
+#include <filesystem>
+
+namespace {
+
+// Pictures the art generator does not draw yet, as plain files under `folder` (a search path
+// after res/), by the names the screens load them by.
+void addMissingPicture(const std::string& folder, const std::string& name, int width, int height)
+{
+    const std::string inRes = std::string(NYAMORI_BINARY_DIR) + "/res/" + name;
+    if (std::filesystem::exists(inRes))
+        return;
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    std::filesystem::create_directories(path.parent_path());
+    engine::Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, engine::Color4B(200, 220, 240, 255));
+    ASSERT_TRUE(image.savePng(path.string()));
+}
+
+} // namespace
+
+void SceneFixture::SetUp()
+{
+    FieldFixture::SetUp();
+    engine::AudioEngine::getInstance().useRecordingBackend();
+    const std::string standIns = m_directory + "stand-ins";
+    for (int spot = 1; spot <= 6; ++spot)
+        addMissingPicture(standIns, "main/bg/spot" + std::to_string(spot) + ".png", 64, 114);
+    addMissingPicture(standIns, "main/new_oshirase.png", 96, 56);
+    addMissingPicture(standIns, "main/label_in_event.png", 180, 56);
+    addMissingPicture(standIns, "common/new.png", 60, 40);
+    addMissingPicture(standIns, "common/button_x.png", 88, 88);
+    addMissingPicture(standIns, "common/shooting_space.png", 200, 200);
+    engine::FileUtils::getInstance().addSearchPath(standIns);
+    addFrame("sao1.png", 120, 240);
+    userData->setTutorialDone(true);
+    userData->setHouseTutorialDone(true);
+    userData->setAppVersion(MainScene::kAppVersion);
+    userData->setIsFromSecond(true); // the intro has played in this run
+
+}
+
+void SceneFixture::TearDown()
+{
+    FieldFixture::TearDown();
+}
+
+MainScene* SceneFixture::enterMainScene()
+{
+    engine::Scene* next = MainScene::createScene();
+    mainScene = dynamic_cast<MainScene*>(next->getChildren().front().get());
+    director.replaceScene(next);
+    director.step(1.0f / 60.0f);
+    scene = next;
+    return mainScene;
+}
+
+void SceneFixture::touchDown(const engine::Vec2& point)
+{
+    director.getEventDispatcher().dispatchTouch(engine::EventTouch::EventCode::Began, 0, point);
+    director.step(1.0f / 60.0f);
+}
+
+void SceneFixture::touchMove(const engine::Vec2& point)
+{
+    director.getEventDispatcher().dispatchTouch(engine::EventTouch::EventCode::Moved, 0, point);
+    director.step(1.0f / 60.0f);
+}
+
+void SceneFixture::touchUp(const engine::Vec2& point)
+{
+    director.getEventDispatcher().dispatchTouch(engine::EventTouch::EventCode::Ended, 0, point);
+    director.step(1.0f / 60.0f);
+}
+
+void SceneFixture::tap(const engine::Vec2& point)
+{
+    touchDown(point);
+    touchUp(point);
+}
+
+void SceneFixture::drag(const std::vector<engine::Vec2>& points)
+{
+    touchDown(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        touchMove(points[i]);
+    touchUp(points.back());
+}
+
+engine::Vec2 SceneFixture::centreOf(const engine::Node* node)
+{
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
+}

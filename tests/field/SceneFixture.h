@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FieldFixture.h"
+
+#include <engine/math/Vec2.h>
+
+#include <string>
+#include <vector>
+
+class MainScene;
+
+// FieldFixture with the real layouts and generated art of the build (res/ beside the tests),
+// the layout loader in strict mode (any problem fails the test) and the main scene running.
+class SceneFixture : public FieldFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds and runs a fresh main scene, as entering it from another scene would.
+    MainScene* enterMainScene();
+    // One touch: down, optional moves, up; steps a frame between events.
+    void tap(const engine::Vec2& point);
+    void drag(const std::vector<engine::Vec2>& points);
+    void touchDown(const engine::Vec2& point);
+    void touchMove(const engine::Vec2& point);
+    void touchUp(const engine::Vec2& point);
+    // The world centre of a node.
+    static engine::Vec2 centreOf(const engine::Node* node);
+
+    MainScene* mainScene = nullptr;
+};
