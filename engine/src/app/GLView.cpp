@@ -111,6 +111,12 @@ GLView::~GLView()
 
 bool GLView::isDisplayAvailable()
 {
+#if defined(__linux__)
+    // No X server or Wayland compositor named and no driver asked for: no display. Saves SDL
+    // probing (and the Wayland library complaining on stderr) for nothing.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        return false;
+#endif
     if (!initVideo())
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -224,7 +230,8 @@ void GLView::handleEvent(const SDL_Event& event, double now, Events& out)
             out.lifecycle = m_focus.poll(now);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.windowID != ourWindow || event.button.button != SDL_BUTTON_LEFT)
+        // A click that brings a backgrounded window back is not a touch on the paused game.
+        if (event.button.windowID != ourWindow || event.button.button != SDL_BUTTON_LEFT || m_focus.isInBackground())
             break;
         {
             const Vec2 point = convertWindowToDesign(event.button.x, event.button.y);

@@ -244,6 +244,11 @@ TEST_F(WindowTest, FocusLostAndRegainedRaiseBackgroundAndForegroundAfterTheDebou
     app.runFrame(10.0 + FocusDebouncer::kDefaultDebounceSeconds, true, 0.0f);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"hook:background", "event:event_come_to_background"}));
     EXPECT_TRUE(app.isInBackground());
+    // The click that brings the window back touches nothing.
+    pushMouse(SDL_MOUSEBUTTONDOWN, 160, 568);
+    pushMouse(SDL_MOUSEBUTTONUP, 160, 568);
+    app.runFrame(11.0, true, 0.0f);
+    EXPECT_TRUE(touches.empty());
 
     app.calls.clear();
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);

@@ -23,8 +23,8 @@ class SdlRenderer;
 // policy (show-all by default), with black bars. Its default size is the design size scaled
 // down (never up) to fit the screen's usable area. Input, read by pollEvents:
 // - the left mouse button is touch 0: press, drag and release become Began, Moved and Ended in
-//   design points (a press on the letterbox bars is ignored; losing the focus mid-drag cancels
-//   the touch);
+//   design points (a press on the letterbox bars or while the app is in the background is
+//   ignored; losing the focus mid-drag cancels the touch);
 // - keyboard text, IME compositions, Backspace, Return and Ctrl+V (paste) go to the director's
 //   text input sink; the system's text input is on exactly while there is one;
 // - focus lost (or minimised, hidden) and regained become background and foreground changes
@@ -47,7 +47,8 @@ public:
     ~GLView() override;
 
     // True when SDL's video driver shows real windows (not the dummy or offscreen drivers).
-    // Initialises SDL's video subsystem, once.
+    // Initialises SDL's video subsystem, once. On Linux false at once when none of DISPLAY,
+    // WAYLAND_DISPLAY and SDL_VIDEODRIVER is set.
     static bool isDisplayAvailable();
     // The window size that fits the design size on a usable area of the given size: the design
     // size times min(1, 0.9 × area / design) on both sides, rounded.
