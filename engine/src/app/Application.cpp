@@ -77,11 +77,11 @@ bool Application::runFrame(double now, bool stepDue, float dt)
         m_quitRequested = true;
     if (m_quitRequested)
         return false;
-    if (stepDue) {
-        if (director.isAnimating())
+    if (director.isAnimating()) {
+        if (stepDue)
             director.step(std::clamp(dt, 0.0f, kMaxStepSeconds));
-        else
-            director.drawScene();
+    } else if (events.repaintNeeded) {
+        director.drawScene();
     }
     return !m_quitRequested;
 }

@@ -216,10 +216,15 @@ void GLView::handleEvent(const SDL_Event& event, double now, Events& out)
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
             m_minimized = false;
+            out.repaintNeeded = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             updateFrameSize();
+            out.repaintNeeded = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            out.repaintNeeded = true;
             break;
         default:
             break;

@@ -292,6 +292,17 @@ TEST_F(WindowTest, AStoppedAnimationRepaintsWithoutStepping)
     director.stopAnimation();
     app.runFrame(1.0, true, 1.0f / 60.0f);
     EXPECT_EQ(director.getTotalFrames(), 1u);
+    // Uncovered while paused: drawn again, still without a step.
+    SDL_Renderer* sdl = view->getRenderer()->getSdlRenderer();
+    SDL_SetRenderDrawColor(sdl, 255, 0, 255, 255);
+    SDL_RenderClear(sdl);
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    app.runFrame(1.5, true, 1.0f / 60.0f);
+    EXPECT_EQ(director.getTotalFrames(), 1u);
+    const Image picture = view->getRenderer()->readOutput();
+    const Color4B middle = picture.getPixel(160, 568);
+    EXPECT_EQ(middle.r, 20);
+    EXPECT_EQ(middle.b, 120);
     director.startAnimation();
     app.runFrame(2.0, false, 1.0f / 60.0f); // not due: input only
     EXPECT_EQ(director.getTotalFrames(), 1u);

@@ -46,7 +46,7 @@ public:
     // (1/60 s) with the time that really passed (at most kMaxStepSeconds) until the window is
     // closed or quit() is called, and ends cleanly: the background handling runs first (as when
     // a phone app goes away), then the director is reset and the view closed. While the
-    // animation is stopped it only repaints and handles input. Returns the process exit code:
+    // animation is stopped it only handles input and repaints when the window asks. Returns the process exit code:
     // 0, or 1 when launching failed or left no view.
     int run();
     // Ends run() after the current frame (from a button, a signal handler's flag, a test).

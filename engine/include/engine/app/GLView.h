@@ -36,6 +36,8 @@ public:
     struct Events {
         bool quitRequested = false;
         FocusDebouncer::Change lifecycle = FocusDebouncer::Change::None;
+        // The window was uncovered, resized or restored: its picture must be drawn again.
+        bool repaintNeeded = false;
     };
 
     // Opens a window titled `title`, sized to fit the screen (or widthPx × heightPx window points
