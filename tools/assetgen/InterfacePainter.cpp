@@ -299,7 +299,8 @@ std::vector<Picture> pictures(const MasterData& data)
         const int r = rare;
         add("main/landing/list_rare" + suffix + ".png", 520, 640, [r](cairo_t* cr) { card(cr, 520, 640, r, true); });
         add("main/landing/rare" + suffix + ".png", 260, 80, [r](cairo_t* cr) {
-            pieces::ribbon(cr, 36, 12, 188, 52, r >= 5 ? palette::kRare5 : rimFor(r));
+            // Gold stars on a red ribbon for four stars, so the stars stand out.
+            pieces::ribbon(cr, 36, 12, 188, 52, r >= 5 ? palette::kRare5 : (r == 4 ? palette::kRed : rimFor(r)));
             const int stars = r <= 2 ? 2 : r;
             for (int i = 0; i < stars; ++i)
                 pieces::rarityStar(cr, 130 + (i - (stars - 1) / 2.0) * 34, 38, 15, r);

@@ -9,6 +9,7 @@
 #include "ContactSheet.h"
 #include "Jobs.h"
 #include "MasterData.h"
+#include "SampleScreens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -188,6 +190,15 @@ int main(int argc, char** argv)
             for (auto& [section, list] : sections)
                 if (!assetgen::ContactSheet::render(std::move(list)).writePng(base + "-" + section + ".png"))
                     sink.fail("cannot write the contact sheet for " + section);
+        });
+    }
+    if (!options->contact.empty()) {
+        // Mock-up screens beside the contact sheet ("sample-field.png", ...), from the pictures
+        // just written and the frames still in memory.
+        const std::string folder = std::filesystem::path(options->contact).parent_path().string();
+        atlasJobs.push_back([&sink, &options, &frames, folder]() {
+            if (!assetgen::SampleScreens::render(options->out, frames, folder + "/sample-"))
+                sink.fail("cannot write the sample screens");
         });
     }
     runAll(atlasJobs, threads);
