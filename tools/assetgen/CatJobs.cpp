@@ -83,6 +83,14 @@ Bitmap paintBubbleKitten(const CatPainter& painter)
     return canvas.toBitmap();
 }
 
+int firstOfPattern(const engine::VariantList& cats, int pattern)
+{
+    for (const engine::Variant& cat : cats)
+        if (recordInt(cat.asMap(), "animation_pattern") == pattern)
+            return recordInt(cat.asMap(), "id");
+    return 0;
+}
+
 } // namespace
 
 void addCatJobs(Context& context, JobList& jobs)
@@ -101,13 +109,25 @@ void addCatJobs(Context& context, JobList& jobs)
         const std::string name = recordText(record, "name");
         AssetSink* sink = &context.sink;
         const int order = static_cast<int>(index);
-        jobs.push_back([=]() {
+        jobs.push_back([=, &cats]() {
             const CatLook look = catLookFor(id, rare);
             const CatPainter painter(look);
             const int frames = CatAnimation::frameCount(pattern, frameNumber);
-            for (int k = 1; k <= frames; ++k)
-                sink->addFrame(atlas, format("%s_a%d.png", file, k),
-                               paintFrame(painter, CatAnimation::idlePose(look, pattern, frameNumber, k)));
+            // The first cat of each animation pattern shows all its frames on the contact sheet.
+            const bool showPoses = id == firstOfPattern(cats, pattern);
+            for (int k = 1; k <= frames; ++k) {
+                Bitmap frame = paintFrame(painter, CatAnimation::idlePose(look, pattern, frameNumber, k));
+                if (showPoses) {
+                    ContactEntry entry;
+                    entry.section = "poses";
+                    entry.order = pattern * 100 + k;
+                    entry.label = format("%s_a%d.png", file, k);
+                    entry.sublabel = "pattern " + std::to_string(pattern);
+                    entry.image = frame;
+                    sink->addContact(std::move(entry));
+                }
+                sink->addFrame(atlas, format("%s_a%d.png", file, k), std::move(frame));
+            }
             for (int k = 1; k <= CatAnimation::kEatingFrames; ++k)
                 sink->addFrame(atlas, format("%s_b%d.png", file, k), paintFrame(painter, CatAnimation::eatingPose(k)));
         });

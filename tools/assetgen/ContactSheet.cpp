@@ -39,7 +39,7 @@ void paintScaled(cairo_t* cr, const Bitmap& image, double x, double y, double bo
 
 Bitmap ContactSheet::render(std::vector<ContactEntry> entries)
 {
-    static const char* const kSections[] = {"cats", "friends", "items", "banners", "frames", "pictures"};
+    static const char* const kSections[] = {"cats", "poses", "friends", "items", "banners", "frames", "pictures"};
     std::map<std::string, std::vector<ContactEntry*>> bySection;
     for (ContactEntry& e : entries)
         bySection[e.section].push_back(&e);

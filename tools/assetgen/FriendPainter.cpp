@@ -268,13 +268,13 @@ void duck(cairo_t* cr, const Rgb& body, const Rgb& beak, bool pelican, bool gull
     draw::part(cr, [&](cairo_t* c) { draw::ellipse(c, 118, 128, 62, 58); }, body);
     // Beak.
     if (pelican) {
+        // The pouch hangs under a long flat bill.
         draw::part(cr, [&](cairo_t* c) {
-            draw::roundedPolygon(c, {{80, 130}, {0, 150}, {20, 200}, {90, 190}}, 18);
-        }, beak);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 80, 150);
-        cairo_line_to(cr, 8, 160);
-        strokeLine(cr, palette::kDetailWidth);
+            cairo_move_to(c, 90, 150);
+            cairo_curve_to(c, 60, 220, 10, 200, 6, 150);
+            cairo_close_path(c);
+        }, palette::kYellow);
+        draw::part(cr, [&](cairo_t* c) { draw::roundedRect(c, 0, 136, 100, 16, 8); }, beak);
     } else {
         draw::part(cr, [&](cairo_t* c) { draw::ellipse(c, 58, 146, 34, 14); }, beak);
         cairo_new_path(cr);
@@ -636,7 +636,7 @@ void gardenEel(cairo_t* cr)
             cairo_move_to(c, x, 296);
             cairo_curve_to(c, x - 20, 220, x + 30, 160, x + (k == 0 ? -10 : 10), 90);
         }, 34, color);
-        draw::part(cr, [&](cairo_t* c) { draw::ellipse(c, x + (k == 0 ? -10 : 10), 86, 24, 22); }, color, [&](cairo_t* c) {
+        draw::part(cr, [&](cairo_t* c) { draw::ellipse(c, x + (k == 0 ? -10 : 10), 86, 30, 28); }, color, [&](cairo_t* c) {
             draw::setColor(c, palette::kInk);
             draw::Rng rng(26 + k);
             for (int i = 0; i < 5; ++i) {
@@ -644,8 +644,9 @@ void gardenEel(cairo_t* cr)
                 cairo_fill(c);
             }
         });
-        eye(cr, x + (k == 0 ? -18 : 2), 84, 7);
-        eye(cr, x + (k == 0 ? 0 : 20), 84, 7);
+        eye(cr, x + (k == 0 ? -22 : -2), 84, 8);
+        eye(cr, x + (k == 0 ? 2 : 22), 84, 8);
+        blush(cr, x + (k == 0 ? -10 : 10), 100, 7);
     }
     draw::part(cr, [&](cairo_t* c) { draw::ellipse(c, 160, 300, 150, 22); }, sand);
 }

@@ -422,22 +422,45 @@ std::vector<Picture> pictures(const MasterData& data)
 
     // The splash: the title over the first pond, a cat with its rod.
     add("splash.png", 640, 1136, [](cairo_t* cr) {
+        // The title over the first pond; a cat sits on the near bank with its rod out over the
+        // water, a friend's shadow below the float. The game anchors the splash at its bottom.
         Scenery::paint(cr, Scenery::forSpot(1), 640, 1136, 0.42);
+        draw::part(cr, [](cairo_t* c) { draw::ellipse(c, 320, 1110, 420, 150); }, palette::kGrass, {}, 0.5, 4.0);
+        // Rod from the cat's paws (grip at 430, 985; 420 long at -35 degrees: tip near 189, 641).
+        pieces::bobber(cr, 150, 720, 70, false, -6);
+        cairo_new_path(cr);
+        draw::ellipse(cr, 150, 790, 70, 18);
+        draw::setColor(cr, palette::kWhite.withAlpha(0.8));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 189, 641);
+        cairo_curve_to(cr, 170, 660, 155, 690, 150, 722);
+        draw::setColor(cr, palette::kWhite);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        pieces::rod(cr, 430, 985, 420, -35, 0.0, false, 0);
         cairo_save(cr);
-        cairo_translate(cr, 200, 420);
-        cairo_scale(cr, 1.2, 1.2);
-        pieces::rod(cr, 160, 230, 200, -30, 0.1, false, 120);
-        CatPainter(catLookFor(1, 1)).paintCat(cr, CatAnimation::iconPose(1));
+        cairo_translate(cr, 300, 740);
+        cairo_scale(cr, 1.3, 1.3);
+        CatPose pose = CatAnimation::iconPose(1);
+        pose.tail = 0.6;
+        CatPainter(catLookFor(1, 1)).paintCat(cr, pose);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 40, 860);
+        cairo_scale(cr, 0.8, 0.8);
+        CatPainter(catLookFor(3, 1)).paintCat(cr, CatAnimation::iconPose(2));
         cairo_restore(cr);
         text::Style title;
-        title.size = 96;
+        title.size = 104;
         title.bold = true;
         title.color = palette::kOrange;
-        title.outline = 10;
+        title.outline = 12;
         title.outlineColor = palette::kWhite;
         text::line(cr, "Nyamori", 320, 250, title);
         for (int i = 0; i < 3; ++i)
-            pieces::paw(cr, 200 + i * 120, 300, 30, palette::kPink);
+            pieces::paw(cr, 200 + i * 120, 305, 30, palette::kPink);
     });
     // The backgrounds behind the fields, one per fishing spot.
     for (const engine::Variant& spot : data.spots) {

@@ -329,9 +329,17 @@ void Scenery::paint(cairo_t* cr, const SceneDesign& d, double w, double h, doubl
         }
     }
     if (d.flowers) {
-        for (int i = 0; i < 14; ++i) {
-            const double y = under ? h * rng.range(0.86, 0.98) : hy + (h - hy) * rng.range(0.05, 0.35);
-            flowerAt(cr, rng.range(0, w), y, rng.range(5, 9) * u, i % 3 == 0 ? palette::kWhite : (i % 3 == 1 ? palette::kPink : palette::kYellow));
+        // On the grass only: a tall background's pond takes the middle (see the Meadow case).
+        const bool tallPond = h > w && (d.ground == G::Meadow || d.ground == G::Forest || d.ground == G::Night);
+        for (int i = 0; i < 30; ++i) {
+            const double x = rng.range(0, w);
+            const double y = under ? h * rng.range(0.86, 0.98) : hy + (h - hy) * rng.range(0.05, tallPond ? 1.0 : 0.35);
+            if (tallPond) {
+                const double ex = (x - w * 0.5) / (w * 0.62 + 14 * u), ey = (y - h * 0.64) / (h * 0.3 + 14 * u);
+                if (ex * ex + ey * ey < 1.0)
+                    continue;
+            }
+            flowerAt(cr, x, y, rng.range(5, 9) * u, i % 3 == 0 ? palette::kWhite : (i % 3 == 1 ? palette::kPink : palette::kYellow));
         }
     }
     if (d.lanterns) {
