@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/TamaLayer.h"
+
+#include <engine/core/Variant.h>
+#include <engine/layout/CallbackHandler.h>
+
+#include <functional>
+#include <string>
+
+// Announces one cat ("common/NoticeNewCatLayer.csb"): the cat stands at "CatNode" while
+// "KittyNode"/"DetailText" says what happened in front of the turning "KittyNode"/"LightSprite".
+// A tap ("onClick") closes it and calls the callback, with which the owner shows the next
+// pending cat, so a backlog is announced one notice after the other. The owner keeps one notice
+// and reuses it. Main thread only.
+class NoticeNewCatLayer : public tama::TamaLayer, public engine::CallbackHandler {
+public:
+    using Callback = std::function<void()>;
+
+    static constexpr const char* kReaderName = "NoticeNewCatLayerReader";
+    static constexpr const char* kLayoutName = "common/NoticeNewCatLayer.csb";
+    // Texts longer than this many bytes are drawn at 90 % size.
+    static constexpr std::size_t kLongTextBytes = 100;
+
+    static NoticeNewCatLayer* create();
+    static engine::Node* createForReader();
+
+    virtual const Callback& getCallback() const { return m_callback; }
+    virtual void setCallback(Callback callback) { m_callback = std::move(callback); }
+    engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
+
+    void onEnter() override;
+
+    // Shows the cat of the record with the text; the notice is active (a tap closes it) at once.
+    void showCat(const engine::VariantMap& catRecord, const std::string& text);
+    void showNotice(const std::string& text);
+    void showLightAnimation();
+    void onClick(engine::Ref* sender);
+
+    bool isActive() const { return m_active; }
+
+private:
+    Callback m_callback;
+    bool m_active = false;
+    // The text's size as the layout gave it, before any shrinking for a long text.
+    float m_baseFontSize = 0.0f;
+};

@@ -1,0 +1,260 @@
+#include "house/HouseScene.h"
+
+#include "HouseFixture.h"
+#include "house/HouseCatSprite.h"
+#include "house/HouseLayer.h"
+#include "house/KittyBirthLayer.h"
+#include "landing/NoticeNewCatLayer.h"
+
+#include <engine/core/Clock.h>
+#include <engine/events/EventTouch.h>
+#include <engine/io/FileUtils.h>
+#include <engine/layout/LayoutLoader.h>
+#include <engine/ui/ScrollView.h>
+#include <engine/util/Random.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TouchCode = engine::EventTouch::EventCode;
+
+class HouseSceneTest : public HouseFixture {
+protected:
+    void SetUp() override
+    {
+        HouseFixture::SetUp();
+        engine::Random::getInstance().seed(5);
+        engine::LayoutLoader::getInstance().setStrictMode([this](const std::string& problem) {
+            m_problems.push_back(problem);
+        });
+        userData->setHouseTutorialDone();
+    }
+    void TearDown() override
+    {
+        engine::LayoutLoader::getInstance().setStrictMode({});
+        HouseFixture::TearDown();
+    }
+
+    // Catches for the cats (each at least once), their frames, then the house on stage.
+    HouseScene* openHouse(const std::vector<int>& caught)
+    {
+        for (int catId : caught) {
+            if (userData->getCatCropNumber(catId) == 0)
+                userData->addCatCropNumber(catId, 1);
+        }
+        addCatFrames(caught);
+        director.replaceScene(HouseScene::createScene());
+        director.step(1.0f / 60.0f);
+        engine::Scene* running = director.getRunningScene();
+        HouseScene* house = nullptr;
+        for (const engine::RefPtr<engine::Node>& child : running->getChildren()) {
+            if (auto* found = dynamic_cast<HouseScene*>(child.get()))
+                house = found;
+        }
+        return house;
+    }
+
+    // The world point at the middle of a cat.
+    static engine::Vec2 middleOf(HouseCatSprite* cat)
+    {
+        const engine::Rect box = cat->getBoundingBox();
+        return cat->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY()));
+    }
+
+    void touch(TouchCode code, const engine::Vec2& point)
+    {
+        director.getEventDispatcher().dispatchTouch(code, 0, point);
+    }
+
+    std::vector<std::string> m_problems;
+};
+
+TEST_F(HouseSceneTest, CaughtCatsLiveAtTheirDepthAndUncaughtOnesStayOut)
+{
+    // Cats 15 and 34 are both 11 m deep; cat 1 has never been caught.
+    HouseScene* house = openHouse({3, 15, 34, 30});
+    ASSERT_NE(house, nullptr);
+    EXPECT_TRUE(m_problems.empty()) << m_problems.front();
+    HouseLayer* tank = house->getHouseLayer();
+    ASSERT_NE(tank, nullptr);
+    std::set<int> ids;
+    for (HouseCatSprite* cat : tank->getCats())
+        ids.insert(cat->getCatId());
+    EXPECT_EQ(ids, (std::set<int>{3, 15, 30, 34}));
+    EXPECT_EQ(tank->findCat(1), nullptr) << "caught 0 times";
+
+    HouseCatSprite* first = tank->findCat(34);
+    HouseCatSprite* second = tank->findCat(15);
+    EXPECT_NE(first->getParent(), second->getParent()) << "equal depths take two slots";
+    EXPECT_EQ(first->getParent()->getPositionY(), second->getParent()->getPositionY());
+    EXPECT_GT(first->getTag(), second->getTag()) << "the later-listed cat of equal depth goes deeper";
+
+    // The tank is as tall as its deepest cat needs, and the scroll view holds all of it.
+    HouseCatSprite* deepest = tank->findCat(30);
+    EXPECT_GE(tank->getDepth(), 3300.0f - deepest->getParent()->getPositionY());
+    EXPECT_EQ(house->getScrollView()->getInnerContainerSize().height,
+              std::max(tank->getDepth(), director.getVisibleSize().height));
+    EXPECT_EQ(gameData->getLastSceneID(), tama::SceneID::House);
+}
+
+TEST_F(HouseSceneTest, NewcomersAreAnnouncedOneByOneInOrderSkippingUnknownCats)
+{
+    userData->addNewcomer(5);
+    userData->addNewcomer(999);
+    userData->addNewcomer(12);
+    HouseScene* house = openHouse({5, 12});
+    auto* notice = dynamic_cast<NoticeNewCatLayer*>(house->getChildByName(HouseScene::kNewcomerPopName));
+    ASSERT_NE(notice, nullptr);
+    auto shownCat = [&]() {
+        auto* cat = dynamic_cast<HouseCatSprite*>(notice->getChildByName("CAT"));
+        return cat ? cat->getCatId() : 0;
+    };
+    EXPECT_EQ(shownCat(), 5);
+    EXPECT_EQ(userData->getNewcomers(), (std::vector<int>{999, 12}));
+
+    stepSeconds(0.7);
+    ASSERT_TRUE(notice->isActive());
+    notice->onClick(notice);
+    // The notice closes in 0.3 s; the unknown cat is dropped, the next one comes 0.1 s later.
+    stepSeconds(0.35);
+    EXPECT_EQ(userData->getNewcomers(), std::vector<int>{12}) << "the unknown cat is dropped";
+    EXPECT_FALSE(notice->isVisible());
+    stepSeconds(0.2);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(shownCat(), 12);
+    EXPECT_TRUE(userData->getNewcomers().empty());
+}
+
+TEST_F(HouseSceneTest, TheFirstVisitShowsTheTutorialAndKeepsTheNewcomersForLater)
+{
+    userData->setHouseTutorialDone(false);
+    userData->addNewcomer(5);
+    HouseScene* house = openHouse({5});
+    EXPECT_EQ(house->getChildByName(HouseScene::kNewcomerPopName), nullptr);
+    EXPECT_EQ(userData->getNewcomers(), std::vector<int>{5});
+}
+
+TEST_F(HouseSceneTest, DraggingTheBowlOntoAHungryCatFeedsItAndLettingGoOnTheButtonDoesNot)
+{
+    HouseScene* house = openHouse({3});
+    HouseCatSprite* cat = house->getHouseLayer()->findCat(3);
+    ASSERT_NE(cat, nullptr);
+    cat->stopAllActions();
+    cat->setPosition(0.0f, 0.0f);
+    const engine::Vec2 button = house->getChildByName("FooterNode")->getChildByName("FoodButton")->getPosition();
+
+    // Released on the button: the bowl goes away and nobody eats.
+    touch(TouchCode::Began, button);
+    ASSERT_NE(house->getFoodSprite(), nullptr);
+    EXPECT_TRUE(house->getFoodSprite()->isVisible());
+    touch(TouchCode::Ended, button);
+    EXPECT_FALSE(house->getFoodSprite()->isVisible());
+    EXPECT_FALSE(cat->isEating());
+
+    // Dragged so that the bowl (80 points left of and above the finger) lands on the cat.
+    const engine::Vec2 target = middleOf(cat);
+    const engine::Vec2 finger(target.x + 80.0f, target.y - 80.0f);
+    touch(TouchCode::Began, button);
+    touch(TouchCode::Moved, finger);
+    EXPECT_NEAR(house->getFoodSprite()->getPositionX(), target.x, 0.01f);
+    EXPECT_NEAR(house->getFoodSprite()->getPositionY(), target.y, 0.01f);
+    touch(TouchCode::Ended, finger);
+    EXPECT_TRUE(cat->isEating());
+    EXPECT_EQ(userData->getCatExp(3), 30);
+    EXPECT_EQ(house->getFoodSprite()->getPosition(), button) << "the bowl goes back to the button";
+
+    // The same cat again right away: full, nothing saved.
+    stepSeconds(5.0);
+    ASSERT_FALSE(cat->isEating());
+    EXPECT_EQ(house->getHouseLayer()->giveFood(middleOf(cat)), nullptr);
+    EXPECT_EQ(userData->getCatExp(3), 30);
+}
+
+TEST_F(HouseSceneTest, TwoBirthsInARowAreShownOneAfterTheOther)
+{
+    // Cats 3 and 6 both need 90; one more meal each.
+    for (int catId : {3, 6})
+        userData->setCatExp(catId, 60);
+    HouseScene* house = openHouse({3, 6});
+    HouseLayer* tank = house->getHouseLayer();
+    HouseCatSprite* first = tank->findCat(3);
+    HouseCatSprite* second = tank->findCat(6);
+    first->startEating();
+    stepSeconds(0.5);
+    second->startEating();
+    for (int i = 0; i < 600 && (first->isEating() || second->isEating()); ++i)
+        director.step(1.0f / 60.0f);
+
+    auto* birth = dynamic_cast<KittyBirthLayer*>(house->getChildByName(HouseLayer::kBirthLayerName));
+    ASSERT_NE(birth, nullptr);
+    EXPECT_EQ(birth->getCatId(), 3);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isLevelledUp()) << "waiting with its mark";
+    EXPECT_TRUE(second->isVisible());
+
+    // The suspense lines take 6 s; a tap before the light is in does nothing.
+    stepSeconds(3.0);
+    birth->onClick(nullptr);
+    EXPECT_EQ(house->getChildByName(HouseLayer::kBirthLayerName), birth);
+    stepSeconds(4.0);
+    ASSERT_TRUE(birth->isActive());
+    birth->onClick(nullptr);
+
+    auto* next = dynamic_cast<KittyBirthLayer*>(house->getChildByName(HouseLayer::kBirthLayerName));
+    ASSERT_NE(next, nullptr) << "the second birth starts as the first closes";
+    EXPECT_NE(next, birth);
+    EXPECT_EQ(next->getCatId(), 6);
+    EXPECT_FALSE(second->isLevelledUp());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_NE(first->getKitty(), nullptr);
+    EXPECT_EQ(userData->getCatLevel(3), 2);
+    EXPECT_EQ(userData->getCatLevel(6), 2);
+}
+
+TEST_F(HouseSceneTest, PhotoButtonsAreRefusedWhileScrollingAndForThreeFramesAfter)
+{
+    HouseScene* house = openHouse({3});
+    stepSeconds(0.1);
+    house->onScrolling();
+    house->takePhotoS(nullptr);
+    house->takePhotoL(nullptr);
+    EXPECT_FALSE(house->isPhotoMode());
+    EXPECT_FALSE(house->isBusy());
+    for (int frame = 1; frame <= 2; ++frame) {
+        director.step(1.0f / 60.0f);
+        house->takePhotoS(nullptr);
+        house->takePhotoL(nullptr);
+        EXPECT_FALSE(house->isPhotoMode()) << "frame " << frame;
+        EXPECT_FALSE(house->isBusy()) << "frame " << frame;
+    }
+    director.step(1.0f / 60.0f);
+    house->takePhotoS(nullptr);
+    EXPECT_TRUE(house->isPhotoMode());
+    house->takePhotoL(nullptr);
+    EXPECT_TRUE(house->isBusy());
+}
+
+TEST_F(HouseSceneTest, EveryHouseThemeHasATankWithFortyTwoSlots)
+{
+    engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
+    loader.registerReader(HouseLayer::kReaderName, &HouseLayer::createForReader);
+    for (const engine::Variant& theme : gameData->getHouseThemes()) {
+        const std::string name = HouseScene::houseLayoutNameFor(theme.asMap());
+        ASSERT_FALSE(name.empty()) << engine::lookup(theme.asMap(), "filename").asString();
+        engine::RefPtr<HouseLayer> tank(loader.createNode<HouseLayer>(name));
+        ASSERT_NE(tank.get(), nullptr) << name;
+        for (int slot = 1; slot <= 42; ++slot)
+            EXPECT_NE(tank->getSlot(slot), nullptr) << name << " slot " << slot;
+        engine::Node* foreground = tank->getChildByName("FG");
+        ASSERT_NE(foreground, nullptr) << name;
+        EXPECT_NE(foreground->getChildByName("FGPanel"), nullptr) << name;
+        EXPECT_NE(foreground->getChildByName("ScaleImage"), nullptr) << name;
+    }
+    EXPECT_TRUE(m_problems.empty()) << m_problems.front();
+    EXPECT_EQ(HouseScene::houseLayoutNameFor({{"filename", "b"}}), "");
+}
+
+} // namespace
