@@ -32,13 +32,12 @@
 namespace {
 
 constexpr float kFadeSeconds = 0.2f;
-constexpr unsigned kForever = 2147483647u;
 constexpr const char* kOriginComponent = "OriginPosition";
 
 // Repeats an animation for as long as the node lives.
 engine::Action* animateForever(engine::Animation* animation)
 {
-    return engine::Repeat::create(engine::Animate::create(animation), kForever);
+    return engine::RepeatForever::create(engine::Animate::create(animation));
 }
 
 engine::Animation* cachedAnimation(const std::string& name)

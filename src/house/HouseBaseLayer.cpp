@@ -39,7 +39,8 @@ void HouseBaseLayer::initScale()
         engine::log("house: the tank layout has no \"%s\"; no depth scale", kBackgroundPanelName);
         return;
     }
-    panel->removeChildByName(kScaleNodeName);
+    if (engine::Node* previous = panel->getChildByName(kScaleNodeName))
+        panel->removeChild(previous);
     engine::Node* scale = engine::Node::create();
     scale->setName(kScaleNodeName);
     panel->addChild(scale, kScaleZOrder);

@@ -17,8 +17,6 @@
 
 namespace {
 
-// "Repeated 2147483647 times": for as long as the layer lives.
-constexpr unsigned kForever = 2147483647u;
 constexpr float kKittyBelowLight = 50.0f;
 
 void setText(engine::Node* node, const std::string& text)
@@ -65,8 +63,8 @@ void KittyBirthLayer::showCat(int catId, const engine::Vec2& worldPosition)
     cat->setPosition(panel->convertToNodeSpace(worldPosition));
     cat->setCatId(catId);
     panel->addChild(cat);
-    cat->runAction(engine::Repeat::create(
-        engine::Sequence::create(engine::ScaleTo::create(0.5f, 0.98f), engine::ScaleTo::create(0.5f, 1.02f)), kForever));
+    cat->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(0.5f, 0.98f), engine::ScaleTo::create(0.5f, 1.02f))));
     m_textIndex = 1;
     showText();
 }
@@ -126,7 +124,7 @@ void KittyBirthLayer::showKitty()
         engine::FadeIn::create(0.1f),
         engine::CallFunc::create([]() { tama::Audio::getInstance()->playEffect("login_bonus.mp3"); }),
         engine::DelayTime::create(0.5f), engine::CallFunc::create([this]() { m_active = true; })));
-    light->runAction(engine::Repeat::create(engine::RotateBy::create(3.0f, 90.0f), kForever));
+    light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, 90.0f)));
 }
 
 void KittyBirthLayer::onClick(engine::Ref*)

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr unsigned kForever = 2147483647u;
 
 void setSpriteTexture(engine::Node* node, const std::string& file)
 {
@@ -73,9 +72,8 @@ void LandingPopup::showMainImage()
     popIn(popChild("CatSprite"));
     if (engine::Node* rare = popChild("RareSprite")) {
         rare->runAction(engine::FadeIn::create(0.02f));
-        rare->runAction(engine::Repeat::create(
-            engine::Sequence::create(engine::ScaleTo::create(1.0f, 1.03f), engine::ScaleTo::create(1.0f, 0.97f)),
-            kForever));
+        rare->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(1.0f, 1.03f), engine::ScaleTo::create(1.0f, 0.97f))));
     }
     fade(popChild("TitleText"), true, 0.02f);
     fade(popChild("DetailText"), true, 0.02f);
@@ -174,7 +172,7 @@ void LandingPopup::showRankEffect(int rare)
     setSpriteTexture(light, rare < 5 ? "main/landing/radiation_rare3_4.png" : "main/landing/radiation_rare5.png");
     light->setOpacity(rare == 3 ? 128 : 255);
     light->setVisible(true);
-    light->runAction(engine::Repeat::create(engine::RotateBy::create(3.0f, 90.0f), kForever));
+    light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, 90.0f)));
 }
 
 void LandingPopup::hideRankEffect()

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr unsigned kForever = 2147483647u;
 
 engine::ui::Text* detailText(engine::Node* notice)
 {
@@ -91,7 +90,7 @@ void NoticeNewCatLayer::showLightAnimation()
         engine::FadeIn::create(0.1f),
         engine::CallFunc::create([]() { tama::Audio::getInstance()->playEffect("login_bonus.mp3"); }),
         engine::DelayTime::create(0.5f), engine::CallFunc::create([this]() { m_active = true; })));
-    light->runAction(engine::Repeat::create(engine::RotateBy::create(3.0f, 90.0f), kForever));
+    light->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, 90.0f)));
 }
 
 void NoticeNewCatLayer::onClick(engine::Ref*)
