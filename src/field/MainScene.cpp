@@ -16,6 +16,8 @@
 #include "field/FieldSprite.h"
 #include "field/HeaderLayer.h"
 #include "field/SeedPopLayer.h"
+#include "gacha/GachaScene.h"
+#include "house/HouseScene.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
@@ -30,6 +32,7 @@
 #include <engine/render/Sprite.h>
 #include <engine/scene/Director.h>
 #include <engine/scene/Scene.h>
+#include <engine/scene/TransitionFade.h>
 #include <engine/ui/Widget.h>
 
 namespace {
@@ -525,7 +528,7 @@ void MainScene::showHouse()
     playDecision();
     closeSeedPop();
     closeFoodPop();
-    engine::log("MainScene: the house scene is not part of this build yet");
+    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, HouseScene::createScene()));
 }
 
 void MainScene::showMap()
@@ -539,7 +542,7 @@ void MainScene::showMap()
 void MainScene::goVarezor()
 {
     playDecision();
-    engine::log("MainScene: the gacha scene is not part of this build yet");
+    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, GachaScene::createScene()));
 }
 
 void MainScene::showSpotInfo()
