@@ -99,10 +99,11 @@ void lureFrames(AssetSink& sink, bool gold)
 void signalFrames(AssetSink& sink)
 {
     for (int k = 1; k <= 2; ++k) {
+        // Small enough to sit above the float without hiding the cat's face.
         const double s = k == 1 ? 1.0 : 1.15;
-        sink.addFrame("pack1", numbered("signal%d.png", k), picture(90, 100, [&](cairo_t* cr) {
-            cairo_translate(cr, 45, 50);
-            cairo_scale(cr, s * 0.85, s * 0.85);
+        sink.addFrame("pack1", numbered("signal%d.png", k), picture(64, 72, [&](cairo_t* cr) {
+            cairo_translate(cr, 32, 34);
+            cairo_scale(cr, s * 0.56, s * 0.56);
             draw::part(cr, [](cairo_t* c) {
                 draw::ellipse(c, 0, -6, 40, 40);
                 draw::roundedPolygon(c, {{-8, 26}, {0, 50}, {10, 26}}, 3);
