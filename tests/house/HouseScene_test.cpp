@@ -9,10 +9,14 @@
 #include <engine/core/Clock.h>
 #include <engine/events/EventTouch.h>
 #include <engine/io/FileUtils.h>
+#include <engine/render/Image.h>
+#include <engine/render/SdlRenderer.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/ui/ScrollView.h>
 #include <engine/util/Random.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -255,6 +259,42 @@ TEST_F(HouseSceneTest, EveryHouseThemeHasATankWithFortyTwoSlots)
     }
     EXPECT_TRUE(m_problems.empty()) << m_problems.front();
     EXPECT_EQ(HouseScene::houseLayoutNameFor({{"filename", "b"}}), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HouseSceneTest, TheLargePhotoHoldsTheWholeTankAndTheViewComesBack)
+{
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createHeadless(640, 1136);
+    ASSERT_TRUE(renderer);
+    director.setRenderer(renderer.get());
+    // Cats from 3 m to 57 m: a tank far taller than the screen.
+    HouseScene* house = openHouse({3, 30});
+    const engine::Size design = director.getWinSize();
+    const float depth = house->getHouseLayer()->getDepth();
+    ASSERT_GT(depth, 2000.0f);
+    stepSeconds(0.1);
+    house->takePhotoS(nullptr);
+    house->takePhotoL(nullptr);
+    ASSERT_TRUE(house->isBusy());
+    EXPECT_EQ(director.getWinSize(), design) << "the design resolution is back at once";
+    for (int frame = 0; frame < 60 && house->isBusy(); ++frame)
+        director.step(1.0f / 60.0f);
+    EXPECT_FALSE(house->isBusy());
+
+    const std::string path = house->getCapturePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(path.find("cats_house_"), std::string::npos) << path;
+    const std::optional<std::vector<std::uint8_t>> bytes = engine::FileUtils::getInstance().getDataFromFile(path);
+    ASSERT_TRUE(bytes);
+    std::optional<engine::Image> photo = engine::Image::decode(*bytes, path);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->getWidth(), 640);
+    EXPECT_EQ(photo->getHeight(), static_cast<int>(depth));
+    EXPECT_TRUE(house->getHouseLayer()->getChildByName("FG")->getChildByName("FGPanel")->isVisible());
+    director.reset();
 }
 
 } // namespace
