@@ -25,6 +25,7 @@
 #include <engine/actions/Animate.h>
 #include <engine/core/Log.h>
 #include <engine/events/Touch.h>
+#include <engine/io/FileUtils.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/layout/Timeline.h>
 #include <engine/render/AnimationCache.h>
@@ -77,6 +78,18 @@ void onTouchEndedOf(engine::Node* node, std::function<void(engine::Ref*)> action
                 action(sender);
         });
     }
+}
+
+// A popup of a screen this build may not have yet: its layout when the file is there, else
+// nothing (one log line), so the field stays usable.
+engine::Node* loadLayoutIfPresent(const std::string& name)
+{
+    const std::string path = engine::LayoutLoader::layoutPathFor(name);
+    if (engine::FileUtils::getInstance().fullPathForFilename(path).empty()) {
+        engine::log("MainScene: no layout %s in this build", name.c_str());
+        return nullptr;
+    }
+    return engine::LayoutLoader::getInstance().createNode(name);
 }
 
 void playDecision()
@@ -237,7 +250,7 @@ void MainScene::onEnter()
 
 void MainScene::showDataTranferring()
 {
-    engine::Node* lock = engine::LayoutLoader::getInstance().createNode("setting/DataTransferLockLayer.csb");
+    engine::Node* lock = loadLayoutIfPresent("setting/DataTransferLockLayer.csb");
     if (!lock)
         return;
     addChild(lock, tama::TamaLayer::kPopupZOrder);
@@ -321,7 +334,7 @@ void MainScene::checkLoginBonus()
         return;
     if (userData->hasLoginBonusGot(date))
         return;
-    engine::Node* bonus = engine::LayoutLoader::getInstance().createNode("main/LoginBonusLayer.csb");
+    engine::Node* bonus = loadLayoutIfPresent("main/LoginBonusLayer.csb");
     if (!bonus)
         return;
     bonus->setName(kLoginBonusPopName);
@@ -377,7 +390,7 @@ void MainScene::updateNews()
 void MainScene::showNews()
 {
     playDecision();
-    engine::Node* news = engine::LayoutLoader::getInstance().createNode("main/NewsLayer.csb");
+    engine::Node* news = loadLayoutIfPresent("main/NewsLayer.csb");
     if (!news)
         return;
     addChild(news, tama::TamaLayer::kPopupZOrder);
@@ -554,7 +567,7 @@ void MainScene::showSpotInfo()
     if (info) {
         info->setVisible(true);
     } else {
-        info = engine::LayoutLoader::getInstance().createNode("main/SpotInfoLayer.csb");
+        info = loadLayoutIfPresent("main/SpotInfoLayer.csb");
         if (!info)
             return;
         info->setName(kSpotInfoPopName);
