@@ -1,9 +1,97 @@
-#include "app/RenderDemo.h"
+#include "app/AppDelegate.h"
+#include "app/runner/Options.h"
+#include "app/runner/Scenario.h"
+#include "app/runner/ScenarioRunner.h"
+#include "data/Settings.h"
 
-// Until the game's start-up lands, the executable shows the engine's demo scene: in a window
-// when there is a display, else as a headless screenshot (`--headless` forces that; `--out DIR`
-// says where it goes).
+#include <engine/io/FileUtils.h>
+#include <engine/net/HttpClient.h>
+#include <engine/scene/Director.h>
+#include <engine/util/Random.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string executableDirectory()
+{
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return "";
+    std::string path(buffer, static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// A headless start without a scenario: launch and run the intro into the main scene.
+int runHeadless(std::uint32_t seed)
+{
+    constexpr double kSeconds = 5.0;
+    engine::randomSeed(seed);
+    AppDelegate app(false);
+    if (!app.applicationDidFinishLaunching())
+        return 1;
+    engine::Director& director = engine::Director::getInstance();
+    const long frames = std::lround(kSeconds / AppDelegate::kFrameSeconds);
+    for (long i = 0; i < frames; ++i)
+        director.step(AppDelegate::kFrameSeconds);
+    std::printf("nyamori: headless run of %.0f s of game time, %llu frames\n", kSeconds,
+                static_cast<unsigned long long>(director.getTotalFrames()));
+    engine::HttpClient::getInstance().shutdown();
+    director.reset();
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    return RenderDemo::main(argc, argv);
+    std::string error;
+    const auto options = runner::Options::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "nyamori: %s\n%s", error.c_str(), runner::Options::usage());
+        return runner::ScenarioRunner::kMalformed;
+    }
+    if (options->help) {
+        std::printf("%s", runner::Options::usage());
+        return 0;
+    }
+
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(executableDirectory());
+    if (!options->dataDirectory.empty()) {
+        if (!files.createDirectory(options->dataDirectory)) {
+            std::fprintf(stderr, "nyamori: cannot use the data directory %s\n", options->dataDirectory.c_str());
+            return 1;
+        }
+        files.setWritablePath(options->dataDirectory);
+    }
+    if (!options->settingsFile.empty() && !tama::Settings::getInstance().loadFromFile(options->settingsFile)) {
+        std::fprintf(stderr, "nyamori: cannot use the settings file %s\n", options->settingsFile.c_str());
+        return 1;
+    }
+
+    if (options->headless) {
+        runner::ScenarioRunner::prepareHeadless();
+        if (options->scenarioFile.empty())
+            return runHeadless(options->seed.value_or(0));
+        runner::ScenarioError parseError;
+        auto scenario = runner::ScenarioParser::parseFile(options->scenarioFile, parseError);
+        if (!scenario) {
+            std::fprintf(stderr, "%s:%d: %s\n", options->scenarioFile.c_str(), parseError.line,
+                         parseError.message.c_str());
+            return runner::ScenarioRunner::kMalformed;
+        }
+        runner::ScenarioRunner scenarioRunner(*options, std::move(*scenario));
+        return scenarioRunner.run();
+    }
+
+    engine::randomSeed(options->seed.value_or(std::random_device{}()));
+    AppDelegate app;
+    return app.run();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 struct sqlite3;
 
@@ -35,6 +36,15 @@ struct StoreResult {
     bool ok() const { return error == StoreError::None; }
 };
 
+// What the store is started with besides its assets: the custom secret it shares with the game
+// (kept in memory only, never logged) and the market's settings: the public key that purchase
+// signatures are checked with and whether purchases are test purchases.
+struct StoreSettings {
+    std::string customSecret;
+    std::string androidPublicKey;
+    bool testPurchases = false;
+};
+
 // The billing store's inventory: balances of the declared virtual currencies and goods, kept in
 // an SQLite database of its own in the data directory (apart from the game's key-value store)
 // and written through on every change inside a transaction, so a killed process keeps either the
@@ -59,6 +69,10 @@ public:
     bool isOpen() const { return m_database != nullptr; }
     // The open database's path ("" when closed).
     const std::string& getPath() const { return m_path; }
+
+    // Takes the start-up settings, replacing earlier ones.
+    void configure(StoreSettings settings) { m_settings = std::move(settings); }
+    const StoreSettings& getSettings() const { return m_settings; }
 
     // Declares the assets; replaces earlier declarations. Ids must be unique and not empty:
     // a faulty declaration is logged and refused (false, the earlier declarations stay).
@@ -86,6 +100,7 @@ private:
     sqlite3* m_database = nullptr;
     std::string m_path;
     StoreAssets m_assets;
+    StoreSettings m_settings;
     std::map<std::string, bool> m_declared;
 };
 

@@ -387,6 +387,19 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     return value.isNull() ? defaultValue : value.asString();
 }
 
+Variant KeyValueStore::getValueForKey(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (!m_db)
+        return Variant();
+    int rc = SQLITE_OK;
+    Variant value = readValue(m_db->select, key, rc);
+    if (rc != SQLITE_OK)
+        handleFailure(rc, "read", key);
+    return value;
+}
+
 bool KeyValueStore::hasKey(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

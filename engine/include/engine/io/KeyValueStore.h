@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Variant.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,6 +52,10 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     void setDoubleForKey(const std::string& key, double value);
     void setStringForKey(const std::string& key, const std::string& value);
+
+    // The value as it was stored: a bool, an integer (64-bit), a double or text; a null Variant
+    // for a missing key. For dumps and tools.
+    Variant getValueForKey(const std::string& key);
 
     bool hasKey(const std::string& key);
     void deleteValueForKey(const std::string& key);

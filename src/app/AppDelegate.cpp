@@ -1,0 +1,87 @@
+#include "app/AppDelegate.h"
+
+#include "app/Audio.h"
+#include "app/Display.h"
+#include "app/IntroScene.h"
+#include "app/LocalNotification.h"
+#include "data/GameData.h"
+#include "data/Localization.h"
+#include "data/Settings.h"
+#include "data/UserData.h"
+#include "shop/PurchaseAssets.h"
+
+#include <store/StoreInventory.h>
+
+#include <engine/app/GLView.h>
+#include <engine/core/Log.h>
+#include <engine/scene/Director.h>
+#include <engine/util/Random.h>
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    engine::Director& director = engine::Director::getInstance();
+    const tama::Settings& settings = tama::Settings::getInstance();
+
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    inventory.configure({settings.getStoreSecret(), settings.getStorePublicKey(), false});
+    if (!inventory.initialize(PurchaseAssets::create()))
+        engine::log("AppDelegate: the store refused the game's assets; balances stay unavailable");
+    // The save may have been opened before the store knew its currencies; the first-run grant
+    // waits for that and is made here.
+    tama::UserData::getInstance()->init();
+
+    tama::UserData::getInstance()->setShowHouseAd(engine::randomInt(0, 1) == 1);
+
+    if (!director.getOpenGLView() && m_opensWindow) {
+        engine::GLView* view = engine::GLView::create(kViewTitle);
+        if (!view) {
+            engine::log("AppDelegate: no window could be opened");
+            return false;
+        }
+        director.setOpenGLView(view);
+    }
+
+    tama::GameData::getInstance();
+
+    director.setDisplayStats(false);
+    director.setAnimationInterval(kFrameSeconds);
+
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                     Display::isiOS3p5Inch() ? engine::ResolutionPolicy::NoBorder
+                                                             : engine::ResolutionPolicy::ShowAll);
+    director.runWithScene(IntroScene::createScene());
+    cancelLocalNotification();
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    engine::Director::getInstance().stopAnimation();
+    tama::Audio::getInstance()->pauseBgm();
+    if (!tama::UserData::getInstance()->isNotificationDisable())
+        registerLocalNotification();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    engine::Director::getInstance().startAnimation();
+    tama::Audio::getInstance()->resumeBgm();
+    cancelLocalNotification();
+}
+
+void AppDelegate::registerLocalNotification()
+{
+    const bool seedGrowing = tama::UserData::getInstance()->isSeedWillGrow();
+    for (const Notification& notification : kNotifications) {
+        if (notification.id == 1 && !seedGrowing)
+            continue;
+        tama::LocalNotification::show(Localization::getText(notification.textId), notification.delaySeconds,
+                                      notification.id);
+    }
+}
+
+void AppDelegate::cancelLocalNotification()
+{
+    for (const Notification& notification : kNotifications)
+        tama::LocalNotification::cancel(notification.id);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <engine/app/Application.h>
+
+// The application object: what the platform calls when the app has launched, goes to the
+// background and returns (engine::Application::enterBackground/enterForeground run the hooks
+// and raise the custom events). One at a time, made by main() (or a test) and kept for the
+// whole run. Main thread only.
+class AppDelegate : public engine::Application {
+public:
+    static constexpr const char* kViewTitle = "Nyamori";
+    static constexpr float kDesignWidth = 640.0f;
+    static constexpr float kDesignHeight = 1136.0f;
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    struct Notification {
+        int id;
+        int delaySeconds;
+        int textId;
+    };
+    // The reminders scheduled when the app goes to the background. Id 1 only while a planted
+    // seed is still growing.
+    static constexpr Notification kNotifications[] = {
+        {1, 18000, 14},   // 5 hours
+        {2, 86400, 15},   // 1 day
+        {3, 259200, 16},  // 3 days
+        {4, 432000, 17},  // 5 days
+        {5, 1209600, 18}, // 14 days
+        {6, 2592000, 19}, // 30 days
+    };
+
+    // With opensWindow, launching opens the window titled "Nyamori" when the engine has no view
+    // yet; the headless runner and tests run without one.
+    explicit AppDelegate(bool opensWindow = true) : m_opensWindow(opensWindow) {}
+
+    // In order: the billing store configured with the settings' secret and public key and given
+    // the game's assets (so the first-run grant can be made), one random bit for the house ad,
+    // the view, the master data, the design resolution, the intro scene, then every reminder
+    // cancelled. False only when a window was wanted and none could be opened.
+    bool applicationDidFinishLaunching() override;
+    // Stops the frame loop, pauses the music and, unless the player turned notifications off,
+    // schedules the reminders.
+    void applicationDidEnterBackground() override;
+    // Starts the frame loop, resumes the music and cancels every reminder.
+    void applicationWillEnterForeground() override;
+
+    void registerLocalNotification();
+    // Cancels ids 1 to 6, scheduled or not.
+    void cancelLocalNotification();
+
+private:
+    bool m_opensWindow;
+};

@@ -1,0 +1,74 @@
+#include "app/runner/Options.h"
+
+#include <charconv>
+
+namespace runner {
+
+const char* Options::usage()
+{
+    return "usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--headless] [--scenario FILE]\n"
+           "               [--out DIR] [--strict-assets]\n"
+           "  --data-dir DIR     keep the save, the store and photos in DIR\n"
+           "  --settings FILE    deployment settings applied over the defaults\n"
+           "  --seed N           seed of the shared random generator (0 to 4294967295)\n"
+           "  --headless         no window, no sound device, the recording host\n"
+           "  --scenario FILE    run a scenario (docs/scenario-format.md); needs --headless\n"
+           "  --out DIR          where screenshots and dumps of the scenario go\n"
+           "  --strict-assets    a missing image, atlas, sound or layout fails the scenario\n";
+}
+
+std::optional<Options> Options::parse(const std::vector<std::string>& arguments, std::string& error)
+{
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                error = argument + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        if (argument == "--data-dir") {
+            if (!value(options.dataDirectory))
+                return std::nullopt;
+        } else if (argument == "--settings") {
+            if (!value(options.settingsFile))
+                return std::nullopt;
+        } else if (argument == "--scenario") {
+            if (!value(options.scenarioFile))
+                return std::nullopt;
+        } else if (argument == "--out") {
+            if (!value(options.outDirectory))
+                return std::nullopt;
+        } else if (argument == "--seed") {
+            std::string text;
+            if (!value(text))
+                return std::nullopt;
+            unsigned long long seed = 0;
+            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (ec != std::errc() || ptr != text.data() + text.size() || seed > 0xFFFFFFFFULL) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.seed = static_cast<std::uint32_t>(seed);
+        } else if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--strict-assets") {
+            options.strictAssets = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else {
+            error = "unknown option \"" + argument + "\"";
+            return std::nullopt;
+        }
+    }
+    if (!options.scenarioFile.empty() && !options.headless) {
+        error = "--scenario needs --headless";
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace runner

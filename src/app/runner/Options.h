@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+// The executable's command line:
+// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--headless] [--scenario FILE]
+//         [--out DIR] [--strict-assets]
+struct Options {
+    std::string dataDirectory;  // "" = the default writable directory
+    std::string settingsFile;   // "" = the default settings only
+    std::optional<std::uint32_t> seed;
+    bool headless = false;
+    std::string scenarioFile;   // needs --headless
+    std::string outDirectory;   // where scenario outputs go; "" = beside the scenario
+    bool strictAssets = false;  // a missing asset fails the scenario
+    bool help = false;
+
+    // std::nullopt with `error` set for an unknown option, a missing or bad value, or
+    // --scenario without --headless.
+    static std::optional<Options> parse(const std::vector<std::string>& arguments, std::string& error);
+    static const char* usage();
+};
+
+} // namespace runner

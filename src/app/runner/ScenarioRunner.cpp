@@ -1,0 +1,493 @@
+#include "app/runner/ScenarioRunner.h"
+
+#include "app/runner/NodePath.h"
+#include "app/runner/SaveDump.h"
+#include "data/Settings.h"
+#include "data/UserData.h"
+
+#include <host/HostBridge.h>
+#include <host/RecordingHost.h>
+#include <store/StoreInventory.h>
+
+#include <engine/core/Clock.h>
+#include <engine/events/EventTouch.h>
+#include <engine/io/FileUtils.h>
+#include <engine/io/KeyValueStore.h>
+#include <engine/media/AudioEngine.h>
+#include <engine/net/HttpClient.h>
+#include <engine/render/ScreenCapture.h>
+#include <engine/render/SdlRenderer.h>
+#include <engine/scene/Director.h>
+#include <engine/scene/Scene.h>
+#include <engine/scene/TransitionScene.h>
+#include <engine/text/Label.h>
+#include <engine/ui/Button.h>
+#include <engine/ui/Text.h>
+#include <engine/ui/TextField.h>
+#include <engine/events/TextInputSink.h>
+#include <engine/util/Random.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace runner {
+
+namespace {
+
+using engine::EventTouch;
+
+// Lines the engine and the game write when an asset the game asked for is not there.
+constexpr const char* kAssetMissPatterns[] = {
+    "is not in the search paths", "cannot find image", "cannot load atlas", "property list",
+    "lacks the sprite frame", "missing sprite frame", "cannot open font",
+};
+
+bool namesMissingAsset(const std::string& line)
+{
+    for (const char* pattern : kAssetMissPatterns)
+        if (line.find(pattern) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& items)
+{
+    if (items.empty())
+        return "nothing";
+    std::string text;
+    for (const std::string& item : items) {
+        if (!text.empty())
+            text += ", ";
+        text += item;
+    }
+    return text;
+}
+
+// Something found at the place of a quoted text in a message.
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+void ScenarioRunner::prepareHeadless()
+{
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::AudioEngine::getInstance().useRecordingBackend();
+    platform::HostBridge::getInstance().setHost(std::make_unique<platform::RecordingHost>());
+}
+
+ScenarioRunner::ScenarioRunner(const Options& options, Scenario scenario)
+    : m_options(options), m_scenario(std::move(scenario)), m_seed(options.seed.value_or(0))
+{
+    engine::Clock::getInstance().setSteppedTime(std::floor(engine::Clock::getInstance().nowPrecise()));
+    m_previousSink = engine::setLogSink([this](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (m_options.strictAssets && namesMissingAsset(line))
+            m_assetMisses.push_back(line);
+    });
+}
+
+ScenarioRunner::~ScenarioRunner()
+{
+    engine::HttpClient::getInstance().shutdown();
+    engine::Director::getInstance().reset();
+    m_renderer.reset();
+    engine::setLogSink(m_previousSink);
+}
+
+int ScenarioRunner::run()
+{
+    for (const ScenarioCommand& command : m_scenario.commands) {
+        Outcome outcome = execute(command);
+        if (outcome.ok && !m_assetMisses.empty())
+            outcome = failure("a missing asset: " + m_assetMisses.front());
+        if (!outcome.ok) {
+            std::fprintf(stderr, "%s:%d: %s: %s\n", m_scenario.path.c_str(), command.line, command.text.c_str(),
+                         outcome.saw.c_str());
+            return kFailed;
+        }
+        if (outcome.stop)
+            break;
+    }
+    std::printf("%s: passed (%zu commands)\n", m_scenario.path.c_str(), m_scenario.commands.size());
+    return kPassed;
+}
+
+std::string ScenarioRunner::outputPath(const std::string& file) const
+{
+    if (!file.empty() && file.front() == '/')
+        return file;
+    if (!m_options.outDirectory.empty()) {
+        std::string out = m_options.outDirectory;
+        if (out.back() != '/')
+            out += '/';
+        return out + file;
+    }
+    return m_scenario.folder + file;
+}
+
+std::string ScenarioRunner::inputPath(const std::string& file) const
+{
+    if (!file.empty() && file.front() == '/')
+        return file;
+    return m_scenario.folder + file;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
+{
+    const std::string& name = command.name;
+    const std::vector<std::string>& a = command.args;
+    auto number = [&](std::size_t i) { return static_cast<float>(*ScenarioParser::parseNumber(a[i])); };
+    auto seconds = [&](std::size_t i) { return *ScenarioParser::parseNumber(a[i]); };
+
+    if (name == "seed") {
+        m_seed = static_cast<std::uint32_t>(*ScenarioParser::parseInteger(a[0]));
+        return {};
+    }
+    if (name == "language") {
+        m_languageCode = static_cast<int>(*ScenarioParser::parseInteger(a[0]));
+        return {};
+    }
+    if (name == "settings") {
+        if (!tama::Settings::getInstance().loadFromFile(inputPath(a[0])))
+            return failure("cannot use the settings file " + inputPath(a[0]));
+        return {};
+    }
+    if (name == "clock") {
+        engine::Clock& clock = engine::Clock::getInstance();
+        if (a[0][0] == '+')
+            clock.advance(*ScenarioParser::parseNumber(a[0].substr(1)));
+        else
+            clock.setSteppedTime(*ScenarioParser::parseClock(a[0]));
+        return {};
+    }
+    if (name == "launch")
+        return launch();
+    if (name == "wait")
+        return wait(seconds(0));
+    if (name == "background") {
+        if (m_inBackground)
+            return failure("the app is in the background already");
+        m_app.enterBackground();
+        m_inBackground = true;
+        return {};
+    }
+    if (name == "foreground") {
+        if (!m_inBackground)
+            return failure("the app is in the foreground already");
+        m_app.enterForeground();
+        m_inBackground = false;
+        return {};
+    }
+    if (name == "quit") {
+        // As a phone ends an app: it goes to the background first.
+        if (!m_inBackground)
+            m_app.enterBackground();
+        m_inBackground = true;
+        return {true, "", true};
+    }
+    if (name == "kill") {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(kPassed);
+    }
+    if (name == "tap")
+        return tap(number(0), number(1));
+    if (name == "press")
+        return touch(static_cast<int>(EventTouch::EventCode::Began), number(0), number(1));
+    if (name == "move")
+        return touch(static_cast<int>(EventTouch::EventCode::Moved), number(0), number(1));
+    if (name == "release")
+        return touch(static_cast<int>(EventTouch::EventCode::Ended), number(0), number(1));
+    if (name == "swipe")
+        return swipe(number(0), number(1), number(2), number(3), a.size() == 5 ? seconds(4) : kDefaultSwipeSeconds);
+    if (name == "tap-node" || name == "swipe-node") {
+        engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), a[0], true);
+        if (!node)
+            return failure("no visible node matches " + a[0]);
+        float x = 0.0f, y = 0.0f;
+        NodePath::centreOf(*node, x, y);
+        if (name == "tap-node")
+            return tap(x, y);
+        const float distance = a.size() == 3 ? number(2) : kDefaultSwipeDistance;
+        float dx = 0.0f, dy = 0.0f;
+        if (a[1] == "up")
+            dy = distance;
+        else if (a[1] == "down")
+            dy = -distance;
+        else if (a[1] == "left")
+            dx = -distance;
+        else
+            dx = distance;
+        return swipe(x, y, x + dx, y + dy, kDefaultSwipeSeconds);
+    }
+    if (name == "type")
+        return typeText(a[0]);
+    if (name == "wait-node")
+        return waitNode(a[0], a[1], seconds(2));
+    if (name == "screenshot")
+        return screenshot(a[0]);
+    if (name == "expect-node") {
+        std::string state;
+        return nodeCondition(a[0], a[1], state);
+    }
+    if (name == "expect-text")
+        return expectText(a[0], a[1]);
+    if (name == "expect-save")
+        return expectSave(a[0], a[1]);
+    if (name == "expect-balance")
+        return expectBalance(a[0], *ScenarioParser::parseInteger(a[1]));
+    if (name == "expect-scene")
+        return expectScene(a[0]);
+    if (name == "expect-sound")
+        return expectSound(a[0]);
+    if (name == "expect-host")
+        return expectHost(a[0]);
+    if (name == "dump-save")
+        return dumpSave(a[0]);
+    return failure("the runner does not know " + name);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::launch()
+{
+    engine::randomSeed(m_seed);
+    if (m_languageCode != 0)
+        tama::UserData::getInstance()->setLanguageCode(m_languageCode);
+    m_app.applicationDidFinishLaunching();
+    m_launched = true;
+    return {};
+}
+
+void ScenarioRunner::stepFrames(long frames)
+{
+    engine::Director& director = engine::Director::getInstance();
+    for (long i = 0; i < frames; ++i)
+        director.step(kFrameSeconds);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::wait(double seconds)
+{
+    if (m_inBackground) {
+        // Nothing of the game runs in the background; only the device clock moves on.
+        engine::Clock::getInstance().advance(seconds);
+        return {};
+    }
+    stepFrames(std::lround(seconds / kFrameSeconds));
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::touch(int code, float x, float y)
+{
+    if (m_inBackground)
+        return failure("the app is in the background; touches go nowhere");
+    engine::Director::getInstance().getEventDispatcher().dispatchTouch(static_cast<EventTouch::EventCode>(code), 0,
+                                                                      engine::Vec2(x, y));
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::tap(float x, float y)
+{
+    if (Outcome began = touch(static_cast<int>(EventTouch::EventCode::Began), x, y); !began.ok)
+        return began;
+    stepFrames(1);
+    Outcome ended = touch(static_cast<int>(EventTouch::EventCode::Ended), x, y);
+    stepFrames(1);
+    return ended;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::swipe(float x1, float y1, float x2, float y2, double seconds)
+{
+    if (Outcome began = touch(static_cast<int>(EventTouch::EventCode::Began), x1, y1); !began.ok)
+        return began;
+    const long frames = std::max(1L, std::lround(seconds / kFrameSeconds));
+    for (long i = 1; i <= frames; ++i) {
+        stepFrames(1);
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        touch(static_cast<int>(EventTouch::EventCode::Moved), x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+    }
+    Outcome ended = touch(static_cast<int>(EventTouch::EventCode::Ended), x2, y2);
+    stepFrames(1);
+    return ended;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::nodeCondition(const std::string& path, const std::string& condition,
+                                                      std::string& state)
+{
+    engine::Node* root = engine::Director::getInstance().getRunningScene();
+    engine::Node* any = NodePath::find(root, path, false);
+    engine::Node* shown = NodePath::find(root, path, true);
+    state = !any ? "absent" : shown ? "visible" : "hidden";
+    bool holds = false;
+    if (condition == "exists")
+        holds = any != nullptr;
+    else if (condition == "absent")
+        holds = any == nullptr;
+    else if (condition == "visible")
+        holds = shown != nullptr;
+    else
+        holds = any != nullptr && shown == nullptr;
+    if (holds)
+        return {};
+    return failure(path + " is " + state);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::waitNode(const std::string& path, const std::string& condition, double seconds)
+{
+    const long frames = std::lround(seconds / kFrameSeconds);
+    std::string state;
+    for (long i = 0;; ++i) {
+        if (nodeCondition(path, condition, state).ok)
+            return {};
+        if (i >= frames || m_inBackground)
+            break;
+        stepFrames(1);
+    }
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    return failure(path + " is still " + state + " after " + limit + " s");
+}
+
+ScenarioRunner::Outcome ScenarioRunner::screenshot(const std::string& file)
+{
+    engine::Director& director = engine::Director::getInstance();
+    if (!m_renderer) {
+        const engine::Size& design = director.getWinSize();
+        m_renderer = engine::SdlRenderer::createHeadless(static_cast<int>(design.width), static_cast<int>(design.height));
+        if (!m_renderer)
+            return failure("no headless renderer could be made");
+    }
+    const std::string path = outputPath(file);
+    std::error_code ignored;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ignored);
+    const engine::Image image = engine::captureNode(*m_renderer, nullptr);
+    if (image.isEmpty())
+        return failure("nothing to capture");
+    if (!image.savePng(path))
+        return failure("cannot write " + path);
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectText(const std::string& path, const std::string& text)
+{
+    engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, false);
+    if (!node)
+        return failure(path + " is absent");
+    const std::string* shown = nullptr;
+    if (auto* label = dynamic_cast<engine::Label*>(node))
+        shown = &label->getString();
+    else if (auto* widget = dynamic_cast<engine::ui::Text*>(node))
+        shown = &widget->getString();
+    else if (auto* field = dynamic_cast<engine::ui::TextField*>(node))
+        shown = &field->getString();
+    else if (auto* button = dynamic_cast<engine::ui::Button*>(node))
+        shown = &button->getTitleText();
+    if (!shown)
+        return failure(path + " is a " + NodePath::className(*node) + ", which shows no text");
+    if (*shown == text)
+        return {};
+    return failure(quoted(*shown));
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectSave(const std::string& key, const std::string& value)
+{
+    const engine::Variant stored = engine::KeyValueStore::getInstance().getValueForKey(key);
+    const std::string text = stored.isNull() ? SaveDump::defaultTextLike(value) : SaveDump::valueText(stored);
+    if (text == value)
+        return {};
+    return failure(stored.isNull() ? "nothing saved (the default " + quoted(text) + ")" : quoted(text));
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectBalance(const std::string& item, long long value)
+{
+    const store::StoreResult result = store::StoreInventory::getInstance().balance(item);
+    if (!result.ok())
+        return failure(std::string("no balance (") + store::toString(result.error) + ")");
+    if (result.balance == value)
+        return {};
+    return failure(std::to_string(result.balance));
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectScene(const std::string& name)
+{
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (!scene)
+        return failure("no running scene");
+    if (dynamic_cast<engine::TransitionScene*>(scene))
+        return failure("a transition between scenes");
+    if (scene->getChildren().empty())
+        return failure("a scene without layers");
+    engine::Node* mainLayer = scene->getChildren().front().get();
+    const std::string full = NodePath::className(*mainLayer);
+    const std::size_t colon = full.rfind("::");
+    const std::string bare = colon == std::string::npos ? full : full.substr(colon + 2);
+    if (full == name || bare == name)
+        return {};
+    return failure(full);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectSound(const std::string& file)
+{
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    std::vector<std::string> played;
+    bool found = false;
+    for (const engine::AudioCall& call : audio.getRecordedCalls()) {
+        if (call.kind != engine::AudioCall::Kind::PlayEffect && call.kind != engine::AudioCall::Kind::PlayMusic)
+            continue;
+        played.push_back(call.file);
+        if (call.file == file)
+            found = true;
+    }
+    audio.clearRecordedCalls();
+    if (found)
+        return {};
+    return failure("played " + joined(played));
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectHost(const std::string& method)
+{
+    auto* host = dynamic_cast<platform::RecordingHost*>(platform::HostBridge::getInstance().getHost());
+    if (!host)
+        return failure("no recording host is installed");
+    std::vector<std::string> called;
+    bool found = false;
+    for (const platform::HostCallRecord& call : host->getCalls()) {
+        if (called.empty() || called.back() != call.method)
+            called.push_back(call.method);
+        if (call.method == method && call.isKnown)
+            found = true;
+    }
+    host->clearCalls();
+    if (found)
+        return {};
+    return failure("called " + joined(called));
+}
+
+ScenarioRunner::Outcome ScenarioRunner::dumpSave(const std::string& file)
+{
+    const std::string path = outputPath(file);
+    std::error_code ignored;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ignored);
+    if (!SaveDump::writeFile(path))
+        return failure("cannot write " + path);
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::typeText(const std::string& text)
+{
+    engine::TextInputSink* sink = engine::Director::getInstance().getTextInputSink();
+    if (!sink)
+        return failure("no text field has the focus");
+    sink->insertText(text);
+    return {};
+}
+
+} // namespace runner

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/runner/Options.h"
+#include "app/runner/Scenario.h"
+
+#include <engine/core/Log.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class SdlRenderer;
+} // namespace engine
+
+namespace platform {
+class RecordingHost;
+} // namespace platform
+
+namespace runner {
+
+// Runs a scenario against the whole game, headless: the director stepped at 60 frames per
+// second on the stepped device clock, touches injected in design points, the recording audio
+// backend and the recording host (installed by prepareHeadless). docs/scenario-format.md gives
+// every command. Main thread only; one per process.
+class ScenarioRunner {
+public:
+    enum ExitCode { kPassed = 0, kFailed = 1, kMalformed = 2 };
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    static constexpr float kDefaultSwipeSeconds = 0.2f;
+    static constexpr float kDefaultSwipeDistance = 300.0f;
+
+    // What a headless process needs before the game starts: the dummy SDL drivers, the silent
+    // recording audio backend and the recording host.
+    static void prepareHeadless();
+
+    ScenarioRunner(const Options& options, Scenario scenario);
+    ~ScenarioRunner();
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+    // Runs every command in order; stops at the first that fails (one line on stderr: the file,
+    // the line number, the command and what it saw). kPassed or kFailed; `kill` ends the process
+    // at once with kPassed.
+    int run();
+
+private:
+    struct Outcome {
+        bool ok = true;
+        std::string saw;   // what was found instead, when !ok
+        bool stop = false; // quit: the run ends here
+    };
+    static Outcome failure(std::string saw) { return {false, std::move(saw), false}; }
+
+    Outcome execute(const ScenarioCommand& command);
+    Outcome launch();
+    Outcome wait(double seconds);
+    void stepFrames(long frames);
+    Outcome touch(int code, float x, float y);
+    Outcome tap(float x, float y);
+    Outcome swipe(float x1, float y1, float x2, float y2, double seconds);
+    Outcome nodeCondition(const std::string& path, const std::string& condition, std::string& state);
+    Outcome waitNode(const std::string& path, const std::string& condition, double seconds);
+    Outcome screenshot(const std::string& file);
+    Outcome expectText(const std::string& path, const std::string& text);
+    Outcome expectSave(const std::string& key, const std::string& value);
+    Outcome expectBalance(const std::string& item, long long value);
+    Outcome expectScene(const std::string& name);
+    Outcome expectSound(const std::string& file);
+    Outcome expectHost(const std::string& method);
+    Outcome dumpSave(const std::string& file);
+    Outcome typeText(const std::string& text);
+
+    // An output file of the scenario: relative to --out when given, else to the scenario's folder.
+    std::string outputPath(const std::string& file) const;
+    // An input file named by the scenario: relative to the scenario's folder.
+    std::string inputPath(const std::string& file) const;
+
+    Options m_options;
+    Scenario m_scenario;
+    AppDelegate m_app{false}; // no window: screenshots use their own headless renderer
+    std::unique_ptr<engine::SdlRenderer> m_renderer; // made for the first screenshot
+    bool m_launched = false;
+    bool m_inBackground = false;
+    std::uint32_t m_seed = 0;
+    int m_languageCode = 0; // 0: leave the saved language
+    // Lines of the engine's log that name a missing asset (--strict-assets), oldest first.
+    std::vector<std::string> m_assetMisses;
+    engine::LogSink m_previousSink;
+};
+
+} // namespace runner

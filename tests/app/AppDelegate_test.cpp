@@ -1,0 +1,165 @@
+#include "AppFixture.h"
+
+#include "app/AppDelegate.h"
+#include "app/BaseLayer.h"
+#include "app/IntroScene.h"
+#include "data/Settings.h"
+#include "data/Localization.h"
+
+#include <engine/media/AudioEngine.h>
+#include <host/HostBridge.h>
+#include <host/HostMethods.h>
+#include <host/RecordingHost.h>
+#include <store/StoreInventory.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using platform::HostBridge;
+using platform::RecordingHost;
+
+class AppDelegateTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        auto owned = std::make_unique<RecordingHost>();
+        host = owned.get();
+        HostBridge::getInstance().setHost(std::move(owned));
+        engine::AudioEngine::getInstance().useRecordingBackend();
+    }
+    void TearDown() override
+    {
+        HostBridge::getInstance().setHost(nullptr);
+        AppFixture::TearDown();
+    }
+
+    // (id, delay, text) of every notification shown, in order.
+    std::vector<std::tuple<int, int, std::string>> shown() const
+    {
+        std::vector<std::tuple<int, int, std::string>> result;
+        for (const auto& call : host->getCallsTo("showLocalNotification"))
+            result.emplace_back(std::get<int>(call.args[2]), std::get<int>(call.args[1]),
+                                std::get<std::string>(call.args[0]));
+        return result;
+    }
+    std::vector<int> cancelled() const
+    {
+        std::vector<int> ids;
+        for (const auto& call : host->getCallsTo("cancelLocalNotification"))
+            ids.push_back(std::get<int>(call.args[0]));
+        return ids;
+    }
+
+    RecordingHost* host = nullptr; // owned by the bridge
+    AppDelegate app{false};
+};
+
+TEST_F(AppDelegateTest, BackgroundWithoutAGrowingSeedSchedulesTwoToSixWithTheirDelaysAndTexts)
+{
+    userData->setNotificationDisable(false);
+    app.enterBackground();
+    const std::vector<std::tuple<int, int, std::string>> expected = {
+        {2, 86400, Localization::getText(15)},   {3, 259200, Localization::getText(16)},
+        {4, 432000, Localization::getText(17)},  {5, 1209600, Localization::getText(18)},
+        {6, 2592000, Localization::getText(19)},
+    };
+    EXPECT_EQ(shown(), expected);
+    EXPECT_FALSE(director.isAnimating());
+    EXPECT_FALSE(Localization::getText(15).empty());
+}
+
+TEST_F(AppDelegateTest, AGrowingSeedAddsTheFiveHourReminder)
+{
+    userData->setSeedIdForField(4, 3);
+    app.enterBackground();
+    const auto notifications = shown();
+    ASSERT_EQ(notifications.size(), 6u);
+    EXPECT_EQ(notifications.front(), std::make_tuple(1, 18000, Localization::getText(14)));
+}
+
+TEST_F(AppDelegateTest, NotificationsTurnedOffScheduleNothing)
+{
+    userData->setSeedIdForField(1, 3);
+    userData->setNotificationDisable(true);
+    app.enterBackground();
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(AppDelegateTest, ForegroundCancelsAllSixWhetherScheduledOrNot)
+{
+    userData->setNotificationDisable(true);
+    app.enterBackground();
+    host->clearCalls();
+    app.enterForeground();
+    EXPECT_EQ(cancelled(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(director.isAnimating());
+}
+
+TEST_F(AppDelegateTest, BackgroundPausesTheMusicAndForegroundResumesIt)
+{
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    userData->setSilence(false);
+    audio.playBackgroundMusic(std::string(NYAMORI_TEST_DATA_DIR) + "/media/tone.mp3", true);
+    audio.clearRecordedCalls();
+    app.enterBackground();
+    app.enterForeground();
+    std::vector<engine::AudioCall::Kind> kinds;
+    for (const engine::AudioCall& call : audio.getRecordedCalls())
+        kinds.push_back(call.kind);
+    EXPECT_EQ(kinds, (std::vector<engine::AudioCall::Kind>{engine::AudioCall::Kind::PauseMusic,
+                                                            engine::AudioCall::Kind::ResumeMusic}));
+}
+
+TEST_F(AppDelegateTest, TheBackgroundStopsTheFrameLoopUntilTheForeground)
+{
+    app.enterBackground();
+    EXPECT_FALSE(director.isAnimating());
+    app.enterForeground();
+    EXPECT_TRUE(director.isAnimating());
+}
+
+TEST_F(AppDelegateTest, BaseLayersOnStageHearBothEvents)
+{
+    struct Listening : tama::BaseLayer {
+        static Listening* create() { return engine::createObject<Listening>(); }
+        void onEnterBackground(engine::EventCustom*) override { heard.push_back("background"); }
+        void onEnterForeground(engine::EventCustom*) override { heard.push_back("foreground"); }
+        std::vector<std::string> heard;
+    };
+    Listening* layer = Listening::create();
+    scene->addChild(layer);
+    app.enterBackground();
+    app.enterForeground();
+    EXPECT_EQ(layer->heard, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(AppDelegateTest, LaunchDeclaresTheStoreRunsTheIntroAndCancelsTheReminders)
+{
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    ASSERT_TRUE(inventory.initialize({}));
+    director.reset();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+
+    EXPECT_TRUE(inventory.isDeclared("currency_silver"));
+    EXPECT_TRUE(inventory.isDeclared("item_3"));
+    EXPECT_EQ(inventory.getAssets().version, 2);
+    EXPECT_EQ(inventory.getSettings().customSecret, tama::Settings::getInstance().getStoreSecret());
+    EXPECT_EQ(inventory.getSettings().androidPublicKey, tama::Settings::getInstance().getStorePublicKey());
+    EXPECT_FALSE(inventory.getSettings().testPurchases);
+    ASSERT_NE(director.getRunningScene(), nullptr);
+    ASSERT_FALSE(director.getRunningScene()->getChildren().empty());
+    EXPECT_NE(dynamic_cast<IntroScene*>(director.getRunningScene()->getChildren().front().get()), nullptr);
+    EXPECT_EQ(cancelled(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(director.getWinSize().width, 640.0f);
+    EXPECT_EQ(director.getWinSize().height, 1136.0f);
+    EXPECT_EQ(director.getResolutionPolicy(), engine::ResolutionPolicy::ShowAll);
+}
+
+} // namespace
