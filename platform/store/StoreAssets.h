@@ -28,6 +28,8 @@ struct CurrencyPack {
     std::string productId;
     int amount = 0;
     std::string currencyItemId;
+    // The price declared to the market, in US dollars; the market charges its own.
+    double price = 0.0;
 };
 
 struct VirtualCategory {
