@@ -16,7 +16,7 @@ namespace runner {
 namespace {
 
 enum class Phase {
-    BeforeLaunch, // seed, language, settings
+    BeforeLaunch, // seed, language, settings, save
     AnyTime,      // clock
     Launch,
     AfterLaunch,
@@ -34,6 +34,7 @@ const std::map<std::string, CommandRule>& rules()
         {"seed", {1, 1, Phase::BeforeLaunch}},
         {"language", {1, 1, Phase::BeforeLaunch}},
         {"settings", {1, 1, Phase::BeforeLaunch}},
+        {"save", {2, 2, Phase::BeforeLaunch}},
         {"clock", {1, 1, Phase::AnyTime}},
         {"launch", {0, 0, Phase::Launch}},
         {"wait", {1, 1, Phase::AfterLaunch}},
@@ -344,7 +345,7 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
         }
         if (std::string problem = checkArguments(command); !problem.empty())
             return fail(command.name + ": " + problem);
-        if (command.name == "expect-save")
+        if (command.name == "expect-save" || command.name == "save")
             command.args[0] = unescapeKey(command.args[0]);
 
         if (ended)

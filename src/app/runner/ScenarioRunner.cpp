@@ -153,6 +153,10 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         m_languageCode = static_cast<int>(*ScenarioParser::parseInteger(a[0]));
         return {};
     }
+    if (name == "save") {
+        m_savedValues.emplace_back(a[0], a[1]);
+        return {};
+    }
     if (name == "settings") {
         if (!tama::Settings::getInstance().loadFromFile(inputPath(a[0])))
             return failure("cannot use the settings file " + inputPath(a[0]));
@@ -258,6 +262,15 @@ ScenarioRunner::Outcome ScenarioRunner::launch()
     engine::randomSeed(m_seed);
     if (m_languageCode != 0)
         tama::UserData::getInstance()->setLanguageCode(m_languageCode);
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    for (const auto& [key, value] : m_savedValues) {
+        if (value == "true" || value == "false")
+            store.setBoolForKey(key, value == "true");
+        else if (auto number = ScenarioParser::parseInteger(value))
+            store.setIntegerForKey(key, static_cast<int>(*number));
+        else
+            store.setStringForKey(key, value);
+    }
     m_app.applicationDidFinishLaunching();
     m_launched = true;
     return {};

@@ -86,6 +86,8 @@ private:
     bool m_inBackground = false;
     std::uint32_t m_seed = 0;
     int m_languageCode = 0; // 0: leave the saved language
+    // Values written into the save store at launch (key, value as the dump writes it).
+    std::vector<std::pair<std::string, std::string>> m_savedValues;
     // Lines of the engine's log that name a missing asset (--strict-assets), oldest first.
     std::vector<std::string> m_assetMisses;
     engine::LogSink m_previousSink;
