@@ -1,10 +1,13 @@
 #include "album/PhotoLargeLayer.h"
 
 #include "app/Audio.h"
+#include "app/ShareHelper.h"
+#include "data/Localization.h"
 
+#include <engine/io/FileUtils.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/Sprite.h>
-#include <engine/render/Texture2D.h>
+#include <engine/render/TextureCache.h>
 
 namespace {
 
@@ -25,34 +28,69 @@ void PhotoLargeLayer::registerReader()
     engine::LayoutLoader::getInstance().registerReader("PhotoLargeLayerReader", &makePhotoLargeLayer);
 }
 
-engine::ui::Widget::ClickCallback PhotoLargeLayer::onLocateClickCallback(const std::string& callbackName)
+void PhotoLargeLayer::onEnter()
 {
-    if (callbackName == "close")
-        return [this](engine::Ref* sender) { close(sender); };
-    return {};
+    PhotoLayer::onEnter();
+    setMessage(Localization::getText(4));
 }
 
-void PhotoLargeLayer::setTexture(engine::Texture2D* texture, const engine::Rect& rect)
+void PhotoLargeLayer::showPhoto(engine::Texture2D* texture, const engine::Rect& /*rect*/)
 {
-    if (!texture)
+    engine::Sprite* place = getPhotoSprite();
+    engine::Sprite* photo = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
+    if (!photo)
         return;
-    engine::Node* holder = findChildRecursive("PhotoNode");
-    if (!holder)
-        holder = this;
-    engine::Sprite* photo = rect.size.width > 0.0f && rect.size.height > 0.0f
-                                ? engine::Sprite::createWithTexture(texture, rect)
-                                : engine::Sprite::createWithTexture(texture);
-    photo->setName("Photo");
-    holder->addChild(photo);
+    photo->setName("LargePhoto");
+    photo->setScale(kPhotoScale);
+    if (place) {
+        photo->setPosition(place->getPosition());
+        place->getParent()->addChild(photo, place->getLocalZOrder());
+    } else {
+        addChild(photo);
+    }
 }
 
-void PhotoLargeLayer::close(engine::Ref* /*sender*/)
+void PhotoLargeLayer::yesAction()
+{
+    if (m_saving || isSaved())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    m_saving = true;
+    tama::ShareHelper::shareToLocal(getPath().c_str());
+    onPhotoSaved(getPath());
+    m_saving = false;
+}
+
+void PhotoLargeLayer::onPhotoSaved(const std::string& path)
+{
+    if (path.empty() || !engine::FileUtils::getInstance().isFileExist(path))
+        return;
+    showSavedButtons(true);
+    setMessage(Localization::getText(6));
+}
+
+void PhotoLargeLayer::noAction()
+{
+    if (isClosing() || isSaved())
+        return;
+    deleteCapturedFile();
+    dismiss(false);
+}
+
+void PhotoLargeLayer::close()
 {
     if (isClosing())
         return;
-    tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    std::function<void()> callback = m_callback;
-    delayClose();
-    if (callback)
-        callback();
+    deleteCapturedFile();
+    dismiss(true);
+}
+
+void PhotoLargeLayer::deleteCapturedFile()
+{
+    if (getPath().empty())
+        return;
+    engine::TextureCache::getInstance().removeTextureForKey(getPath());
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    if (files.isFileExist(getPath()))
+        files.removeFile(getPath());
 }

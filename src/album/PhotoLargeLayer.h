@@ -1,35 +1,27 @@
 #pragma once
 
-#include "app/TamaLayer.h"
+#include "album/PhotoLayer.h"
 
-#include <engine/layout/CallbackHandler.h>
-#include <engine/math/Rect.h>
-
-#include <functional>
-#include <string>
-
-namespace engine {
-class Texture2D;
-} // namespace engine
-
-// The preview of a full-screen photo (the house's). Made from "house/PhotoLargeLayer.csb" (reader
-// "PhotoLargeLayerReader"): the picture goes under "PhotoNode"; "close" closes the preview and
-// calls its callback. Main thread only.
-class PhotoLargeLayer : public tama::TamaLayer, public engine::CallbackHandler {
+// The preview of a full-screen photo (the house's; made from "house/PhotoLargeLayer.csb", reader
+// "PhotoLargeLayerReader"). The path is the captured screen file: "yes" copies it to the device's
+// pictures through the host; "no" and "close" drop it from the texture cache and delete the file
+// before closing as the framed preview does. Main thread only.
+class PhotoLargeLayer : public PhotoLayer {
 public:
+    static constexpr float kPhotoScale = 0.3f;
+
     static PhotoLargeLayer* create();
     static void registerReader();
 
-    engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
+    void onEnter() override;
 
-    void setCallback(std::function<void()> callback) { m_callback = std::move(callback); }
-    void setPath(const std::string& path) { m_path = path; }
-    const std::string& getPath() const { return m_path; }
-    // The picture: `rect` in texels from the top-left corner, the whole texture when empty.
-    void setTexture(engine::Texture2D* texture, const engine::Rect& rect);
-    void close(engine::Ref* sender);
+    // A sprite of the whole texture at "PhotoSprite"'s place, scaled to 0.3.
+    void showPhoto(engine::Texture2D* texture, const engine::Rect& rect) override;
+    void yesAction() override;
+    void noAction() override;
+    void close() override;
+    void onPhotoSaved(const std::string& path) override;
 
 private:
-    std::function<void()> m_callback;
-    std::string m_path;
+    void deleteCapturedFile();
 };

@@ -1,16 +1,37 @@
 #include "album/PhotoLayer.h"
 
+#include "album/PhotoFileName.h"
+#include "album/PhotoTweetCallback.h"
 #include "app/Audio.h"
+#include "data/Localization.h"
+#include "data/UserData.h"
 
+#include <engine/core/Clock.h>
+#include <engine/core/Log.h>
+#include <engine/io/FileUtils.h>
 #include <engine/layout/LayoutLoader.h>
+#include <engine/render/RenderTexture.h>
 #include <engine/render/Sprite.h>
 #include <engine/render/Texture2D.h>
+#include <engine/render/TextureCache.h>
+#include <engine/ui/Text.h>
+
+#include <cmath>
 
 namespace {
 
 engine::Node* makePhotoLayer()
 {
     return PhotoLayer::create();
+}
+
+// Buttons of the popup react when the touch is lifted over them.
+engine::ui::Widget::TouchCallback onEnded(std::function<void()> action)
+{
+    return [action = std::move(action)](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+        if (type == engine::ui::Widget::TouchEventType::Ended)
+            action();
+    };
 }
 
 } // namespace
@@ -25,34 +46,158 @@ void PhotoLayer::registerReader()
     engine::LayoutLoader::getInstance().registerReader("PhotoLayerReader", &makePhotoLayer);
 }
 
-engine::ui::Widget::ClickCallback PhotoLayer::onLocateClickCallback(const std::string& callbackName)
+void PhotoLayer::onEnter()
 {
-    if (callbackName == "close")
-        return [this](engine::Ref* sender) { close(sender); };
+    TamaLayer::onEnter();
+    showSavedButtons(false);
+    setMessage(Localization::getText(3));
+}
+
+void PhotoLayer::onExit()
+{
+    m_guard.revoke();
+    TamaLayer::onExit();
+}
+
+engine::ui::Widget::TouchCallback PhotoLayer::onLocateTouchCallback(const std::string& callbackName)
+{
+    if (callbackName == "yesAction")
+        return onEnded([this] { yesAction(); });
+    if (callbackName == "noAction")
+        return onEnded([this] { noAction(); });
+    if (callbackName == "tweet")
+        return onEnded([this] { tweet(); });
     return {};
 }
 
-void PhotoLayer::setTexture(engine::Texture2D* texture, const engine::Rect& rect)
+engine::ui::Widget::ClickCallback PhotoLayer::onLocateClickCallback(const std::string& callbackName)
 {
-    if (!texture)
-        return;
-    engine::Node* holder = findChildRecursive("PhotoNode");
-    if (!holder)
-        holder = this;
-    engine::Sprite* photo = rect.size.width > 0.0f && rect.size.height > 0.0f
-                                ? engine::Sprite::createWithTexture(texture, rect)
-                                : engine::Sprite::createWithTexture(texture);
-    photo->setName("Photo");
-    holder->addChild(photo);
+    if (callbackName == "close")
+        return [this](engine::Ref*) { close(); };
+    return {};
 }
 
-void PhotoLayer::close(engine::Ref* /*sender*/)
+engine::Sprite* PhotoLayer::getPhotoSprite() const
+{
+    return dynamic_cast<engine::Sprite*>(findChildRecursive(kPhotoSpriteName));
+}
+
+void PhotoLayer::showPhoto(engine::Texture2D* texture, const engine::Rect& rect)
+{
+    engine::Sprite* sprite = getPhotoSprite();
+    if (!sprite || !texture) {
+        engine::log("PhotoLayer: no \"%s\" or no picture to show", kPhotoSpriteName);
+        return;
+    }
+    sprite->setTexture(texture);
+    if (rect.size.width > 0.0f && rect.size.height > 0.0f)
+        sprite->setTextureRect(rect);
+}
+
+void PhotoLayer::yesAction()
+{
+    if (m_saving || isSaved())
+        return;
+    engine::Sprite* sprite = getPhotoSprite();
+    if (!sprite || !sprite->getTexture())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    m_saving = true;
+
+    const std::string directory = engine::FileUtils::getInstance().getWritablePath();
+    const long now = static_cast<long>(engine::Clock::getInstance().now());
+    const std::string name = tama::PhotoFileName::nextInDirectory(now, directory);
+    const engine::Size size = sprite->getContentSize();
+    engine::RenderTexture* canvas = engine::RenderTexture::create(static_cast<int>(std::lround(size.width)),
+                                                                  static_cast<int>(std::lround(size.height)));
+    engine::Sprite* copy = engine::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
+    if (name.empty() || !canvas || !copy) {
+        engine::log("PhotoLayer: the photo could not be prepared");
+        m_saving = false;
+        return;
+    }
+    copy->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+    copy->setPosition(engine::Vec2(0.0f, 0.0f));
+    // Drawn on its own: the copy is in no tree, so its world transform is its own.
+    canvas->render(copy);
+    // A texture cached under that path belongs to an older photo of the same name.
+    engine::TextureCache::getInstance().removeTextureForKey(directory + name);
+    const engine::CallbackGuard::Watch watch = m_guard.watch();
+    canvas->saveToFile(name, [this, watch](engine::RenderTexture*, const std::string& path) {
+        if (watch.expired())
+            return;
+        m_saving = false;
+        onPhotoSaved(path);
+        if (isSaved())
+            setPath(path);
+    });
+}
+
+void PhotoLayer::onPhotoSaved(const std::string& path)
+{
+    if (path.empty() || !engine::FileUtils::getInstance().isFileExist(path)) {
+        engine::log("PhotoLayer: the saved photo is missing; yes may be tried again");
+        return;
+    }
+    // A full album refuses silently (the camera does not focus a cat whose album is full); the
+    // file no album lists would only take room.
+    if (!tama::UserData::getInstance()->savePhotoData(m_catId, path))
+        engine::FileUtils::getInstance().removeFile(path);
+    showSavedButtons(true);
+    setMessage(Localization::getText(5));
+}
+
+void PhotoLayer::noAction()
+{
+    // A save that has started finishes into the album; "no" waits for it.
+    if (m_saving || isSaved())
+        return;
+    dismiss(false);
+}
+
+void PhotoLayer::close()
+{
+    dismiss(true);
+}
+
+void PhotoLayer::dismiss(bool callClose)
 {
     if (isClosing())
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    std::function<void()> callback = m_callback;
+    std::function<void()> callback = callClose ? m_closeCallback : std::function<void()>();
     delayClose();
     if (callback)
         callback();
+}
+
+void PhotoLayer::tweet()
+{
+    if (!isSaved() || isClosing())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    const std::string text = Localization::getText(20);
+    tama::NativeUtility::tweet(text.c_str(), m_path.c_str(), new PhotoTweetCallback(m_guard.watch(), [this] { onTweeted(); }));
+}
+
+void PhotoLayer::onTweeted()
+{
+    close();
+}
+
+void PhotoLayer::showSavedButtons(bool saved)
+{
+    m_saved = saved;
+    for (const char* name : {kYesButtonName, kNoButtonName})
+        if (engine::Node* node = findChildRecursive(name))
+            node->setVisible(!saved);
+    for (const char* name : {kTwitterButtonName, kCloseButtonName})
+        if (engine::Node* node = findChildRecursive(name))
+            node->setVisible(saved);
+}
+
+void PhotoLayer::setMessage(const std::string& text)
+{
+    if (auto* label = dynamic_cast<engine::ui::Text*>(findChildRecursive(kTextLabelName)))
+        label->setString(text);
 }

@@ -1,11 +1,10 @@
 #include "menu/HelpHouseLayer.h"
 
-#include "app/Audio.h"
 #include "data/UserData.h"
 
 #include <engine/layout/LayoutLoader.h>
 
-#include <cstdlib>
+#include <cstdio>
 
 namespace {
 
@@ -26,20 +25,19 @@ void HelpHouseLayer::registerReader()
     engine::LayoutLoader::getInstance().registerReader("HelpHouseLayerReader", &makeHelpHouseLayer);
 }
 
-engine::ui::Widget::ClickCallback HelpHouseLayer::onLocateClickCallback(const std::string& callbackName)
+std::string HelpHouseLayer::getHelpFileName(int step) const
 {
-    if (callbackName == "close")
-        return [this](engine::Ref* sender) { close(sender); };
-    return {};
+    char name[64];
+    std::snprintf(name, sizeof(name), "help/house/help%d.png", step);
+    return name;
 }
 
-void HelpHouseLayer::close(engine::Ref* /*sender*/)
+bool HelpHouseLayer::isTutorialDone() const
 {
-    if (isClosing())
-        return;
-    tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    Callback callback = m_callback;
-    delayClose();
-    if (callback)
-        callback();
+    return tama::UserData::getInstance()->hasHouseTutorialDone();
+}
+
+void HelpHouseLayer::setTutorialDone()
+{
+    tama::UserData::getInstance()->setHouseTutorialDone(true);
 }

@@ -1,26 +1,20 @@
 #pragma once
 
-#include "app/TamaLayer.h"
+#include "menu/HelpLayer.h"
 
-#include <engine/layout/CallbackHandler.h>
-
-#include <functional>
-#include <string>
-
-// The house help. Made from "help/HelpHouseLayer.csb" (reader "HelpHouseLayerReader"). Main
-// thread only.
-class HelpHouseLayer : public tama::TamaLayer, public engine::CallbackHandler {
+// The house help (made from "help/HelpHouseLayer.csb", reader "HelpHouseLayerReader"): five
+// pages under the house tutorial flag; closing it never calls a callback. Main thread only.
+class HelpHouseLayer : public HelpLayer {
 public:
-    using Callback = std::function<void()>;
-
     static HelpHouseLayer* create();
     static void registerReader();
 
-    engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
+    int getNumberOfSteps() const override { return 5; }
+    // "help/house/help%d.png".
+    std::string getHelpFileName(int step) const override;
 
-    void setCallback(Callback callback) { m_callback = std::move(callback); }
-    void close(engine::Ref* sender);
-
-private:
-    Callback m_callback;
+protected:
+    bool isTutorialDone() const override;
+    void setTutorialDone() override;
+    bool callsCallbackOnFirstClose() const override { return false; }
 };

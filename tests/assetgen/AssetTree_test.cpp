@@ -176,6 +176,14 @@ std::vector<std::string> imageFiles()
         files.push_back(format("help/garden/help%d.png", step));
     for (int step = 1; step <= 5; ++step)
         files.push_back(format("help/house/help%d.png", step));
+    // The help books in Chinese; the album's pieces the code names itself.
+    for (const char* language : {"tc", "sc"}) {
+        for (int step = 1; step <= 10; ++step)
+            files.push_back(std::string("help/garden/") + language + format("/help%d.png", step));
+        for (int step = 1; step <= 5; ++step)
+            files.push_back(std::string("help/house/") + language + format("/help%d.png", step));
+    }
+    files.push_back("cats/no_picture.png");
     for (const engine::Variant& value : table("items.plist")) {
         files.push_back("items/" + text(value.asMap(), "filename") + ".png");
         files.push_back("items/highlight/" + text(value.asMap(), "filename") + ".png");

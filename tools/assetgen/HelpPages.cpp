@@ -6,6 +6,7 @@
 #include "CatPainter.h"
 #include "Draw.h"
 #include "FriendPainter.h"
+#include "HelpPageTexts.h"
 #include "Jobs.h"
 #include "Pieces.h"
 #include "Scenery.h"
@@ -279,6 +280,19 @@ void addHelpJobs(Context& context, JobList& jobs)
             const Page page = pages[static_cast<std::size_t>(i)];
             const std::string path = std::string("help/") + folder + "/help" + std::to_string(i + 1) + ".png";
             jobs.push_back([sink, page, path, i, count, house]() { sink->writeImage(path, paintPage(page, i + 1, count, house)); });
+            // The same picture with the words in Chinese (HelpPageTexts.cpp).
+            for (const char* language : kHelpLanguages) {
+                const HelpPageText text = helpPageText(house, i, language);
+                if (!text.title)
+                    continue;
+                Page translated = page;
+                translated.title = text.title;
+                translated.body = text.body;
+                const std::string localized = std::string("help/") + folder + "/" + language + "/help" + std::to_string(i + 1) + ".png";
+                jobs.push_back([sink, translated, localized, i, count, house]() {
+                    sink->writeImage(localized, paintPage(translated, i + 1, count, house));
+                });
+            }
         }
     }
 }

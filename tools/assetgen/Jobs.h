@@ -29,6 +29,8 @@ void addSoundJobs(Context& context, JobList& jobs);
 // The house tank and the gacha scene (HouseJobs.cpp, GachaJobs.cpp).
 void addHouseJobs(Context& context, JobList& jobs);
 void addGachaJobs(Context& context, JobList& jobs);
+// The album, the photo popups and the help books' buttons (AlbumJobs.cpp).
+void addAlbumJobs(Context& context, JobList& jobs);
 void addFieldScreenJobs(Context& context, JobList& jobs);
 
 // Which atlas a cat's frames go to: the first half of the table in "cats/cat1", the rest in

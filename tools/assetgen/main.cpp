@@ -146,6 +146,7 @@ int main(int argc, char** argv)
     assetgen::addSoundJobs(context, jobs);
     assetgen::addHouseJobs(context, jobs);
     assetgen::addGachaJobs(context, jobs);
+    assetgen::addAlbumJobs(context, jobs);
     assetgen::addFieldScreenJobs(context, jobs);
     runAll(jobs, threads);
 

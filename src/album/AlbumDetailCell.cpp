@@ -1,0 +1,72 @@
+#include "album/AlbumDetailCell.h"
+
+#include "album/AlbumTexts.h"
+#include "data/UserData.h"
+
+#include <engine/io/FileUtils.h>
+#include <engine/layout/LayoutLoader.h>
+#include <engine/ui/Text.h>
+
+namespace {
+
+engine::Node* makeAlbumDetailCell()
+{
+    return AlbumDetailCell::create();
+}
+
+} // namespace
+
+AlbumDetailCell* AlbumDetailCell::create()
+{
+    return engine::createObject<AlbumDetailCell>();
+}
+
+void AlbumDetailCell::registerReader()
+{
+    engine::LayoutLoader::getInstance().registerReader("AlbumDetailCellReader", &makeAlbumDetailCell);
+}
+
+void AlbumDetailCell::onEnter()
+{
+    AlbumCell::onEnter();
+    if (auto* mark = dynamic_cast<engine::ui::Text*>(findChildRecursive(kBestShotTextName)))
+        mark->setString(AlbumTexts::getBestShot());
+}
+
+void AlbumDetailCell::showPhoto(const std::string& name)
+{
+    m_name = name;
+    setHighlight(false);
+    if (name.empty()) {
+        setVisible(false);
+        return;
+    }
+    const std::string path = engine::FileUtils::getInstance().getWritablePath() + name;
+    if (!engine::FileUtils::getInstance().isFileExist(path)) {
+        setVisible(false);
+        return;
+    }
+    setVisible(true);
+    setPicture(path);
+    tama::UserData* userData = tama::UserData::getInstance();
+    setBestShot(name == userData->getBestShot(userData->getSelectedAlbumCatId()));
+}
+
+void AlbumDetailCell::setHighlight(bool highlight)
+{
+    m_highlight = highlight;
+    if (engine::Node* sprite = findChildRecursive(kHighlightName))
+        sprite->setVisible(highlight);
+}
+
+bool AlbumDetailCell::isBestShot() const
+{
+    const engine::Node* mark = findChildRecursive(kBestShotTextName);
+    return mark && mark->isVisible();
+}
+
+void AlbumDetailCell::setBestShot(bool bestShot)
+{
+    if (engine::Node* mark = findChildRecursive(kBestShotTextName))
+        mark->setVisible(bestShot);
+}
