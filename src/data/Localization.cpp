@@ -490,3 +490,35 @@ std::string Localization::getFieldThemeInfo(const engine::VariantMap& theme, int
     default: return fillText("ヌシの「%s」が %d 匹仲間になることで もらえたよ！", {name, need});
     }
 }
+
+std::string Localization::getFriendComing()
+{
+    return std::string(Patterns{"ヌシがやってきたよ！", "湖主來了！", "湖主来了！"}.pick());
+}
+
+std::string Localization::getPartnerResult(bool became)
+{
+    if (became)
+        return std::string(Patterns{"なかよしになったよ！", "成為好朋友了！", "成为好朋友了！"}.pick());
+    return std::string(Patterns{"帰っていった…", "回去了…", "回去了…"}.pick());
+}
+
+std::string Localization::getNoFood()
+{
+    return std::string(Patterns{"あげない", "不給", "不给"}.pick());
+}
+
+std::string Localization::getGoShop()
+{
+    return std::string(Patterns{"ショップへ", "前往商店", "前往商店"}.pick());
+}
+
+std::string Localization::getNoSeed()
+{
+    return std::string(Patterns{"連れていけるねこがいないよ", "沒有可以帶去的貓咪", "没有可以带去的猫咪"}.pick());
+}
+
+std::string Localization::getNoFoodLeft()
+{
+    return std::string(Patterns{"ごはんがないよ\nショップで買ってね", "沒有食物了\n去商店買吧", "没有食物了\n去商店买吧"}.pick());
+}

@@ -54,4 +54,12 @@ public:
     // The unlock line of a field theme: by partners of the friend, or the special lines when the
     // friend id names no friend.
     static std::string getFieldThemeInfo(const engine::VariantMap& theme, int friendId);
+
+    // Lines of the landing screens that the text table does not hold.
+    static std::string getFriendComing();
+    static std::string getPartnerResult(bool became);
+    static std::string getNoFood();
+    static std::string getGoShop();
+    static std::string getNoSeed();
+    static std::string getNoFoodLeft();
 };

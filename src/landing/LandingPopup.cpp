@@ -6,6 +6,8 @@
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
+#include <engine/layout/LayoutLoader.h>
+#include <engine/layout/Timeline.h>
 #include <engine/render/Sprite.h>
 #include <engine/render/TextureCache.h>
 #include <engine/ui/Text.h>
@@ -231,4 +233,19 @@ void LandingPopup::onClose()
         fishing->setVisible(false);
     if (m_closeCallback)
         m_closeCallback(m_fieldTag);
+}
+
+engine::Timeline* LandingPopup::playAppearance(const std::string& layoutName)
+{
+    engine::Timeline* timeline = engine::LayoutLoader::getInstance().createTimeline(layoutName);
+    timeline->setFrameEventCallback([this](const std::string& event) {
+        if (event == "showCat" || event == "showFriend")
+            showMainImage();
+        else if (event == "showStars")
+            showStars();
+    });
+    timeline->setLastFrameCallback([this] { setActive(true); });
+    runAction(timeline);
+    timeline->play(0, false);
+    return timeline;
 }

@@ -3,6 +3,11 @@
 #include "app/TamaLayer.h"
 
 #include <functional>
+#include <string>
+
+namespace engine {
+class Timeline;
+} // namespace engine
 
 // The common base of the landing cards: one card of a series, with how many cards are still to
 // come, the appearance animations of its picture, texts, rarity stars and halo, and the
@@ -41,6 +46,11 @@ public:
     virtual void updateAchievement(int need, int count);
     virtual void onClick(engine::Ref* sender);
     virtual void onClose();
+
+    // Plays the layout's timeline once from frame 0 on this card with the owner's part of the
+    // contract: "showCat"/"showFriend" → showMainImage, "showStars" → showStars, the last frame
+    // → setActive(true). Returns the running timeline.
+    engine::Timeline* playAppearance(const std::string& layoutName);
 
 protected:
     // A child of "PopSprite", or nullptr.

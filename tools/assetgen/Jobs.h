@@ -32,6 +32,8 @@ void addGachaJobs(Context& context, JobList& jobs);
 // The album, the photo popups and the help books' buttons (AlbumJobs.cpp).
 void addAlbumJobs(Context& context, JobList& jobs);
 void addFieldScreenJobs(Context& context, JobList& jobs);
+// The landing screens' own pieces (LandingJobs.cpp).
+void addLandingJobs(Context& context, JobList& jobs);
 
 // Which atlas a cat's frames go to: the first half of the table in "cats/cat1", the rest in
 // "cats/cat2", so that the two textures stay about the same size.

@@ -148,6 +148,7 @@ int main(int argc, char** argv)
     assetgen::addGachaJobs(context, jobs);
     assetgen::addAlbumJobs(context, jobs);
     assetgen::addFieldScreenJobs(context, jobs);
+    assetgen::addLandingJobs(context, jobs);
     runAll(jobs, threads);
 
     // Then one job per atlas: packing and compressing are the slow part.

@@ -1,0 +1,52 @@
+#include "landing/LandingRewards.h"
+
+#include "data/GameData.h"
+#include "data/UserData.h"
+
+#include <engine/util/Random.h>
+
+int LandingRewards::drawSilver(const engine::VariantMap& catRecord)
+{
+    const int low = engine::lookup(catRecord, "crop_min").asInt();
+    const int high = engine::lookup(catRecord, "crop_max").asInt();
+    if (high < low)
+        return engine::randomInt(high, high + 1);
+    return engine::randomInt(low, high);
+}
+
+int LandingRewards::drawGold(const engine::VariantMap& catRecord)
+{
+    const int rare = engine::lookup(catRecord, "rare").asInt();
+    return engine::randomInt(1, 100) <= 2 * rare ? kGoldAmount : 0;
+}
+
+void LandingRewards::checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord)
+{
+    tama::UserData* user = tama::UserData::getInstance();
+    const int id = engine::lookup(catRecord, "id").asInt();
+    const int count = user->getCatCropNumber(id);
+    if (count == 0)
+        user->addNewcomer(id);
+    if (engine::lookup(catRecord, "need_intimacy").asInt() == count + 1 && id != kStarterCatId)
+        user->addNewFriendlyCat(id);
+}
+
+bool LandingRewards::payLanding(int fieldTag, int catId, Reward* reward)
+{
+    const engine::VariantMap record = tama::GameData::getInstance()->getCatData(catId);
+    if (record.empty())
+        return false;
+    Reward paid;
+    paid.silver = drawSilver(record);
+    paid.gold = drawGold(record);
+    tama::UserData* user = tama::UserData::getInstance();
+    user->addSilver(paid.silver);
+    if (paid.gold > 0)
+        user->addGold(paid.gold);
+    user->resetFieldData(fieldTag);
+    checkIfNewCatBeforeIncrement(record);
+    user->addCatCropNumber(catId, 1);
+    if (reward)
+        *reward = paid;
+    return true;
+}

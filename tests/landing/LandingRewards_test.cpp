@@ -1,0 +1,133 @@
+#include "AppFixture.h"
+
+#include "data/UserData.h"
+#include "landing/FishShower.h"
+#include "landing/LandingRewards.h"
+
+#include <engine/util/Random.h>
+
+#include <set>
+
+namespace {
+
+engine::VariantMap catRecord(int id, int cropMin, int cropMax, int rare, int needIntimacy = 3)
+{
+    return {{"id", id}, {"crop_min", cropMin}, {"crop_max", cropMax}, {"rare", rare}, {"need_intimacy", needIntimacy}};
+}
+
+} // namespace
+
+TEST(LandingRewards, SilverStaysInsideTheCropRangeAndAReversedRangePaysMaxOrOneMore)
+{
+    struct Case {
+        int cropMin;
+        int cropMax;
+        std::set<int> expected;
+    } cases[] = {
+        {13, 15, {13, 14, 15}},
+        {30, 20, {20, 21}}, // crop_max below crop_min
+        {7, 7, {7}},
+    };
+    engine::randomSeed(7);
+    for (const Case& c : cases) {
+        std::set<int> seen;
+        for (int i = 0; i < 400; ++i)
+            seen.insert(LandingRewards::drawSilver(catRecord(1, c.cropMin, c.cropMax, 1)));
+        EXPECT_EQ(seen, c.expected) << c.cropMin << "-" << c.cropMax;
+    }
+}
+
+TEST(LandingRewards, GoldIsFiveWithTwiceTheRarityPerCentAndNeverForRarityZero)
+{
+    engine::randomSeed(11);
+    int rareZeroGold = 0;
+    int rareFiveGold = 0;
+    constexpr int kDraws = 20000;
+    for (int i = 0; i < kDraws; ++i) {
+        rareZeroGold += LandingRewards::drawGold(catRecord(1, 1, 2, 0));
+        const int gold = LandingRewards::drawGold(catRecord(1, 1, 2, 5));
+        ASSERT_TRUE(gold == 0 || gold == LandingRewards::kGoldAmount);
+        rareFiveGold += gold > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(rareZeroGold, 0);
+    // 10 % of the landings, within a generous margin.
+    EXPECT_NEAR(rareFiveGold, kDraws / 10, kDraws / 50);
+}
+
+class LandingRewardsSave : public AppFixture {};
+
+TEST_F(LandingRewardsSave, PayingALandingWritesSilverGoldAndTheCatchAndClearsTheField)
+{
+    engine::randomSeed(3);
+    userData->setSeedIdForField(2, 3);
+    userData->setCatIdForField(2, 30);
+    userData->setAtmosphereForField(2, 0);
+    const int silverBefore = userData->getSilver();
+    const int goldBefore = userData->getGold();
+
+    LandingRewards::Reward reward;
+    ASSERT_TRUE(LandingRewards::payLanding(2, 30, &reward));
+
+    EXPECT_GE(reward.silver, 250);
+    EXPECT_LE(reward.silver, 501);
+    EXPECT_EQ(userData->getSilver(), silverBefore + reward.silver);
+    EXPECT_EQ(userData->getGold(), goldBefore + reward.gold);
+    EXPECT_EQ(userData->getCatCropNumber(30), 1);
+    director.step(0.0f); // the field's save values are cleared on the main thread's next step
+    EXPECT_EQ(userData->getSeedIdForField(2), 0);
+    EXPECT_EQ(userData->getCatIdForField(2), 0);
+}
+
+TEST_F(LandingRewardsSave, ACatWithoutARecordPaysNothingAndKeepsItsField)
+{
+    userData->setSeedIdForField(4, 3);
+    userData->setCatIdForField(4, 999);
+    const int silverBefore = userData->getSilver();
+    LandingRewards::Reward reward;
+    EXPECT_FALSE(LandingRewards::payLanding(4, 999, &reward));
+    EXPECT_EQ(userData->getSilver(), silverBefore);
+    EXPECT_EQ(userData->getCatIdForField(4), 999);
+    EXPECT_EQ(userData->getCatCropNumber(999), 0);
+}
+
+TEST_F(LandingRewardsSave, FirstCatchMakesANewcomerAndTheCatchReachingIntimacyANewFriendlyCat)
+{
+    // Cat 8 needs 2 catches; the starter cat 3 needs 1 but is never announced.
+    const engine::VariantMap cat8 = gameData->getCatData(8);
+    ASSERT_EQ(engine::lookup(cat8, "need_intimacy").asInt(), 2);
+
+    LandingRewards::checkIfNewCatBeforeIncrement(cat8);
+    userData->addCatCropNumber(8, 1);
+    EXPECT_EQ(userData->getNewcomers(), std::vector<int>{8});
+    EXPECT_TRUE(userData->getNewFriendlyCats().empty());
+
+    LandingRewards::checkIfNewCatBeforeIncrement(cat8);
+    userData->addCatCropNumber(8, 1);
+    EXPECT_EQ(userData->getNewcomers(), std::vector<int>{8});
+    EXPECT_EQ(userData->getNewFriendlyCats(), std::vector<int>{8});
+
+    LandingRewards::checkIfNewCatBeforeIncrement(cat8);
+    EXPECT_EQ(userData->getNewFriendlyCats(), std::vector<int>{8});
+
+    const int starterCount = userData->getCatCropNumber(3);
+    LandingRewards::checkIfNewCatBeforeIncrement(gameData->getCatData(3));
+    if (starterCount == 0) {
+        EXPECT_EQ(userData->getNewcomers().back(), 3);
+    }
+    EXPECT_EQ(userData->getNewFriendlyCats(), std::vector<int>{8});
+}
+
+TEST(FishShower, SilverIsSplitIntoFishThatOvershootSoTheClampedCounterEndsOnTheTarget)
+{
+    struct Case {
+        int silver;
+        int count;
+        int each;
+    } cases[] = {{199, 1, 200}, {200, 1, 201}, {450, 2, 226}, {1200, 5, 241}, {1, 1, 2}, {0, 0, 0}, {-5, 0, 0}};
+    for (const Case& c : cases) {
+        const FishShower shower = FishShower::forSilver(c.silver);
+        EXPECT_EQ(shower.count, c.count) << c.silver;
+        EXPECT_EQ(shower.amountEach, c.each) << c.silver;
+        EXPECT_GE(shower.count * shower.amountEach, c.silver) << "the fish must carry at least the reward";
+    }
+}
