@@ -8,20 +8,29 @@
 #include "data/Localization.h"
 #include "data/Settings.h"
 #include "data/UserData.h"
+#include "shop/MarketConfirmLayer.h"
 #include "shop/PurchaseAssets.h"
+#include "shop/PurchaseEventHandler.h"
 
 #include <store/StoreInventory.h>
+#include <store/StoreMarket.h>
 
 #include <engine/app/GLView.h>
 #include <engine/core/Log.h>
 #include <engine/scene/Director.h>
 #include <engine/util/Random.h>
 
+AppDelegate::AppDelegate(bool opensWindow) : m_opensWindow(opensWindow) {}
+
+AppDelegate::~AppDelegate() = default;
+
 bool AppDelegate::applicationDidFinishLaunching()
 {
     engine::Director& director = engine::Director::getInstance();
     const tama::Settings& settings = tama::Settings::getInstance();
 
+    if (!m_purchaseEvents)
+        m_purchaseEvents = std::make_unique<PurchaseEventHandler>();
     store::StoreInventory& inventory = store::StoreInventory::getInstance();
     inventory.configure({settings.getStoreSecret(), settings.getStorePublicKey(), false});
     if (!inventory.initialize(PurchaseAssets::create()))
@@ -40,6 +49,10 @@ bool AppDelegate::applicationDidFinishLaunching()
         }
         director.setOpenGLView(view);
     }
+    // There is no market on this platform: in the window the player confirms a simulated
+    // purchase; headless runs follow their scripted outcomes.
+    if (m_opensWindow)
+        store::StoreMarket::getInstance().setPresenter(&MarketConfirmLayer::present);
 
     tama::GameData::getInstance();
 

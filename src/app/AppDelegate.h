@@ -2,6 +2,10 @@
 
 #include <engine/app/Application.h>
 
+#include <memory>
+
+class PurchaseEventHandler;
+
 // The application object: what the platform calls when the app has launched, goes to the
 // background and returns (engine::Application::enterBackground/enterForeground run the hooks
 // and raise the custom events). One at a time, made by main() (or a test) and kept for the
@@ -31,7 +35,8 @@ public:
 
     // With opensWindow, launching opens the window titled "Nyamori" when the engine has no view
     // yet; the headless runner and tests run without one.
-    explicit AppDelegate(bool opensWindow = true) : m_opensWindow(opensWindow) {}
+    explicit AppDelegate(bool opensWindow = true);
+    ~AppDelegate() override;
 
     // In order: the billing store configured with the settings' secret and public key and given
     // the game's assets (so the first-run grant can be made), one random bit for the house ad,
@@ -50,4 +55,6 @@ public:
 
 private:
     bool m_opensWindow;
+    // Logs every store event from launch to the end of the run.
+    std::unique_ptr<PurchaseEventHandler> m_purchaseEvents;
 };

@@ -15,6 +15,9 @@
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
 #include "field/HeaderLayer.h"
+#include "map/MapScene.h"
+#include "map/SpotInfoLayer.h"
+#include "shop/PurchaseScene.h"
 #include "field/SeedPopLayer.h"
 #include "gacha/GachaScene.h"
 #include "house/HouseScene.h"
@@ -528,7 +531,7 @@ void MainScene::onCameraFocus(FieldSprite* field)
 void MainScene::chargeGold()
 {
     playDecision();
-    engine::log("MainScene: the gold purchase screen is not part of this build yet");
+    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, PurchaseScene::createScene()));
 }
 
 void MainScene::showMenu()
@@ -549,7 +552,7 @@ void MainScene::showMap()
     playDecision();
     closeSeedPop();
     closeFoodPop();
-    engine::log("MainScene: the map scene is not part of this build yet");
+    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, MapScene::createScene()));
 }
 
 void MainScene::goVarezor()
@@ -563,16 +566,7 @@ void MainScene::showSpotInfo()
     playDecision();
     closeSeedPop();
     closeFoodPop();
-    engine::Node* info = getChildByName(kSpotInfoPopName);
-    if (info) {
-        info->setVisible(true);
-    } else {
-        info = loadLayoutIfPresent("main/SpotInfoLayer.csb");
-        if (!info)
-            return;
-        info->setName(kSpotInfoPopName);
-        addChild(info, tama::TamaLayer::kPopupZOrder);
-    }
+    SpotInfoLayer::open(this);
 }
 
 // The rod.

@@ -13,13 +13,14 @@ struct Pack {
     const char* itemId;
     int amount;
     const char* productId;
+    double price;
 };
 
 constexpr Pack kGoldPacks[] = {
-    {"50金の魚", "gold_fish_50", 50, "net.sorabe.nyamori.product1"},
-    {"120金の魚", "gold_fish_120", 120, "net.sorabe.nyamori.product2"},
-    {"200金の魚", "gold_fish_200", 200, "net.sorabe.nyamori.product3"},
-    {"300金の魚", "gold_fish_300", 300, "net.sorabe.nyamori.product4"},
+    {"50金の魚", "gold_fish_50", 50, "net.sorabe.nyamori.product1", 0.99},
+    {"120金の魚", "gold_fish_120", 120, "net.sorabe.nyamori.product2", 1.99},
+    {"200金の魚", "gold_fish_200", 200, "net.sorabe.nyamori.product3", 4.99},
+    {"300金の魚", "gold_fish_300", 300, "net.sorabe.nyamori.product4", 8.99},
 };
 
 } // namespace
@@ -31,7 +32,7 @@ PurchaseAssets PurchaseAssets::create()
     assets.currencies.push_back({"金の魚", "", "currency_gold"});
     assets.currencies.push_back({"銀の魚", "", "currency_silver"});
     for (const Pack& pack : kGoldPacks)
-        assets.currencyPacks.push_back({pack.name, pack.name, pack.itemId, pack.productId, pack.amount, "currency_gold"});
+        assets.currencyPacks.push_back({pack.name, pack.name, pack.itemId, pack.productId, pack.amount, "currency_gold", pack.price});
 
     store::VirtualCategory normal{"NormalItems", {}};
     store::VirtualCategory rare{"RareItems", {}};

@@ -85,9 +85,9 @@ PurchaseEventHandler::PurchaseEventHandler()
 PurchaseEventHandler::~PurchaseEventHandler()
 {
     engine::EventDispatcher& dispatcher = engine::Director::getInstance().getEventDispatcher();
-    for (engine::EventListener* listener : m_listeners) {
+    for (const engine::RefPtr<engine::EventListener>& listener : m_listeners) {
         if (listener)
-            dispatcher.removeEventListener(listener);
+            dispatcher.removeEventListener(listener.get());
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <engine/core/Variant.h>
 
+#include <engine/core/Ref.h>
+#include <engine/events/EventListener.h>
+
 #include <vector>
 
 namespace engine {
@@ -46,5 +49,5 @@ public:
 
 private:
     // Registered with the director's event dispatcher, which also keeps them.
-    std::vector<engine::EventListener*> m_listeners;
+    std::vector<engine::RefPtr<engine::EventListener>> m_listeners;
 };

@@ -31,6 +31,8 @@ void addHouseJobs(Context& context, JobList& jobs);
 void addGachaJobs(Context& context, JobList& jobs);
 // The album, the photo popups and the help books' buttons (AlbumJobs.cpp).
 void addAlbumJobs(Context& context, JobList& jobs);
+// The map, spot card, shop, theme lists, gold purchases and common dialogs (ShopJobs.cpp).
+void addShopJobs(Context& context, JobList& jobs);
 void addFieldScreenJobs(Context& context, JobList& jobs);
 // The landing screens' own pieces (LandingJobs.cpp).
 void addLandingJobs(Context& context, JobList& jobs);

@@ -147,6 +147,7 @@ int main(int argc, char** argv)
     assetgen::addHouseJobs(context, jobs);
     assetgen::addGachaJobs(context, jobs);
     assetgen::addAlbumJobs(context, jobs);
+    assetgen::addShopJobs(context, jobs);
     assetgen::addFieldScreenJobs(context, jobs);
     assetgen::addLandingJobs(context, jobs);
     runAll(jobs, threads);
