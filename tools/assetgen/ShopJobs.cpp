@@ -1,6 +1,6 @@
 // Pictures of the map, the spot card, the item shop, the theme lists, the gold purchases and the
-// common dialogs: backgrounds, frames, the slider, arrows and answer buttons. Buttons carry
-// symbols (a check, a cross, arrows), never words, so every language shares them.
+// common dialogs: backgrounds, frames, the slider and arrows (the answer buttons are the album's).
+// Pictures carry symbols, never words, so every language shares them.
 #include "Canvas.h"
 #include "Draw.h"
 #include "Jobs.h"
@@ -41,27 +41,6 @@ void check(cairo_t* cr, double cx, double cy, double size)
         cairo_line_to(c, cx - size * 0.1, cy + size * 0.35);
         cairo_line_to(c, cx + size * 0.5, cy - size * 0.35);
     }, size * 0.18, palette::kWhite);
-}
-
-void cross(cairo_t* cr, double cx, double cy, double size)
-{
-    draw::outlinedStroke(cr, [=](cairo_t* c) {
-        cairo_move_to(c, cx - size * 0.35, cy - size * 0.35);
-        cairo_line_to(c, cx + size * 0.35, cy + size * 0.35);
-        cairo_move_to(c, cx + size * 0.35, cy - size * 0.35);
-        cairo_line_to(c, cx - size * 0.35, cy + size * 0.35);
-    }, size * 0.18, palette::kWhite);
-}
-
-Bitmap answerButton(bool yes)
-{
-    return picture(200, 90, [yes](cairo_t* cr) {
-        pieces::panel(cr, 4, 4, 192, 82, 36, yes ? palette::kLeaf : palette::kCoral, yes ? palette::kLeafDeep : palette::kRed);
-        if (yes)
-            check(cr, 100, 42, 46);
-        else
-            cross(cr, 100, 42, 46);
-    });
 }
 
 Bitmap arrow(bool left)
@@ -286,8 +265,6 @@ void addShopJobs(Context& context, JobList& jobs)
 {
     AssetSink* sink = &context.sink;
     jobs.push_back([sink]() {
-        sink->writeImage("common/button_yes.png", answerButton(true));
-        sink->writeImage("common/button_no.png", answerButton(false));
         sink->writeImage("common/arrow_left.png", arrow(true));
         sink->writeImage("common/arrow_right.png", arrow(false));
         sink->writeImage("common/popup_frame.png", frame(560, 440, palette::kCream));
