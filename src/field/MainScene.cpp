@@ -4,6 +4,7 @@
 #include "app/Display.h"
 #include "app/GestureLayer.h"
 #include "app/GoogleAnalyticsTracker.h"
+#include "app/SceneFlow.h"
 #include "app/TamaLayer.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
@@ -36,7 +37,6 @@
 #include <engine/render/Sprite.h>
 #include <engine/scene/Director.h>
 #include <engine/scene/Scene.h>
-#include <engine/scene/TransitionFade.h>
 #include <engine/ui/Widget.h>
 
 namespace {
@@ -544,7 +544,7 @@ void MainScene::showHouse()
     playDecision();
     closeSeedPop();
     closeFoodPop();
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, HouseScene::createScene()));
+    SceneFlow::replaceWithFade(HouseScene::createScene());
 }
 
 void MainScene::showMap()
@@ -558,7 +558,7 @@ void MainScene::showMap()
 void MainScene::goVarezor()
 {
     playDecision();
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, GachaScene::createScene()));
+    SceneFlow::replaceWithFade(GachaScene::createScene());
 }
 
 void MainScene::showSpotInfo()

@@ -3,6 +3,7 @@
 #include "app/Audio.h"
 #include "app/Display.h"
 #include "app/GestureLayer.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "field/MainScene.h"
 #include "house/HouseScene.h"
@@ -21,7 +22,6 @@
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/scene/Component.h>
 #include <engine/scene/Director.h>
-#include <engine/scene/TransitionFade.h>
 #include <engine/ui/Text.h>
 
 #include <algorithm>
@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 0.2f;
 constexpr const char* kOriginComponent = "OriginPosition";
 
 // Repeats an animation for as long as the node lives.
@@ -359,6 +358,6 @@ void GachaScene::onBackClick(engine::Ref*)
 
 void GachaScene::leave()
 {
-    engine::Scene* next = s_opener == tama::SceneID::House ? HouseScene::createScene() : MainScene::createScene();
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, next));
+    const bool toHouse = SceneFlow::getReturnScene(s_opener) == tama::SceneID::House;
+    SceneFlow::replaceWithFade(toHouse ? HouseScene::createScene() : MainScene::createScene());
 }

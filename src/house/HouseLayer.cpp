@@ -16,6 +16,7 @@
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/Sprite.h>
 #include <engine/scene/Director.h>
+#include <engine/ui/ScrollView.h>
 #include <engine/util/Random.h>
 
 #include <algorithm>
@@ -164,8 +165,13 @@ void HouseLayer::loadCats()
         depth += deepest->getPositionY();
     m_depth = depth;
     setContentSize(engine::Size(getContentSize().width, depth));
-    const float visibleHeight = engine::Director::getInstance().getVisibleSize().height;
-    panel->setPosition(0.0f, std::max(visibleHeight, depth) - layerHeight);
+    // The tank's top stays at the top of the window it is seen through: the scroll view holding
+    // it, or the visible screen.
+    float windowHeight = engine::Director::getInstance().getVisibleSize().height;
+    engine::Node* inner = getParent();
+    if (auto* scrollView = dynamic_cast<engine::ui::ScrollView*>(inner ? inner->getParent() : nullptr))
+        windowHeight = scrollView->getContentSize().height;
+    panel->setPosition(0.0f, std::max(windowHeight, depth) - layerHeight);
 }
 
 HouseCatSprite* HouseLayer::catAt(const engine::Vec2& worldPoint, engine::Node** slotOut)

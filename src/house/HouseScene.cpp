@@ -3,6 +3,7 @@
 #include "app/Audio.h"
 #include "app/Display.h"
 #include "app/GoogleAnalyticsTracker.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
@@ -20,7 +21,6 @@
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/RenderTexture.h>
 #include <engine/scene/Director.h>
-#include <engine/scene/TransitionFade.h>
 #include <engine/ui/ScrollView.h>
 
 #include <cstdlib>
@@ -28,7 +28,6 @@
 namespace {
 
 constexpr const char* kFallbackHouseLayout = "house/HouseLayer0.csb";
-constexpr float kFadeSeconds = 0.2f;
 
 } // namespace
 
@@ -185,8 +184,7 @@ void HouseScene::showMenu()
 void HouseScene::showFields(engine::Ref*)
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kFadeSeconds, MainScene::createScene()));
+    SceneFlow::replaceWithFade(MainScene::createScene());
 }
 
 void HouseScene::showNewcomers()

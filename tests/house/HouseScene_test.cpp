@@ -100,7 +100,7 @@ TEST_F(HouseSceneTest, CaughtCatsLiveAtTheirDepthAndUncaughtOnesStayOut)
     HouseCatSprite* deepest = tank->findCat(30);
     EXPECT_GE(tank->getDepth(), 3300.0f - deepest->getParent()->getPositionY());
     EXPECT_EQ(house->getScrollView()->getInnerContainerSize().height,
-              std::max(tank->getDepth(), director.getVisibleSize().height));
+              std::max(tank->getDepth(), house->getScrollView()->getContentSize().height));
     EXPECT_EQ(gameData->getLastSceneID(), tama::SceneID::House);
 }
 
