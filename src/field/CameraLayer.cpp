@@ -2,7 +2,6 @@
 
 #include "album/PhotoLargeLayer.h"
 #include "album/PhotoLayer.h"
-#include "app/CSUtils.h"
 #include "app/Display.h"
 #include "app/Audio.h"
 #include "app/TamaLayer.h"
@@ -23,6 +22,9 @@
 #include <engine/text/Label.h>
 #include <engine/ui/Menu.h>
 #include <engine/ui/MenuItemImage.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -269,6 +271,13 @@ void CameraLayer::cancelTakingPhoto(engine::Ref* /*sender*/)
     m_busy = false;
 }
 
+void CameraLayer::setPath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, error);
+    m_path = error ? path : absolute.string();
+}
+
 void CameraLayer::onPhotoTaked() {}
 
 void CameraLayer::showAlert(const std::string& text, AlertCallback callback)
@@ -278,11 +287,12 @@ void CameraLayer::showAlert(const std::string& text, AlertCallback callback)
     // A plain message over a dimmed screen; a tap closes it.
     engine::LayerColor* alert = engine::LayerColor::create(engine::Color4B(0, 0, 0, 150));
     alert->setName(tama::TamaLayer::kAlertName);
+    alert->setCascadeOpacityEnabled(false); // the message box stays opaque over the dimmed screen
     const engine::Vec2 centre = Display::getCenter();
     engine::LayerColor* box = engine::LayerColor::create(engine::Color4B(255, 250, 235, 255), 520.0f, 300.0f);
     box->setPosition(centre.x - 260.0f, centre.y - 150.0f);
     alert->addChild(box);
-    engine::Label* label = engine::Label::createWithTTF(text, CSUtils::getDefaultFontName(), 26.0f);
+    engine::Label* label = engine::Label::createWithTTF(text, "", 26.0f);
     label->setDimensions(460.0f, 0.0f);
     label->setHorizontalAlignment(engine::TextHAlignment::Center);
     label->setTextColor(engine::Color4B(90, 58, 30, 255));

@@ -77,7 +77,8 @@ public:
     static constexpr int kFrameZOrder = 5;
 
 protected:
-    void setPath(const std::string& path) { m_path = path; }
+    // Kept absolute, so that the checks find the file whatever the search paths are.
+    void setPath(const std::string& path);
     void setBusy(bool busy) { m_busy = busy; }
 
 private:

@@ -1,7 +1,6 @@
 #include "field/FieldDetailLayer.h"
 
 #include "app/Audio.h"
-#include "app/CSUtils.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "field/CatIcon.h"
@@ -15,6 +14,8 @@
 #include <engine/render/AnimationCache.h>
 #include <engine/text/Label.h>
 #include <engine/ui/Text.h>
+
+#include <string>
 
 namespace {
 
@@ -91,13 +92,15 @@ void FieldDetailLayer::onEnter()
     engine::Node* placeholder = findChildRecursive(kDetailName);
     if (placeholder && !dynamic_cast<engine::Label*>(placeholder)) {
         float fontSize = engine::Label::kDefaultFontSize;
+        std::string fontName;
         engine::Size area = placeholder->getContentSize();
         if (auto* text = dynamic_cast<engine::ui::Text*>(placeholder)) {
             fontSize = text->getFontSize();
+            fontName = text->getFontName();
             if (text->getTextAreaSize().width > 0.0f)
                 area = text->getTextAreaSize();
         }
-        engine::Label* label = engine::Label::createWithTTF("", CSUtils::getDefaultFontName(), fontSize);
+        engine::Label* label = engine::Label::createWithTTF("", fontName, fontSize);
         label->setName(kDetailName);
         label->setTextColor(engine::Color4B(0, 0, 0, 255));
         label->setLineHeight(kDetailLineHeight);

@@ -1,5 +1,6 @@
 #include "SceneFixture.h"
 
+#include "album/PhotoLayer.h"
 #include "data/Localization.h"
 #include "field/BackgroundLayer.h"
 #include "field/CatIcon.h"
@@ -251,12 +252,30 @@ TEST_F(MainSceneTest, PhotoModeFramesACatTapsShootAndDragsAim)
     EXPECT_TRUE(mainScene->isBusy()); // the capture has started
     EXPECT_FALSE(frame->isVisible());
 
-    // Without a screen to draw on no image appears: after ten checks the failure alert.
-    stepSeconds(0.6);
+    // The screen image is written and found: the preview shows the framed part of it.
+    const engine::Rect shot = frame->getBoundingBox();
+    stepSeconds(0.3);
     EXPECT_FALSE(mainScene->isBusy());
-    EXPECT_NE(mainScene->getChildByName("AlertPop"), nullptr);
+    auto* preview = dynamic_cast<PhotoLayer*>(mainScene->findChildRecursive("PhotoLayer"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getCatId(), field(5)->getCatIcon()->getCatId());
+    const engine::Node* photo = preview->findChildRecursive("Photo");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FLOAT_EQ(photo->getContentSize().width, shot.size.width);
+    EXPECT_FLOAT_EQ(photo->getContentSize().height, shot.size.height);
     EXPECT_EQ(mainScene->getFrame(), nullptr);
     EXPECT_EQ(mainScene->getPhotoCatId(), 0);
+    EXPECT_TRUE(field(5)->getChildByName("PhotoMarker")->isVisible());
+
+    // An image that never appears: after ten checks, 0.5 s, the failure alert.
+    mainScene->CameraLayer::takePhoto();
+    mainScene->waitingPhoto();
+    stepSeconds(0.45);
+    EXPECT_EQ(mainScene->getChildByName("AlertPop"), nullptr);
+    stepSeconds(0.1);
+    EXPECT_EQ(mainScene->getRetryCount(), 10);
+    EXPECT_NE(mainScene->getChildByName("AlertPop"), nullptr);
+    EXPECT_FALSE(mainScene->isBusy());
 }
 
 TEST_F(MainSceneTest, AFullAlbumRefusesTheFocusAndCancellingTwiceLeavesPhotoMode)
