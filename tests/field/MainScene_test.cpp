@@ -259,7 +259,7 @@ TEST_F(MainSceneTest, PhotoModeFramesACatTapsShootAndDragsAim)
     auto* preview = dynamic_cast<PhotoLayer*>(mainScene->findChildRecursive("PhotoLayer"));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->getCatId(), field(5)->getCatIcon()->getCatId());
-    const engine::Node* photo = preview->findChildRecursive("Photo");
+    const engine::Node* photo = preview->findChildRecursive(PhotoLayer::kPhotoSpriteName);
     ASSERT_NE(photo, nullptr);
     EXPECT_FLOAT_EQ(photo->getContentSize().width, shot.size.width);
     EXPECT_FLOAT_EQ(photo->getContentSize().height, shot.size.height);
