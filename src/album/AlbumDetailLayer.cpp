@@ -8,6 +8,7 @@
 #include "app/Audio.h"
 #include "app/Display.h"
 #include "app/NativeUtility.h"
+#include "app/SceneFlow.h"
 #include "app/TamaLayer.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
@@ -16,8 +17,6 @@
 #include <engine/io/FileUtils.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/TextureCache.h>
-#include <engine/scene/Director.h>
-#include <engine/scene/TransitionFade.h>
 #include <engine/ui/Text.h>
 
 namespace {
@@ -207,5 +206,5 @@ void AlbumDetailLayer::onShare()
 void AlbumDetailLayer::close()
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, AlbumScene::createScene()));
+    SceneFlow::replaceWithFade(AlbumScene::createScene());
 }

@@ -8,13 +8,13 @@
 #include "app/Display.h"
 #include "app/GestureLayer.h"
 #include "app/GoogleAnalyticsTracker.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
+#include "field/MainScene.h"
+#include "house/HouseScene.h"
 
-#include <engine/core/Log.h>
 #include <engine/layout/LayoutLoader.h>
-#include <engine/scene/Director.h>
-#include <engine/scene/TransitionFade.h>
 #include <engine/ui/Text.h>
 
 #include <cstdio>
@@ -26,18 +26,7 @@ engine::Node* makeAlbumLayer()
     return AlbumLayer::create();
 }
 
-AlbumLayer::SceneMaker& returnSceneMaker()
-{
-    static AlbumLayer::SceneMaker maker;
-    return maker;
-}
-
 } // namespace
-
-void AlbumLayer::setReturnSceneMaker(SceneMaker maker)
-{
-    returnSceneMaker() = std::move(maker);
-}
 
 AlbumLayer* AlbumLayer::create()
 {
@@ -196,19 +185,13 @@ void AlbumLayer::showAlbum(engine::Node* node)
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
     tama::UserData::getInstance()->setSelectedAlbumCatId(catId);
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, AlbumDetailScene::createScene()));
+    SceneFlow::replaceWithFade(AlbumDetailScene::createScene());
 }
 
 void AlbumLayer::close()
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
     tama::UserData::getInstance()->setSelectedAlbumCatId(0);
-    const tama::SceneID last = tama::GameData::getInstance()->getLastSceneID();
-    const tama::SceneID target = last == tama::SceneID::House ? tama::SceneID::House : tama::SceneID::Main;
-    engine::Scene* scene = returnSceneMaker() ? returnSceneMaker()(target) : nullptr;
-    if (!scene) {
-        engine::log("AlbumLayer: no scene to return to");
-        return;
-    }
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, scene));
+    const tama::SceneID target = SceneFlow::getReturnScene(tama::GameData::getInstance()->getLastSceneID());
+    SceneFlow::replaceWithFade(target == tama::SceneID::House ? HouseScene::createScene() : MainScene::createScene());
 }

@@ -1,17 +1,11 @@
 #pragma once
 
-#include "data/SceneID.h"
-
 #include <engine/core/Variant.h>
 #include <engine/layout/CallbackHandler.h>
 #include <engine/scene/Layer.h>
 
 #include <functional>
 #include <string>
-
-namespace engine {
-class Scene;
-} // namespace engine
 
 class AlbumCell;
 
@@ -27,12 +21,6 @@ public:
     static constexpr const char* kPreviousButtonName = "PreviousButton";
     static constexpr const char* kCloseButtonName = "CloseButton";
     static constexpr const char* kBannerName = "BannerSprite";
-    static constexpr float kFadeSeconds = 0.2f;
-
-    // Makes the scene the album closes back to (the main or the house scene); set by the
-    // application at start-up.
-    using SceneMaker = std::function<engine::Scene*(tama::SceneID)>;
-    static void setReturnSceneMaker(SceneMaker maker);
 
     static AlbumLayer* create();
     static void registerReader();

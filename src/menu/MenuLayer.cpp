@@ -1,6 +1,8 @@
 #include "menu/MenuLayer.h"
 
+#include "album/AlbumScene.h"
 #include "app/Audio.h"
+#include "app/SceneFlow.h"
 #include "data/UserData.h"
 
 #include <engine/layout/LayoutLoader.h>
@@ -32,6 +34,8 @@ engine::ui::Widget::ClickCallback MenuLayer::onLocateClickCallback(const std::st
         return [this](engine::Ref* sender) { onClick(sender); };
     if (callbackName == "close")
         return [this](engine::Ref* sender) { close(sender); };
+    if (callbackName == "showAlbums")
+        return [this](engine::Ref* sender) { showAlbums(sender); };
     return {};
 }
 
@@ -46,6 +50,15 @@ void MenuLayer::onClick(engine::Ref* sender)
     delayClose();
     if (callback)
         callback(item);
+}
+
+void MenuLayer::showAlbums(engine::Ref* /*sender*/)
+{
+    if (isClosing())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    delayClose();
+    SceneFlow::replaceWithFade(AlbumScene::createScene());
 }
 
 void MenuLayer::close(engine::Ref* /*sender*/)

@@ -22,6 +22,8 @@ public:
 
     void setItemCallback(Callback callback) { m_callback = std::move(callback); }
     void onClick(engine::Ref* sender);
+    // "showAlbums": closes the menu and opens the album (AlbumScene) through a fade.
+    void showAlbums(engine::Ref* sender);
     void close(engine::Ref* sender);
 
 private:

@@ -9,7 +9,10 @@
 #include "album/AlbumScene.h"
 #include "album/PhotoDeleteConfirmLayer.h"
 #include "data/Localization.h"
+#include "field/MainScene.h"
+#include "house/HouseScene.h"
 
+#include <engine/layout/LayoutLoader.h>
 #include <engine/scene/Scene.h>
 #include <engine/ui/Text.h>
 
@@ -145,23 +148,27 @@ TEST_F(AlbumTest, TappingACatWithPhotosOpensItsDetailAndCatsWithoutDoNothing)
 
 TEST_F(AlbumTest, CloseReturnsToTheSceneThePlayerCameFrom)
 {
-    std::vector<tama::SceneID> asked;
-    AlbumLayer::setReturnSceneMaker([&asked](tama::SceneID id) {
-        asked.push_back(id);
-        return engine::Scene::create();
-    });
-    for (tama::SceneID last : {tama::SceneID::House, tama::SceneID::Gacha}) {
-        gameData->setLastSceneID(last);
+    userData->setTutorialDone(true);
+    userData->setHouseTutorialDone(true);
+    // The scenes gone back to want the intro's atlases, which this suite does not load.
+    engine::LayoutLoader::getInstance().setStrictMode({});
+    const struct {
+        tama::SceneID last;
+        bool toHouse;
+    } cases[] = {{tama::SceneID::House, true}, {tama::SceneID::Gacha, false}};
+    for (const auto& c : cases) {
+        gameData->setLastSceneID(c.last);
         userData->setSelectedAlbumCatId(3);
         AlbumLayer* album = enterAlbum();
         ASSERT_NE(album, nullptr);
         album->close();
         stepSeconds(0.5);
         EXPECT_EQ(userData->getSelectedAlbumCatId(), 0);
-        EXPECT_EQ(director.getRunningScene()->findChildRecursive("AlbumLayer"), nullptr);
+        ASSERT_FALSE(director.getRunningScene()->getChildren().empty());
+        const engine::Node* main = director.getRunningScene()->getChildren().front().get();
+        EXPECT_EQ(dynamic_cast<const HouseScene*>(main) != nullptr, c.toHouse) << static_cast<int>(c.last);
+        EXPECT_EQ(dynamic_cast<const MainScene*>(main) != nullptr, !c.toHouse) << static_cast<int>(c.last);
     }
-    AlbumLayer::setReturnSceneMaker({});
-    EXPECT_EQ(asked, (std::vector<tama::SceneID>{tama::SceneID::House, tama::SceneID::Main}));
 }
 
 TEST_F(AlbumTest, DeletingTheSeventhPhotoFromPageTwoLeavesPageOneOfOne)

@@ -205,6 +205,11 @@ std::vector<Piece> pieceList()
         pieces::panel(cr, 40, 190, 480, 460, 16, palette::kWhite, palette::kSilver);
         pieces::camera(cr, 280, 50, 76);
     });
+    // The menu's way into the album.
+    add("menu/item_album.png", 220, 110, [](cairo_t* cr) {
+        roundFace(cr, 220, 110, palette::kCoral.lighter(0.15));
+        book(cr, 110, 55, 70, palette::kSkyDeep);
+    });
     // The help book choice.
     add("help/selection_panel.png", 520, 560, [](cairo_t* cr) {
         pieces::panel(cr, 6, 6, 508, 548, 40, palette::kCream, palette::kSkyDeep);
