@@ -16,12 +16,21 @@
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
 #include "field/HeaderLayer.h"
+#include "field/FoodPopLayer.h"
 #include "map/MapScene.h"
 #include "map/SpotInfoLayer.h"
 #include "shop/PurchaseScene.h"
 #include "field/SeedPopLayer.h"
 #include "gacha/GachaScene.h"
 #include "house/HouseScene.h"
+#include "landing/CatLandingPopup.h"
+#include "landing/FishShower.h"
+#include "landing/FishSprite.h"
+#include "landing/FriendEatingLayer.h"
+#include "landing/FriendLandingMessagePopup.h"
+#include "landing/FriendLandingPopup.h"
+#include "landing/LandingRewards.h"
+#include "landing/NoticeNewCatLayer.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
@@ -40,6 +49,7 @@
 #include <engine/scene/Director.h>
 #include <engine/scene/Scene.h>
 #include <engine/ui/Widget.h>
+#include <engine/util/Random.h>
 
 #include <memory>
 
@@ -64,6 +74,18 @@ constexpr int kFooterZOrder = 4;
 constexpr int kIntroZOrder = 8;
 constexpr int kFieldLayerZOrder = 2;
 constexpr int kButtonZOrder = 3;
+constexpr int kFishZOrder = 7;
+constexpr int kEventFanCatId = 28;
+constexpr int kMessageCancelActionTag = 31;
+constexpr float kHeaderReloadDelay = 0.2f;
+constexpr float kFoodChoiceDelay = 1.0f;
+constexpr float kEatingStartDelay = 0.2f;
+// Points per second.
+constexpr float kFishSpeed = 1000.0f;
+constexpr const char* kCatLandingPopName = "CatLandingPop";
+constexpr const char* kFriendLandingPopName = "FriendLandingPop";
+constexpr const char* kFriendMessagePopName = "FriendMessagePop";
+constexpr const char* kNewcomerPopName = "NewcomerPop";
 
 engine::ui::Widget* asWidget(engine::Node* node)
 {
@@ -652,7 +674,54 @@ void MainScene::onRodClick(engine::Ref* sender)
 
 void MainScene::onRodPull()
 {
-    // The pull, the rewards and the cards come with the landing.
+    if (getMode() == FieldMode::Landing)
+        return;
+    if (getChildByName(kSeedPopName)) {
+        closeSeedPop();
+        return;
+    }
+    if (getChildByName(kFoodPopName)) {
+        closeFoodPop();
+        return;
+    }
+    if (m_fieldLayer->getLandingTagQueue().empty())
+        m_fieldLayer->updateLandingTagQueue();
+    if (m_fieldLayer->getLandingTagQueue().empty())
+        return;
+    setMode(FieldMode::Landing);
+    setPullNoticeVisible(false);
+    tama::Audio::getInstance()->playEffect("rod_land.mp3");
+    // Every reward is paid and saved here, before any animation: a run that stops mid-landing
+    // neither loses nor repeats a payment.
+    const std::vector<int> tags = m_fieldLayer->getLandingTagQueue();
+    for (int tag : tags) {
+        if (FieldSprite* field = m_fieldLayer->getFieldByTag(tag))
+            onLand(field);
+    }
+    m_fieldLayer->landAllCats();
+    tama::TempData::getInstance()->loadLandingNumberOfCats(m_fieldLayer->getLandingQueue());
+}
+
+void MainScene::onLand(FieldSprite* field)
+{
+    const int catId = field->getCatIcon()->getCatId();
+    LandingRewards::Reward reward;
+    if (!LandingRewards::payLanding(field->getTag(), catId, &reward))
+        return;
+    field->setGotSilver(reward.silver);
+    field->setGotGold(reward.gold);
+    runAction(engine::Sequence::create(engine::DelayTime::create(kHeaderReloadDelay), engine::CallFunc::create([this, catId] {
+                                           if (m_header)
+                                               m_header->reloadData(false);
+                                           if (catId == kEventFanCatId)
+                                               turnEventFan(true);
+                                       })));
+    tama::GoogleAnalyticsTracker::sendEvent("Event2", ("CROPPED_CAT_" + std::to_string(catId)).c_str(), "Android");
+}
+
+void MainScene::checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord)
+{
+    LandingRewards::checkIfNewCatBeforeIncrement(catRecord);
 }
 
 void MainScene::onSeedPlanted(FieldSprite* field)
@@ -687,14 +756,275 @@ void MainScene::showCatJumpingIntoField(int /*seedId*/, FieldSprite* field)
 
 void MainScene::onCatLandingFinish()
 {
-    // The landing cards come with the landing.
-    m_fieldLayer->hideFilter();
-    setMode(FieldMode::Normal);
+    if (auto* rod = dynamic_cast<engine::Sprite*>(findInLayout("RodSprite"))) {
+        rod->stopAllActions();
+        rod->setSpriteFrame("sao1.png");
+    }
+    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
+    if (front.empty()) {
+        m_fieldLayer->hideFilter();
+        showIfNewCatCanFish();
+        setMode(FieldMode::Normal);
+        checkLoginBonus();
+        return;
+    }
+    const int tag = engine::lookup(front, "field_tag").asInt();
+    FieldSprite* field = m_fieldLayer->getFieldByTag(tag);
+    if (field && !field->isLanding())
+        field->setLanding(true);
+    if (engine::lookup(front, "cat_showed").asBool()) {
+        onCatLandingPopClose(tag);
+        return;
+    }
+    auto* card = dynamic_cast<CatLandingPopup*>(getChildByName(kCatLandingPopName));
+    if (!card) {
+        engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
+        loader.registerReader(CatLandingPopup::kReaderName, &CatLandingPopup::createForReader);
+        card = loader.createNode<CatLandingPopup>(CatLandingPopup::kLayoutName);
+        if (!card) {
+            // Without a card the landing still completes: its fish fly and the series goes on.
+            onCatLandingPopAboutToClose(tag);
+            onCatLandingPopClose(tag);
+            return;
+        }
+        card->setName(kCatLandingPopName);
+        card->setPosition(Display::getCenterForLayer(card));
+        addChild(card, tama::TamaLayer::kPopupZOrder);
+        card->setBeforeCloseCallback([this](int fieldTag) { onCatLandingPopAboutToClose(fieldTag); });
+        card->setCloseCallback([this](int fieldTag) { onCatLandingPopClose(fieldTag); });
+    }
+    if (card->getTotalNumber() < 1)
+        card->setTotalNumber(static_cast<int>(m_fieldLayer->getLandingQueue().size()));
+    card->setFieldTag(tag);
+    card->setSeedId(engine::lookup(front, "seed_id").asInt());
+    card->setCatId(engine::lookup(front, "cat_id").asInt());
+    card->setVisible(true);
+    card->playAppearance(CatLandingPopup::kLayoutName);
+}
+
+void MainScene::onCatLandingPopAboutToClose(int /*fieldTag*/)
+{
+    m_fieldLayer->setFrontCatLanded();
+    // The counters may now climb to the balances with this card's fish (after a restart the
+    // header started from the balances without the unshown landings).
+    if (m_header)
+        m_header->reloadData(false);
+    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
+    const engine::Vec2 centre = convertToNodeSpace(Display::getCenter());
+    showSilverFishes(engine::lookup(front, "got_silver").asInt(), centre);
+    showGoldFishes(engine::lookup(front, "got_gold").asInt(), centre);
+}
+
+void MainScene::onCatLandingPopClose(int fieldTag)
+{
+    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
+    if (engine::lookup(front, "friend_id").asInt() >= 1) {
+        showFriendComingPop(fieldTag);
+        return;
+    }
+    m_fieldLayer->removeFrontFromLandingQueue();
+    if (FieldSprite* field = m_fieldLayer->getFieldByTag(fieldTag))
+        field->reset();
+    onCatLandingFinish();
+}
+
+void MainScene::showSilverFishes(int amount, const engine::Vec2& from)
+{
+    const FishShower shower = FishShower::forSilver(amount);
+    for (int i = 0; i < shower.count; ++i) {
+        FishSprite* fish = FishSprite::createWithSpriteFrameName("fish_s1.png");
+        fish->setIsGold(false);
+        fish->setAmount(shower.amountEach);
+        fish->setPosition(from);
+        fish->setOpacity(0);
+        addChild(fish, kFishZOrder);
+        showFishAnimation(fish);
+    }
+}
+
+void MainScene::showGoldFishes(int amount, const engine::Vec2& from)
+{
+    if (amount < 1)
+        return;
+    FishSprite* fish = FishSprite::createWithSpriteFrameName("fish_g1.png");
+    fish->setIsGold(true);
+    fish->setAmount(amount);
+    fish->setPosition(from);
+    fish->setOpacity(0);
+    addChild(fish, kFishZOrder);
+    showFishAnimation(fish);
+}
+
+void MainScene::showFishAnimation(FishSprite* fish)
+{
+    const bool gold = fish->getIsGold();
+    const float delay = static_cast<float>(engine::randomReal(0.1, 0.3));
+    engine::FiniteTimeAction* appear = engine::FadeIn::create(0.2f);
+    if (engine::Animation* swim = engine::AnimationCache::getInstance().getAnimation(gold ? "CROP_GOLD" : "CROP_SILVER"))
+        appear = engine::Spawn::create(appear, engine::Repeat::create(engine::Animate::create(swim), 100));
+    fish->runAction(engine::Sequence::create(engine::DelayTime::create(delay), appear));
+
+    const float sign = engine::randomInt(0, 1) == 0 ? -1.0f : 1.0f;
+    const engine::Vec2 start = fish->getPosition();
+    const engine::Vec2 scatter = start + engine::Vec2(sign * static_cast<float>(engine::randomReal(0.0, 150.0)),
+                                                      static_cast<float>(engine::randomReal(0.0, 100.0)));
+    engine::Vec2 target = scatter;
+    if (m_header)
+        target = convertToNodeSpace((gold ? m_header->getGoldPosition() : m_header->getSilverPosition()) + engine::Vec2(0.0f, 20.0f));
+    const float firstLeg = (scatter - start).length() / kFishSpeed;
+    const float secondLeg = (target - scatter).length() / kFishSpeed;
+    const int amount = fish->getAmount();
+    fish->runAction(engine::Sequence::create(
+        engine::DelayTime::create(delay + 0.5f), engine::MoveTo::create(firstLeg, scatter),
+        engine::MoveTo::create(secondLeg, target), engine::FadeOut::create(0.2f), engine::CallFunc::create([this, gold, amount] {
+            if (!m_header)
+                return;
+            if (gold)
+                m_header->climbGold(amount);
+            else
+                m_header->climbSilver(amount);
+        }),
+        engine::RemoveSelf::create(true)));
 }
 
 void MainScene::showIfNewCatCanFish()
 {
-    // The new-cat notices come with the landing.
+    tama::UserData* userData = tama::UserData::getInstance();
+    for (int catId : userData->getNewFriendlyCats()) {
+        const engine::VariantMap record = tama::GameData::getInstance()->getCatData(catId);
+        if (record.empty()) {
+            userData->removeNewFriendlyCat(catId);
+            continue;
+        }
+        auto* notice = dynamic_cast<NoticeNewCatLayer*>(getChildByName(kNewcomerPopName));
+        if (!notice) {
+            engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
+            loader.registerReader(NoticeNewCatLayer::kReaderName, &NoticeNewCatLayer::createForReader);
+            notice = loader.createNode<NoticeNewCatLayer>(NoticeNewCatLayer::kLayoutName);
+            if (!notice)
+                return;
+            notice->setCallback([this] { showIfNewCatCanFish(); });
+            notice->setName(kNewcomerPopName);
+            addChild(notice, tama::TamaLayer::kPopupZOrder);
+        }
+        notice->showCat(record, Localization::getNewFieldCat(engine::lookup(record, "name").asString()));
+        notice->setVisible(true);
+        userData->removeNewFriendlyCat(catId);
+        return;
+    }
+}
+
+void MainScene::showFriendComingPop(int fieldTag)
+{
+    auto* message = dynamic_cast<FriendLandingMessagePopup*>(getChildByName(kFriendMessagePopName));
+    if (!message) {
+        message = FriendLandingMessagePopup::createFromLayout();
+        if (!message) {
+            onFriendLandingFinish(fieldTag);
+            return;
+        }
+        message->setName(kFriendMessagePopName);
+        message->setTapCallback([this] { cancelFriendComingPopAnimation(); });
+        addChild(message, tama::TamaLayer::kPopupZOrder);
+    }
+    message->setFieldTag(fieldTag);
+    message->setVisible(true);
+    engine::Node* text = message->getChildByName("TextSprite");
+    if (!text) {
+        message->setVisible(false);
+        onFriendLandingFinish(fieldTag);
+        return;
+    }
+    text->stopAllActions();
+    engine::Timeline* timeline = engine::LayoutLoader::getInstance().createTimeline(FriendLandingMessagePopup::kLayoutName);
+    engine::RefPtr<FriendLandingMessagePopup> popup = message;
+    timeline->setLastFrameCallback([this, popup, fieldTag] {
+        popup->setVisible(false);
+        onFriendLandingFinish(fieldTag);
+    });
+    text->runAction(timeline);
+    timeline->play(0, false);
+}
+
+void MainScene::cancelFriendComingPopAnimation()
+{
+    auto* message = dynamic_cast<FriendLandingMessagePopup*>(getChildByName(kFriendMessagePopName));
+    engine::Node* text = message ? message->getChildByName("TextSprite") : nullptr;
+    // A second tap while the message shrinks away would start the friend's card twice.
+    if (!message || !message->isVisible() || !text || text->getActionByTag(kMessageCancelActionTag))
+        return;
+    text->stopAllActions();
+    engine::RefPtr<FriendLandingMessagePopup> popup = message;
+    engine::Action* cancel = engine::Sequence::create(
+        engine::Spawn::create(engine::ScaleTo::create(0.1f, 0.7f), engine::FadeOut::create(0.1f)),
+        engine::CallFunc::create([this, popup] {
+            popup->setVisible(false);
+            onFriendLandingFinish(popup->getFieldTag());
+        }));
+    cancel->setTag(kMessageCancelActionTag);
+    text->runAction(cancel);
+}
+
+void MainScene::onFriendLandingFinish(int fieldTag)
+{
+    auto* card = dynamic_cast<FriendLandingPopup*>(getChildByName(kFriendLandingPopName));
+    if (!card) {
+        card = FriendLandingPopup::createFromLayout();
+        if (!card) {
+            onFriendLandingPopClose(fieldTag);
+            return;
+        }
+        card->setName(kFriendLandingPopName);
+        card->setPosition(Display::getCenterForLayer(card));
+        addChild(card, tama::TamaLayer::kPopupZOrder);
+        card->setCloseCallback([this](int tag) { onFriendLandingPopClose(tag); });
+    }
+    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
+    card->setFieldTag(fieldTag);
+    card->setCatId(engine::lookup(front, "cat_id").asInt());
+    card->setFriendId(engine::lookup(front, "friend_id").asInt());
+    card->setVisible(true);
+    card->playAppearance(FriendLandingPopup::kLayoutName);
+    runAction(engine::Sequence::create(engine::DelayTime::create(kFoodChoiceDelay), engine::CallFunc::create([this] { showFoods(); })));
+}
+
+void MainScene::onFriendLandingPopClose(int fieldTag)
+{
+    m_fieldLayer->removeFrontFromLandingQueue();
+    if (FieldSprite* field = m_fieldLayer->getFieldByTag(fieldTag))
+        field->reset();
+    onCatLandingFinish();
+}
+
+void MainScene::onFriendBecomePartner(int /*friendId*/, bool became)
+{
+    if (!became)
+        return;
+    if (auto* card = dynamic_cast<FriendLandingPopup*>(getChildByName(kFriendLandingPopName)))
+        card->checkAchievement();
+}
+
+void MainScene::onFriendEatingLayerClose(int friendId, bool became)
+{
+    if (became) {
+        const engine::VariantMap theme = tama::GameData::getInstance()->getThemeDataForFriend(friendId);
+        if (!theme.empty() &&
+            tama::UserData::getInstance()->getFriendNumber(friendId) == engine::lookup(theme, "need_number").asInt()) {
+            showAlert(Localization::getNewTheme(engine::lookup(theme, "name").asString()), {});
+            tama::GoogleAnalyticsTracker::sendEvent("Friend", ("GOT_FRIEND_" + std::to_string(friendId)).c_str(), "Android");
+        }
+    }
+    auto* card = dynamic_cast<FriendLandingPopup*>(getChildByName(kFriendLandingPopName));
+    if (!card) {
+        // The card is how the series goes on; without it, go on directly.
+        onFriendLandingPopClose(m_fieldLayer->getFrontFromLandingQueue().empty()
+                                    ? 0
+                                    : engine::lookup(m_fieldLayer->getFrontFromLandingQueue(), "field_tag").asInt());
+        return;
+    }
+    if (became)
+        card->setFriendVisible(true);
+    card->close();
 }
 
 // Seed and food popups.
@@ -737,7 +1067,17 @@ void MainScene::closeSeedPop()
 
 void MainScene::openFoodPop()
 {
-    // The food popup comes with the friend visit.
+    if (getChildByName(kFoodPopName))
+        return;
+    FoodPopLayer* popup = FoodPopLayer::createFromLayout();
+    if (!popup)
+        return;
+    popup->setName(kFoodPopName);
+    popup->setItemSelectedCallback([this](int id) { onFoodSelected(id); });
+    popup->setClosedCallback([this] { onFoodLayerClosed(); });
+    addChild(popup, tama::TamaLayer::kPopupZOrder);
+    Display::adjustPosition(popup, true, 0.0f);
+    setMode(FieldMode::Food);
 }
 
 void MainScene::closeFoodPop()
@@ -765,19 +1105,52 @@ void MainScene::onSeedLayerClosed()
     setMode(FieldMode::Normal);
 }
 
-void MainScene::onFoodSelected(int /*foodId*/) {}
+void MainScene::onFoodSelected(int foodId)
+{
+    auto* card = dynamic_cast<FriendLandingPopup*>(getChildByName(kFriendLandingPopName));
+    FieldSprite* field = card ? m_fieldLayer->getFieldByTag(card->getFieldTag()) : nullptr;
+    if (!card || !field || field->isFoodGot())
+        return;
+    tama::UserData* userData = tama::UserData::getInstance();
+    if (foodId >= 1 && userData->getItemNumber(foodId) < 1)
+        return;
+    userData->addItemNumber(foodId, -1);
+    if (auto* popup = dynamic_cast<FoodPopLayer*>(getChildByName(kFoodPopName))) {
+        popup->reduceItem(foodId);
+        popup->updateItem(foodId);
+        popup->delayClose();
+    }
+    if (foodId < 1) {
+        // No food: the friend leaves without the draw.
+        field->onFoodGot(foodId);
+        field->onFoodAte(foodId);
+        onFriendEatingLayerClose(0, false);
+        return;
+    }
+    FriendEatingLayer* eating = FriendEatingLayer::create();
+    eating->setBecomePartnerCallback([this](int friendId, bool became) { onFriendBecomePartner(friendId, became); });
+    eating->closeCallback = [this](int friendId, bool became) { onFriendEatingLayerClose(friendId, became); };
+    addChild(eating, tama::TamaLayer::kPopupZOrder);
+    engine::RefPtr<FriendEatingLayer> layer = eating;
+    engine::RefPtr<FriendLandingPopup> friendCard = card;
+    engine::RefPtr<FieldSprite> target = field;
+    runAction(engine::Sequence::create(engine::DelayTime::create(kEatingStartDelay), engine::CallFunc::create([this, layer, friendCard, target, foodId] {
+                                           friendCard->setFriendVisible(false);
+                                           target->onFoodGot(foodId);
+                                           layer->showFriend(target.get(), m_fieldLayer->getFrontFromLandingQueue(), foodId);
+                                       })));
+}
 
 void MainScene::onFoodLayerClosed()
 {
     setMode(FieldMode::Normal);
 }
 
-void MainScene::onRewardVideoFinished(const engine::Vec2& /*position*/)
+void MainScene::onRewardVideoFinished(const engine::Vec2& position)
 {
-    if (m_header) {
+    if (m_header)
         m_header->reloadData(true);
-        m_header->updateGold();
-    }
+    showGoldFishes(2, convertToNodeSpace(position));
 }
 
 // Camera and menu hooks.

@@ -4,6 +4,7 @@
 #include "field/MenuBaseLayer.h"
 
 #include <engine/core/Ref.h>
+#include <engine/core/Variant.h>
 #include <engine/events/EventListenerCustom.h>
 #include <engine/math/Vec2.h>
 
@@ -14,6 +15,7 @@ class Scene;
 class BackgroundLayer;
 class FieldLayer;
 class FieldSprite;
+class FishSprite;
 class HeaderLayer;
 
 // The fishing field: the scenery of the current spot, the header with the silver and gold
@@ -78,6 +80,23 @@ public:
     void showCatJumpingIntoField(int seedId, FieldSprite* field);
     void onCatLandingFinish();
     void showIfNewCatCanFish();
+
+    // Landing: rewards at the pull, the card sequence, the fish flying into the header.
+    void onLand(FieldSprite* field);
+    void checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord);
+    void onCatLandingPopAboutToClose(int fieldTag);
+    void onCatLandingPopClose(int fieldTag);
+    void showSilverFishes(int amount, const engine::Vec2& from);
+    void showGoldFishes(int amount, const engine::Vec2& from);
+    void showFishAnimation(FishSprite* fish);
+
+    // The friend visit between a cat card and the next one.
+    void showFriendComingPop(int fieldTag);
+    void cancelFriendComingPopAnimation();
+    void onFriendLandingFinish(int fieldTag);
+    void onFriendLandingPopClose(int fieldTag);
+    void onFriendEatingLayerClose(int friendId, bool became);
+    void onFriendBecomePartner(int friendId, bool became);
 
     // Seed and food popups.
     void onPlant(engine::Ref* sender);

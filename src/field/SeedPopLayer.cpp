@@ -54,9 +54,14 @@ engine::ui::Widget::ClickCallback SeedPopLayer::onLocateClickCallback(const std:
 void SeedPopLayer::onEnter()
 {
     TamaLayer::onEnter();
-    m_items = tama::UserData::getInstance()->getIdleCats();
+    m_items = loadItems();
     m_selectedIndex = -1;
     showPage(m_page);
+}
+
+engine::VariantList SeedPopLayer::loadItems() const
+{
+    return tama::UserData::getInstance()->getIdleCats();
 }
 
 void SeedPopLayer::showPage(int page)

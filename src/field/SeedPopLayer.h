@@ -45,9 +45,16 @@ public:
     void close(engine::Ref* sender);
 
     const engine::VariantList& getItems() const { return m_items; }
+    int getPage() const { return m_page; }
     int getSelectedIndex() const { return m_selectedIndex; }
 
     static constexpr int kPanelsPerPage = 4;
+
+protected:
+    // What the popup lists, read once on entering: the idle friendly cats.
+    virtual engine::VariantList loadItems() const;
+    const ItemSelectedCallback& getItemSelectedCallback() const { return m_itemSelectedCallback; }
+    const ClosedCallback& getClosedCallback() const { return m_closedCallback; }
 
 private:
     RewardVideoCallback m_rewardVideoCallback;

@@ -1,0 +1,191 @@
+#include "SceneFixture.h"
+
+#include "data/TempData.h"
+#include "field/CatIcon.h"
+#include "field/FieldLayer.h"
+#include "field/FieldSprite.h"
+#include "field/FoodPopLayer.h"
+#include "field/HeaderLayer.h"
+#include "field/MainScene.h"
+#include "landing/CatLandingPopup.h"
+#include "landing/FriendLandingPopup.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kStarter = 3;
+
+class MainSceneLandingTest : public SceneFixture {
+protected:
+    FieldSprite* field(int tag) { return mainScene->getFieldLayer()->getFieldByTag(tag); }
+
+    void plantAndFinish(int tag)
+    {
+        ASSERT_TRUE(field(tag)->plant(kStarter));
+        CatIcon* icon = field(tag)->getCatIcon();
+        icon->setAtmosphere(1);
+        mainScene->onStep(1.0f);
+        ASSERT_GE(icon->getCatId(), 1);
+    }
+
+    CatLandingPopup* catCard() { return dynamic_cast<CatLandingPopup*>(mainScene->getChildByName("CatLandingPop")); }
+    FriendLandingPopup* friendCard() { return dynamic_cast<FriendLandingPopup*>(mainScene->getChildByName("FriendLandingPop")); }
+
+    // What the player taps: the food's panel (turning to its page), or the no-food button.
+    static void choose(FoodPopLayer* popup, int food)
+    {
+        if (food < 1) {
+            popup->onDivide(nullptr);
+            return;
+        }
+        const engine::VariantList& items = popup->getItems();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (engine::lookup(items[i].asMap(), "id").asInt() != food)
+                continue;
+            popup->showPage(static_cast<int>(i) / 4);
+            popup->onClick(popup->findChildRecursive("Node" + std::to_string(i % 4 + 1)));
+            return;
+        }
+        ADD_FAILURE() << "food " << food << " is not offered";
+    }
+
+    // Taps every cat card as soon as it takes taps and answers every food choice with `food`,
+    // until the series is over. Returns how many cat cards were tapped.
+    int tapThroughCards(int food = -1)
+    {
+        int tapped = 0;
+        // The mode drops to normal while the food is chosen and eaten, so the queue says when the
+        // series is over.
+        for (int i = 0; i < 600 && (mainScene->getMode() == FieldMode::Landing ||
+                                    !mainScene->getFieldLayer()->getLandingQueue().empty());
+             ++i) {
+            stepSeconds(0.1);
+            CatLandingPopup* card = catCard();
+            if (card && card->isVisible() && card->getActive()) {
+                card->onClick(card);
+                card->onClick(card); // a double tap
+                ++tapped;
+            }
+            if (auto* popup = dynamic_cast<FoodPopLayer*>(mainScene->getChildByName("FoodPopLayer")))
+                choose(popup, food);
+        }
+        stepSeconds(2.0);
+        return tapped;
+    }
+};
+
+} // namespace
+
+TEST_F(MainSceneLandingTest, APullPaysAtOnceThenTheCardsShowAndTheCountersClimbExactlyToTheBalances)
+{
+    enterMainScene();
+    plantAndFinish(2);
+    plantAndFinish(5);
+    for (int tag : {2, 5})
+        userData->setFriendId(tag, 0);
+    const int silver = userData->getSilver();
+    const int caught2 = field(2)->getCatIcon()->getCatId();
+    const int caught5 = field(5)->getCatIcon()->getCatId();
+    const int crops = userData->getCatCropNumber(caught2) + userData->getCatCropNumber(caught5);
+
+    mainScene->onRodPull();
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Landing);
+    EXPECT_EQ(mainScene->getFieldLayer()->getLandingTagQueue(), (std::vector<int>{5, 2}));
+    const engine::VariantList& queue = mainScene->getFieldLayer()->getLandingQueue();
+    ASSERT_EQ(queue.size(), 2u);
+    int paid = 0;
+    for (const engine::Variant& entry : queue)
+        paid += engine::lookup(entry.asMap(), "got_silver").asInt();
+    EXPECT_GT(paid, 0);
+    // Paid and counted at the pull, before any card.
+    EXPECT_EQ(userData->getSilver(), silver + paid);
+    EXPECT_EQ(userData->getCatCropNumber(caught2) + userData->getCatCropNumber(caught5), crops + 2);
+    EXPECT_EQ(catCard(), nullptr);
+    EXPECT_EQ(mainScene->getHeader()->getShownSilver(), silver);
+
+    // A second pull during the series changes nothing.
+    mainScene->onRodPull();
+    EXPECT_EQ(userData->getSilver(), silver + paid);
+
+    EXPECT_EQ(tapThroughCards(), 2);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty());
+    EXPECT_EQ(userData->getSilver(), silver + paid) << "a double tap never pays twice";
+    HeaderLayer* header = mainScene->getHeader();
+    EXPECT_EQ(header->getTargetSilver(), userData->getSilver());
+    EXPECT_EQ(header->getShownSilver(), userData->getSilver());
+    EXPECT_EQ(header->getShownGold(), userData->getGold());
+    EXPECT_TRUE(tama::TempData::getInstance()->getLandingCats().empty());
+}
+
+TEST_F(MainSceneLandingTest, ASavedSeriesResumesWithTheCardsNotYetShownAndPaysNothingAgain)
+{
+    // The last run paid two landings and showed the first card before it stopped.
+    engine::VariantList queue;
+    engine::VariantMap shown{{"field_tag", 4}, {"seed_id", kStarter}, {"cat_id", 1}, {"friend_id", 0},
+                             {"got_silver", 20}, {"got_gold", 0}, {"cat_showed", true}};
+    engine::VariantMap waiting{{"field_tag", 1}, {"seed_id", kStarter}, {"cat_id", 2}, {"friend_id", 0},
+                               {"got_silver", 30}, {"got_gold", 5}, {"cat_showed", false}};
+    queue.push_back(shown);
+    queue.push_back(waiting);
+    userData->addSilver(500);
+    userData->setLandingQueue(queue);
+    const int silver = userData->getSilver();
+    const int gold = userData->getGold();
+    // Until shown, the waiting card's fish are not yet spendable.
+    EXPECT_EQ(userData->getSilverExceptLandingQueue(), silver - 30);
+
+    enterMainScene();
+    EXPECT_EQ(tapThroughCards(), 1);
+    EXPECT_EQ(userData->getSilver(), silver);
+    EXPECT_EQ(userData->getGold(), gold);
+    EXPECT_EQ(mainScene->getHeader()->getShownSilver(), silver);
+    EXPECT_EQ(mainScene->getHeader()->getShownGold(), gold);
+    EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty());
+}
+
+TEST_F(MainSceneLandingTest, AVisitingFriendIsFedAFavouriteFoodAndTheSeriesGoesOn)
+{
+    // Friend 1 likes food 3: 10 + 20 + 20 = 50 per cent.
+    userData->addItemNumber(3, 2);
+    engine::VariantList queue;
+    queue.push_back(engine::VariantMap{{"field_tag", 3}, {"seed_id", kStarter}, {"cat_id", 1}, {"friend_id", 1},
+                                       {"got_silver", 0}, {"got_gold", 0}, {"cat_showed", false}});
+    userData->setLandingQueue(queue);
+    enterMainScene();
+
+    EXPECT_EQ(tapThroughCards(3), 1);
+    EXPECT_EQ(userData->getItemNumber(3), 1) << "one food eaten";
+    ASSERT_NE(friendCard(), nullptr);
+    EXPECT_TRUE(userData->hasFriendCame(1));
+    const bool became = userData->getFriendNumber(1) == 1;
+    EXPECT_EQ(userData->isFavoriteFoodKnew(1, 3), became);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty());
+}
+
+TEST_F(MainSceneLandingTest, TheNoFoodChoiceLetsTheFriendGoWithoutADraw)
+{
+    engine::VariantList queue;
+    queue.push_back(engine::VariantMap{{"field_tag", 3}, {"seed_id", kStarter}, {"cat_id", 1}, {"friend_id", 2},
+                                       {"got_silver", 0}, {"got_gold", 0}, {"cat_showed", false}});
+    userData->setLandingQueue(queue);
+    enterMainScene();
+    EXPECT_EQ(tapThroughCards(-1), 1);
+    EXPECT_EQ(userData->getFriendNumber(2), 0);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_EQ(mainScene->getChildByName("FriendEatingLayer"), nullptr);
+}
+
+TEST_F(MainSceneLandingTest, NewlyFriendlyCatsAreAnnouncedOneAfterTheOther)
+{
+    userData->addNewFriendlyCat(8);
+    userData->addNewFriendlyCat(12);
+    enterMainScene();
+    stepSeconds(0.5);
+    auto* notice = mainScene->getChildByName("NewcomerPop");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(userData->getNewFriendlyCats(), std::vector<int>{12});
+    EXPECT_TRUE(notice->isVisible());
+}
