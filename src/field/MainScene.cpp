@@ -15,8 +15,8 @@
 #include "field/FieldDetailLayer.h"
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
-#include "field/HeaderLayer.h"
 #include "field/FoodPopLayer.h"
+#include "field/HeaderLayer.h"
 #include "map/MapScene.h"
 #include "map/SpotInfoLayer.h"
 #include "shop/PurchaseScene.h"
@@ -48,6 +48,7 @@
 #include <engine/render/Sprite.h>
 #include <engine/scene/Director.h>
 #include <engine/scene/Scene.h>
+#include <engine/scene/TransitionFade.h>
 #include <engine/ui/Widget.h>
 #include <engine/util/Random.h>
 
