@@ -9,8 +9,12 @@
 #include "menu/MenuLayer.h"
 #include "menu/ReviewLayer.h"
 #include "menu/SettingLayer.h"
+#include "shop/HouseThemeScene.h"
+#include "shop/ShopScene.h"
 
 #include <engine/layout/LayoutLoader.h>
+#include <engine/scene/Director.h>
+#include <engine/scene/TransitionFade.h>
 
 MenuBaseLayer* MenuBaseLayer::create()
 {
@@ -57,9 +61,25 @@ void MenuBaseLayer::onMenuClicked(int item)
     case 5:
         showHouseAd();
         break;
+    case 6:
+        goShop();
+        break;
+    case 7:
+        showThemes();
+        break;
     default:
         break;
     }
+}
+
+void MenuBaseLayer::goShop()
+{
+    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, ShopScene::createScene()));
+}
+
+void MenuBaseLayer::showThemes()
+{
+    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, HouseThemeScene::createScene()));
 }
 
 void MenuBaseLayer::showFieldHelp()

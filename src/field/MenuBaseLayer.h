@@ -22,6 +22,9 @@ public:
     // Empty here; the main scene refreshes its header.
     virtual void onReviewGot();
     virtual void showHouseAd();
+    // The item shop and the house themes, through a 0.2 s fade.
+    virtual void goShop();
+    virtual void showThemes();
 
     // Adds a popup layout at z-order 6; nullptr when the layout is missing.
     engine::Node* addPopupLayout(const std::string& layoutName);

@@ -8,7 +8,7 @@
 #include <string>
 
 // The menu popup: one button per entry (the button's custom property is the entry's number:
-// 0 photo mode, 1 field help, 2 house help, 3 settings, 4 review, 5 the other app), each reported
+// 0 photo mode, 1 field help, 2 house help, 3 settings, 4 review, 5 the other app, 6 the item shop, 7 the house themes), each reported
 // through the item callback after the popup has closed; "close" closes it. Made from
 // "menu/MenuLayer.csb" (reader "MenuLayerReader"). Main thread only.
 class MenuLayer : public tama::TamaLayer, public engine::CallbackHandler {

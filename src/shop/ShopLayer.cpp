@@ -1,7 +1,6 @@
 #include "shop/ShopLayer.h"
 
 #include "app/Audio.h"
-#include "app/CSUtils.h"
 #include "app/Display.h"
 #include "app/GestureLayer.h"
 #include "app/GoogleAnalyticsTracker.h"
@@ -30,6 +29,10 @@
 #include <cstdio>
 
 namespace {
+
+// The engine's default face, chosen by fontconfig for the text's language: the TrueType files
+// CSUtils names are not shipped with this build.
+constexpr const char* kDefaultFont = "";
 
 constexpr float kFadeSeconds = 0.2f;
 constexpr int kSilverTextId = 0;
@@ -103,7 +106,7 @@ void ShopLayer::onEnter()
     engine::Node* detailNode = getChildByName("DetailNode");
     if (detailNode && !m_detailLabel) {
         if (auto* text = dynamic_cast<engine::ui::Text*>(detailNode->getChildByName("DetailTextLabel"))) {
-            engine::Label* label = engine::Label::createWithTTF("", CSUtils::getDefaultFontName(), text->getFontSize(),
+            engine::Label* label = engine::Label::createWithTTF("", kDefaultFont, text->getFontSize(),
                                                                 text->getTextAreaSize());
             label->setName("DetailTextLabel");
             label->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
@@ -324,8 +327,7 @@ void ShopLayer::showItemDetail(const engine::VariantMap& item)
     m_detailLabel->setString(Localization::getShopItemDetail(detail, Localization::getText(gold ? kGoldTextId : kSilverTextId),
                                                              engine::lookup(item, "price").asInt()));
     const ShopRules::DetailStyle style = ShopRules::getDetailStyle(detail);
-    m_detailLabel->setFontFile(CSUtils::getDefaultFontName());
-    m_detailLabel->setFontSize(style.fontSize);
+        m_detailLabel->setFontSize(style.fontSize);
     m_detailLabel->setLineHeight(style.lineHeight);
     m_detailLabel->setPosition(style.position);
 }

@@ -1,6 +1,5 @@
 #include "shop/ThemeCell.h"
 
-#include "app/CSUtils.h"
 #include "shop/ThemeRules.h"
 
 #include <engine/ui/Button.h>
@@ -9,13 +8,6 @@
 ThemeCell* ThemeCell::create()
 {
     return engine::createObject<ThemeCell>();
-}
-
-void ThemeCell::onEnter()
-{
-    tama::TamaLayer::onEnter();
-    if (auto* info = dynamic_cast<engine::ui::Text*>(findChildRecursive("InfoText")))
-        info->setFontName(CSUtils::getDefaultFontName());
 }
 
 engine::ui::Widget::ClickCallback ThemeCell::onLocateClickCallback(const std::string& callbackName)

@@ -20,8 +20,6 @@ public:
 
     static ThemeCell* create();
 
-    void onEnter() override;
-
     virtual std::function<void(engine::Node*)> getCallback() const { return m_callback; }
     virtual void setCallback(std::function<void(engine::Node*)> callback) { m_callback = std::move(callback); }
     engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;

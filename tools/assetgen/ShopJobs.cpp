@@ -227,6 +227,30 @@ Bitmap infoButton()
     });
 }
 
+// The menu's entries of the shop (an awning over a money fish) and the house themes (a picture).
+Bitmap menuItem(bool shop)
+{
+    return picture(220, 150, [shop](cairo_t* cr) {
+        pieces::panel(cr, 6, 6, 208, 138, 30, shop ? palette::kYellow : palette::kLilac, shop ? palette::kGoldDeep : palette::kPurple);
+        if (shop) {
+            for (int i = 0; i < 4; ++i)
+                draw::part(cr, [i](cairo_t* c) { draw::roundedRect(c, 40 + i * 35, 26, 35, 34, 6); }, i % 2 ? palette::kWhite : palette::kRed, {}, 0.2, 2.5);
+            pieces::moneyFish(cr, 110, 94, 80, true, -10);
+        } else {
+            draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 50, 28, 120, 90, 10); }, palette::kWhite, {}, 0.2, 3.0);
+            draw::part(cr, [](cairo_t* c) {
+                cairo_move_to(c, 60, 108);
+                cairo_line_to(c, 95, 60);
+                cairo_line_to(c, 120, 88);
+                cairo_line_to(c, 138, 70);
+                cairo_line_to(c, 160, 108);
+                cairo_close_path(c);
+            }, palette::kLeaf, {}, 0.2, 2.5);
+            draw::part(cr, [](cairo_t* c) { draw::ellipse(c, 140, 48, 10, 10); }, palette::kYellow, {}, 0.0, 2.0);
+        }
+    });
+}
+
 Bitmap purchaseBackground()
 {
     return picture(640, 1136, [](cairo_t* cr) {
@@ -302,6 +326,8 @@ void addShopJobs(Context& context, JobList& jobs)
         sink->writeImage("purchase/purchase_bg.png", purchaseBackground());
         sink->writeImage("purchase/banner.png", purchaseBanner());
         sink->writeImage("purchase/row.png", purchaseRow(5));
+        sink->writeImage("menu/item_shop.png", menuItem(true));
+        sink->writeImage("menu/item_theme.png", menuItem(false));
     });
 }
 
