@@ -558,7 +558,7 @@ void MainScene::onCameraFocus(FieldSprite* field)
 void MainScene::chargeGold()
 {
     playDecision();
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, PurchaseScene::createScene()));
+    SceneFlow::replaceWithFade(PurchaseScene::createScene());
 }
 
 void MainScene::showMenu()
@@ -579,7 +579,7 @@ void MainScene::showMap()
     playDecision();
     closeSeedPop();
     closeFoodPop();
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, MapScene::createScene()));
+    SceneFlow::replaceWithFade(MapScene::createScene());
 }
 
 void MainScene::goVarezor()
