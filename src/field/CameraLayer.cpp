@@ -3,6 +3,7 @@
 #include "album/PhotoLargeLayer.h"
 #include "album/PhotoLayer.h"
 #include "app/Display.h"
+#include "app/AlertLayer.h"
 #include "app/Audio.h"
 #include "app/TamaLayer.h"
 #include "data/GameData.h"
@@ -282,32 +283,12 @@ void CameraLayer::onPhotoTaked() {}
 
 void CameraLayer::showAlert(const std::string& text, AlertCallback callback)
 {
+    // A second alert over the first keeps the screen from darkening twice.
     const bool existed = getChildByName(tama::TamaLayer::kAlertName) != nullptr;
-    (void)existed;
-    // A plain message over a dimmed screen; a tap closes it.
-    engine::LayerColor* alert = engine::LayerColor::create(engine::Color4B(0, 0, 0, 150));
+    AlertLayer* alert = AlertLayer::show(this, text, tama::TamaLayer::kPopupZOrder, existed);
+    if (!alert)
+        return;
     alert->setName(tama::TamaLayer::kAlertName);
-    alert->setCascadeOpacityEnabled(false); // the message box stays opaque over the dimmed screen
-    const engine::Vec2 centre = Display::getCenter();
-    engine::LayerColor* box = engine::LayerColor::create(engine::Color4B(255, 250, 235, 255), 520.0f, 300.0f);
-    box->setPosition(centre.x - 260.0f, centre.y - 150.0f);
-    alert->addChild(box);
-    engine::Label* label = engine::Label::createWithTTF(text, "", 26.0f);
-    label->setDimensions(460.0f, 0.0f);
-    label->setHorizontalAlignment(engine::TextHAlignment::Center);
-    label->setTextColor(engine::Color4B(90, 58, 30, 255));
-    label->setPosition(260.0f, 150.0f);
-    box->addChild(label);
-    addChild(alert, tama::TamaLayer::kPopupZOrder);
-
-    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    listener->onTouchEnded = [alert, callback = std::move(callback)](engine::Touch*, engine::Event*) {
-        AlertCallback closing = callback;
-        alert->removeFromParent();
-        if (closing)
-            closing();
-    };
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, alert);
+    if (callback)
+        alert->setCloseCallback(std::move(callback));
 }
