@@ -188,4 +188,12 @@ TEST_F(MainSceneLandingTest, NewlyFriendlyCatsAreAnnouncedOneAfterTheOther)
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(userData->getNewFriendlyCats(), std::vector<int>{12});
     EXPECT_TRUE(notice->isVisible());
+    stepSeconds(1.0);
+    tap(engine::Vec2(320.0f, 568.0f));
+    stepSeconds(1.0);
+    EXPECT_TRUE(userData->getNewFriendlyCats().empty()) << "a tap shows the next cat";
+    EXPECT_TRUE(notice->isVisible());
+    tap(engine::Vec2(320.0f, 568.0f));
+    stepSeconds(1.0);
+    EXPECT_FALSE(notice->isVisible());
 }
