@@ -10,7 +10,8 @@
 #include <engine/core/Log.h>
 #include <engine/io/FileUtils.h>
 #include <engine/layout/LayoutLoader.h>
-#include <engine/render/RenderTexture.h>
+#include <engine/scene/Director.h>
+#include <engine/render/Image.h>
 #include <engine/render/Sprite.h>
 #include <engine/render/Texture2D.h>
 #include <engine/render/TextureCache.h>
@@ -19,6 +20,23 @@
 #include <cmath>
 
 namespace {
+
+// The pixels of `rect` (texels from the top-left corner) of the image; empty when the rectangle
+// has no pixels inside it.
+engine::Image cropImage(const engine::Image& source, const engine::Rect& rect)
+{
+    const int left = static_cast<int>(std::lround(rect.origin.x));
+    const int top = static_cast<int>(std::lround(rect.origin.y));
+    const int width = static_cast<int>(std::lround(rect.size.width));
+    const int height = static_cast<int>(std::lround(rect.size.height));
+    if (width <= 0 || height <= 0)
+        return {};
+    engine::Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, source.getPixel(left + x, top + y));
+    return image;
+}
 
 engine::Node* makePhotoLayer()
 {
@@ -107,23 +125,18 @@ void PhotoLayer::yesAction()
     const std::string directory = engine::FileUtils::getInstance().getWritablePath();
     const long now = static_cast<long>(engine::Clock::getInstance().now());
     const std::string name = tama::PhotoFileName::nextInDirectory(now, directory);
-    const engine::Size size = sprite->getContentSize();
-    engine::RenderTexture* canvas = engine::RenderTexture::create(static_cast<int>(std::lround(size.width)),
-                                                                  static_cast<int>(std::lround(size.height)));
-    engine::Sprite* copy = engine::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
-    if (name.empty() || !canvas || !copy) {
-        engine::log("PhotoLayer: the photo could not be prepared");
-        m_saving = false;
-        return;
-    }
-    copy->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-    copy->setPosition(engine::Vec2(0.0f, 0.0f));
-    // Drawn on its own: the copy is in no tree, so its world transform is its own.
-    canvas->render(copy);
+    // The picture is the sprite's rectangle of its texture, pixel for pixel (the screen image
+    // has one pixel per point), so it is copied out of the texture's image rather than drawn.
+    const engine::Image photo = cropImage(sprite->getTexture()->getImage(), sprite->getTextureRect());
+    const std::string path = directory + name;
     // A texture cached under that path belongs to an older photo of the same name.
-    engine::TextureCache::getInstance().removeTextureForKey(directory + name);
+    engine::TextureCache::getInstance().removeTextureForKey(path);
+    const bool written = !name.empty() && !photo.isEmpty() && photo.savePng(path);
+    if (!written)
+        engine::log("PhotoLayer: the photo could not be written to %s", path.c_str());
+    // Reported at the next frame, as the engine reports a saved picture.
     const engine::CallbackGuard::Watch watch = m_guard.watch();
-    canvas->saveToFile(name, [this, watch](engine::RenderTexture*, const std::string& path) {
+    engine::Director::getInstance().runOnMainThread([this, watch, path = written ? path : std::string()] {
         if (watch.expired())
             return;
         m_saving = false;
