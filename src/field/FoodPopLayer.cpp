@@ -1,9 +1,11 @@
 #include "field/FoodPopLayer.h"
 
 #include "app/Audio.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
+#include "shop/ShopScene.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
@@ -130,9 +132,7 @@ void FoodPopLayer::onGoShop(engine::Ref* /*sender*/)
 {
     tama::UserData::getInstance()->setNeedFood(true);
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    // Without a shop screen the choice that keeps the series going is to give nothing.
-    if (getItemSelectedCallback())
-        getItemSelectedCallback()(-1);
+    SceneFlow::replaceWithFade(ShopScene::createScene());
 }
 
 void FoodPopLayer::onDivide(engine::Ref* /*sender*/)
