@@ -6,6 +6,8 @@
 #include "app/GoogleAnalyticsTracker.h"
 #include "app/SceneFlow.h"
 #include "app/TamaLayer.h"
+#include "daily/LoginBonusLayer.h"
+#include "daily/NewsLayer.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/TempData.h"
@@ -364,9 +366,10 @@ void MainScene::checkLoginBonus()
         return;
     if (userData->hasLoginBonusGot(date))
         return;
-    engine::Node* bonus = loadLayoutIfPresent("main/LoginBonusLayer.csb");
+    LoginBonusLayer* bonus = LoginBonusLayer::createFromLayout();
     if (!bonus)
         return;
+    bonus->setGotCallback([this](int type) { onLoginBonusGot(type); });
     bonus->setName(kLoginBonusPopName);
     addChild(bonus, tama::TamaLayer::kPopupZOrder);
 }
@@ -420,9 +423,10 @@ void MainScene::updateNews()
 void MainScene::showNews()
 {
     playDecision();
-    engine::Node* news = loadLayoutIfPresent("main/NewsLayer.csb");
+    NewsLayer* news = NewsLayer::createFromLayout();
     if (!news)
         return;
+    news->setCallback([this] { onNewsClose(); });
     addChild(news, tama::TamaLayer::kPopupZOrder);
     Display::adjustPosition(news, false, 0.0f);
 }

@@ -2,6 +2,8 @@
 
 #include "album/AlbumScene.h"
 #include "app/Audio.h"
+#include "catalogue/CatsScene.h"
+#include "catalogue/FriendScene.h"
 #include "app/SceneFlow.h"
 #include "data/UserData.h"
 
@@ -36,6 +38,10 @@ engine::ui::Widget::ClickCallback MenuLayer::onLocateClickCallback(const std::st
         return [this](engine::Ref* sender) { close(sender); };
     if (callbackName == "showAlbums")
         return [this](engine::Ref* sender) { showAlbums(sender); };
+    if (callbackName == "showCats")
+        return [this](engine::Ref* sender) { showCats(sender); };
+    if (callbackName == "showFriends")
+        return [this](engine::Ref* sender) { showFriends(sender); };
     return {};
 }
 
@@ -59,6 +65,24 @@ void MenuLayer::showAlbums(engine::Ref* /*sender*/)
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
     delayClose();
     SceneFlow::replaceWithFade(AlbumScene::createScene());
+}
+
+void MenuLayer::showCats(engine::Ref* /*sender*/)
+{
+    if (isClosing())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    delayClose();
+    SceneFlow::replaceWithFade(CatsScene::createScene());
+}
+
+void MenuLayer::showFriends(engine::Ref* /*sender*/)
+{
+    if (isClosing())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    delayClose();
+    SceneFlow::replaceWithFade(FriendScene::createScene());
 }
 
 void MenuLayer::close(engine::Ref* /*sender*/)

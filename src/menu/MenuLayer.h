@@ -24,6 +24,9 @@ public:
     void onClick(engine::Ref* sender);
     // "showAlbums": closes the menu and opens the album (AlbumScene) through a fade.
     void showAlbums(engine::Ref* sender);
+    // "showCats", "showFriends": closes the menu and opens the cat or the friend book through a fade.
+    void showCats(engine::Ref* sender);
+    void showFriends(engine::Ref* sender);
     void close(engine::Ref* sender);
 
 private:

@@ -150,6 +150,7 @@ int main(int argc, char** argv)
     assetgen::addShopJobs(context, jobs);
     assetgen::addFieldScreenJobs(context, jobs);
     assetgen::addLandingJobs(context, jobs);
+    assetgen::addCatalogueJobs(context, jobs);
     runAll(jobs, threads);
 
     // Then one job per atlas: packing and compressing are the slow part.
