@@ -2,9 +2,9 @@
 
 #include "album/AlbumScene.h"
 #include "app/Audio.h"
+#include "app/SceneFlow.h"
 #include "catalogue/CatsScene.h"
 #include "catalogue/FriendScene.h"
-#include "app/SceneFlow.h"
 #include "data/UserData.h"
 
 #include <engine/layout/LayoutLoader.h>
