@@ -276,15 +276,15 @@ Bitmap paintBackButton()
 // The menu's entries for the two books: a cat face and a crown on a book.
 Bitmap paintMenuEntry(bool friends)
 {
-    return picture(220, 150, [friends](cairo_t* cr) {
-        rounded(cr, 6, 6, 208, 138, 30, friends ? palette::kLilac : palette::kSand);
-        rounded(cr, 70, 26, 80, 98, 8, palette::kWhite, 3.0);
+    return picture(220, 110, [friends](cairo_t* cr) {
+        rounded(cr, 6, 6, 208, 98, 30, friends ? palette::kLilac : palette::kSand);
+        rounded(cr, 76, 14, 68, 82, 8, palette::kWhite, 3.0);
         if (friends)
             draw::part(cr, [](cairo_t* c) {
-                draw::roundedPolygon(c, {{84, 98}, {82, 58}, {98, 76}, {110, 50}, {122, 76}, {138, 58}, {136, 98}}, 3);
+                draw::roundedPolygon(c, {{88, 78}, {86, 44}, {100, 60}, {110, 36}, {120, 60}, {134, 44}, {132, 78}}, 3);
             }, palette::kGold, {}, 0.6, 3.0);
         else
-            pieces::paw(cr, 110, 76, 54, palette::kOrange);
+            pieces::paw(cr, 110, 56, 46, palette::kOrange);
     });
 }
 
