@@ -3,6 +3,7 @@
 #include "Draw.h"
 
 #include <array>
+#include <iterator>
 
 namespace assetgen {
 
@@ -172,9 +173,17 @@ std::string describeLook(const CatLook& look)
 {
     static const char* const kPatterns[] = {"solid", "tabby", "calico", "tuxedo", "points", "spots",
                                             "socks", "bicolor", "starry", "rainbow", "panda"};
+    // In the order of CatExtra.
+    static const char* const kExtras[] = {
+        "",         "ribbon",   "bell",     "flower",  "scarf",     "crown",        "halo",      "night cap",
+        "raincoat", "sailor",   "frog hood", "glasses", "moustache", "sakura",      "earmuffs",  "penguin",
+        "octopus",  "jellyfish", "cape",    "coral",   "shell",     "dolphin",      "mermaid",   "lantern",
+        "ryugu",    "wheat",    "balloon",  "sushi",   "teruteru",  "ninja",        "ghost",     "kappa",
+        "tengu",    "gem",      "coelacanth", "divine", "maneki",   "daruma"};
     std::string text = kPatterns[static_cast<int>(look.pattern)];
-    if (look.extra != CatExtra::None)
-        text += " +" + std::to_string(static_cast<int>(look.extra));
+    const auto extra = static_cast<std::size_t>(look.extra);
+    if (look.extra != CatExtra::None && extra < std::size(kExtras))
+        text += std::string(" + ") + kExtras[extra];
     return text;
 }
 
