@@ -762,6 +762,14 @@ void CatAccessoryPainter::paintOnHead(cairo_t* cr, const CatGeometry& g, const C
         }
         break;
     }
+    case CatExtra::Ghost: {
+        // The ghost's white forehead triangle on its band.
+        draw::part(cr, [&](cairo_t* c) { draw::roundedRect(c, -rx * 0.62, -ry * 0.74, rx * 1.24, 7.0, 3.5); }, palette::kWhite, {}, 0.0,
+                   g.detail);
+        draw::part(cr, [&](cairo_t* c) { draw::roundedPolygon(c, {{-15.0, -ry * 0.66}, {0.0, -ry * 0.66 - 24.0}, {15.0, -ry * 0.66}}, 3.0); },
+                   palette::kWhite, {}, 0.3, g.detail);
+        break;
+    }
     case CatExtra::KappaPlate: {
         for (int i = 0; i < 9; ++i) {
             const double a = kPi + i * kPi / 8.0;
