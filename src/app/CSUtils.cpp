@@ -2,6 +2,7 @@
 
 #include "data/UserData.h"
 
+#include <engine/core/Log.h>
 #include <engine/text/Label.h>
 #include <engine/ui/Text.h>
 
@@ -43,5 +44,29 @@ engine::Label* CSUtils::replaceLabel(engine::ui::Text* text, const engine::Color
     engine::Node* parent = text->getParent();
     parent->addChild(label, text->getLocalZOrder());
     text->removeFromParent();
+    return label;
+}
+
+engine::Label* CSUtils::replaceLabel(engine::Node* parent, engine::ui::Text* text, bool outline, engine::Color4B color)
+{
+    if (!parent || !text || text->getParent() != parent) {
+        engine::log("CSUtils: replaceLabel needs a text widget and its parent");
+        return nullptr;
+    }
+    const engine::Size area = text->getContentSize();
+    engine::Label* label = engine::Label::createWithTTF(text->getString(), getDefaultFontName(), text->getFontSize());
+    label->setAnchorPoint(text->getAnchorPoint());
+    label->setPosition(text->getPosition());
+    label->setDimensions(area.width + kReplacedLabelExtraWidth, area.height);
+    label->setHorizontalAlignment(text->getTextHorizontalAlignment());
+    label->setVerticalAlignment(text->getTextVerticalAlignment());
+    if (outline)
+        label->enableOutline(color, kReplacedLabelOutlineWidth);
+    else
+        label->setTextColor(text->getTextColor());
+    const std::string name = text->getName();
+    const int zOrder = text->getLocalZOrder();
+    text->removeFromParentAndCleanup(true);
+    parent->addChild(label, zOrder, name);
     return label;
 }

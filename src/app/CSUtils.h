@@ -4,13 +4,15 @@
 
 namespace engine {
 class Label;
+class Node;
 namespace ui {
 class Text;
 } // namespace ui
 } // namespace engine
 
-// Text helpers for layouts: the TrueType font of the player's language. Stateless; main thread
-// only (reads tama::UserData).
+// Text helpers for layouts: the TrueType font of the player's language and the replacement of a
+// layout's text widget by a TrueType label in it. Stateless; main thread only (reads
+// tama::UserData).
 class CSUtils {
 public:
     static constexpr const char* kJapaneseFont = "fonts/keifont.ttf";
@@ -27,4 +29,15 @@ public:
     // given colour and with the given line height (points; 0 keeps the font's). The text is
     // removed. nullptr, and nothing changed, for a text without a parent.
     static engine::Label* replaceLabel(engine::ui::Text* text, const engine::Color4B& color, float lineHeight);
+
+    // Replaces the text widget `text` (a child of `parent`) by a label in the language's font
+    // with the widget's string, font size, anchor, position, name and alignments, laid out in
+    // the widget's size widened by 20 points. With `outline` the label gets an outline of
+    // `color`, 3 points wide; otherwise it takes the widget's text colour. The widget is removed
+    // (with clean-up). The label (kept by `parent`), or nullptr when either is missing or the
+    // widget is not a child of `parent`.
+    static engine::Label* replaceLabel(engine::Node* parent, engine::ui::Text* text, bool outline,
+                                       engine::Color4B color);
+    static constexpr float kReplacedLabelExtraWidth = 20.0f;
+    static constexpr float kReplacedLabelOutlineWidth = 3.0f;
 };

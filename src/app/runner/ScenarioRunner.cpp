@@ -13,6 +13,7 @@
 #include <engine/events/EventTouch.h>
 #include <engine/io/FileUtils.h>
 #include <engine/io/KeyValueStore.h>
+#include <engine/layout/LayoutLoader.h>
 #include <engine/media/AudioEngine.h>
 #include <engine/net/HttpClient.h>
 #include <engine/render/ScreenCapture.h>
@@ -90,12 +91,18 @@ ScenarioRunner::ScenarioRunner(const Options& options, Scenario scenario)
         if (m_options.strictAssets && namesMissingAsset(line))
             m_assetMisses.push_back(line);
     });
+    // Every problem of a layout (a missing image or nested layout among them) counts as well.
+    if (m_options.strictAssets)
+        engine::LayoutLoader::getInstance().setStrictMode(
+            [this](const std::string& problem) { m_assetMisses.push_back(problem); });
 }
 
 ScenarioRunner::~ScenarioRunner()
 {
     engine::HttpClient::getInstance().shutdown();
     engine::Director::getInstance().reset();
+    if (m_options.strictAssets)
+        engine::LayoutLoader::getInstance().setStrictMode({});
     m_renderer.reset();
     engine::setLogSink(m_previousSink);
 }
