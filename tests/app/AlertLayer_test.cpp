@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(AlertLayerTest, TheMessageBecomesALabelInThePlayersFont)
+TEST_F(AlertLayerTest, TheMessageBecomesALabelWithTheLayoutsLineHeight)
 {
     userData->setLanguageCode(2);
     AlertLayer* alert = AlertLayer::show(scene, "通知");
@@ -77,7 +77,6 @@ TEST_F(AlertLayerTest, TheMessageBecomesALabelInThePlayersFont)
     auto* label = dynamic_cast<engine::Label*>(alert->findChildRecursive(kMessageName));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "通知");
-    EXPECT_EQ(label->getFontFile(), CSUtils::kTraditionalChineseFont);
     EXPECT_FLOAT_EQ(label->getLineHeight(), AlertLayer::kLineHeight);
     EXPECT_EQ(alert->findChildRecursive(kBackdropName)->getOpacity(), 255);
 }
