@@ -188,7 +188,7 @@ TEST_F(UnzipperTest, PasswordIsNeededExactlyForEncryptedEntries)
 
     Unzipper wrong(path("locked.zip"), "wrong");
     EXPECT_FALSE(wrong.extract(path("out")));
-    EXPECT_EQ(wrong.error(), "Error -106 opening internal file 'secret.txt' in zip");
+    EXPECT_TRUE(ziptest::isWrongPasswordError(wrong.error(), "secret.txt"));
 
     Unzipper none(path("locked.zip"));
     EXPECT_FALSE(none.extract(path("out")));

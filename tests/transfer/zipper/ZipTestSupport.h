@@ -16,6 +16,18 @@ namespace ziptest {
 
 namespace fs = std::filesystem;
 
+// A wrong password is caught by the entry's check byte, except once in 256 times (the encryption
+// header is random): then the damaged stream fails a little later under the other wording of the
+// same opening error. Either is the refusal.
+inline ::testing::AssertionResult isWrongPasswordError(const std::string& error, const std::string& name)
+{
+    const std::string tail = " file '" + name + "' in zip";
+    if (error == "Error -106 opening internal" + tail ||
+        (error.rfind("Error ", 0) == 0 && error.find(" openinginternal" + tail) != std::string::npos))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a wrong-password error: " << error;
+}
+
 // A fresh directory under the build tree for one test, removed afterwards.
 class TempDirTest : public ::testing::Test {
 protected:

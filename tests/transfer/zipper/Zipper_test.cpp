@@ -256,7 +256,7 @@ TEST_F(ZipperTest, StreamArchiveRoundTripsWithAPassword)
     Unzipper wrong(sameArchive, "nope");
     std::vector<unsigned char> bytes;
     EXPECT_FALSE(wrong.extractEntryToMemory("secret.txt", bytes));
-    EXPECT_EQ(wrong.error(), "Error -106 opening internal file 'secret.txt' in zip");
+    EXPECT_TRUE(ziptest::isWrongPasswordError(wrong.error(), "secret.txt"));
 }
 
 TEST_F(ZipperTest, PasswordEntriesRoundTripForEveryCompression)
