@@ -153,7 +153,7 @@ std::optional<FontLocation> FontCache::resolveFont(const std::string& fontName, 
         if (match) {
             location = locationOf(match);
             if (location && !fontName.empty()) {
-                log("text: font '%s' is not in the search paths; using %s (%s) for language '%s'", fontName.c_str(),
+                log("text: font '%s' is not shipped; fontconfig gives %s (%s) for language '%s'", fontName.c_str(),
                     familyOf(match).c_str(), location->path.c_str(), language.c_str());
             }
             FcPatternDestroy(match);

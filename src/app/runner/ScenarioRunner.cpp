@@ -39,10 +39,12 @@ namespace {
 
 using engine::EventTouch;
 
-// Lines the engine and the game write when an asset the game asked for is not there.
+// Lines the engine and the game write when an asset the game asked for is not there. A font the
+// game names but does not ship is not among them when fontconfig finds one for its language; only
+// a font found nowhere is.
 constexpr const char* kAssetMissPatterns[] = {
     "is not in the search paths", "cannot find image", "cannot load atlas", "property list",
-    "lacks the sprite frame", "missing sprite frame", "cannot open font",
+    "lacks the sprite frame", "missing sprite frame", "cannot open font", "text: no font for",
 };
 
 bool namesMissingAsset(const std::string& line)
