@@ -1,6 +1,7 @@
 #include "field/SeedPopLayer.h"
 
 #include "app/Audio.h"
+#include "app/GestureLayer.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
 
@@ -9,6 +10,7 @@
 #include <engine/actions/ActionInterval.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/Sprite.h>
+#include <engine/ui/Text.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,6 +50,10 @@ engine::ui::Widget::ClickCallback SeedPopLayer::onLocateClickCallback(const std:
         return [this](engine::Ref* sender) { onClick(sender); };
     if (callbackName == "close")
         return [this](engine::Ref* sender) { close(sender); };
+    if (callbackName == "next")
+        return [this](engine::Ref* sender) { next(sender); };
+    if (callbackName == "previous")
+        return [this](engine::Ref* sender) { previous(sender); };
     return {};
 }
 
@@ -56,7 +62,63 @@ void SeedPopLayer::onEnter()
     TamaLayer::onEnter();
     m_items = loadItems();
     m_selectedIndex = -1;
+    if (m_page >= getPageCount())
+        m_page = 0;
     showPage(m_page);
+    const bool severalPages = m_items.size() > static_cast<std::size_t>(kPanelsPerPage);
+    for (const char* name : {"PreviousButton", "NextButton"}) {
+        if (engine::Node* arrow = findChildRecursive(name))
+            arrow->setVisible(severalPages);
+    }
+    updatePageNumber();
+    engine::Node* gestureNode = findChildRecursive("GestureNode");
+    if (gestureNode && !gestureNode->getChildByName(GestureLayer::kName)) {
+        GestureLayer* gestures = GestureLayer::create();
+        gestures->setName(GestureLayer::kName);
+        gestures->setContentSize(gestureNode->getContentSize());
+        gestures->setSwipeCallback([this](int direction) {
+            if (direction == GestureLayer::kSwipeLeft)
+                next(nullptr);
+            else if (direction == GestureLayer::kSwipeRight)
+                previous(nullptr);
+        });
+        gestureNode->addChild(gestures);
+    }
+}
+
+int SeedPopLayer::getPageCount() const
+{
+    if (m_items.empty())
+        return 1;
+    return static_cast<int>((m_items.size() - 1) / kPanelsPerPage) + 1;
+}
+
+void SeedPopLayer::updatePageNumber()
+{
+    if (auto* text = dynamic_cast<engine::ui::Text*>(findChildRecursive("PageNumberText")))
+        text->setString(std::to_string(m_page + 1) + "/" + std::to_string(getPageCount()));
+}
+
+void SeedPopLayer::next(engine::Ref* /*sender*/)
+{
+    const int pages = getPageCount();
+    if (pages <= 1)
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    m_selectedIndex = -1;
+    showPage((m_page + 1) % pages);
+    updatePageNumber();
+}
+
+void SeedPopLayer::previous(engine::Ref* /*sender*/)
+{
+    const int pages = getPageCount();
+    if (pages <= 1)
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    m_selectedIndex = -1;
+    showPage((m_page + pages - 1) % pages);
+    updatePageNumber();
 }
 
 engine::VariantList SeedPopLayer::loadItems() const
@@ -93,6 +155,8 @@ void SeedPopLayer::onClick(engine::Ref* sender)
 {
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (!node)
+        return;
+    if (GestureLayer::consumeSwipedClick(findChildRecursive("GestureNode")))
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
     m_selectedIndex = std::atoi(node->getUserData().c_str()) - 1;

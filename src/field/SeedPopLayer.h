@@ -13,7 +13,9 @@
 // and then touching or dragging over empty fields plants it. Made by the layout loader from
 // "main/top_menu/SeedPopLayer.csb" (reader "SeedPopLayerReader") with the panels "Node1" …
 // "Node4" (each a button whose custom property is its slot 1-4, with a "ThumbnailSprite") and
-// "CloseButton"; layout callbacks "onClick" and "close". Main thread only.
+// "CloseButton", "PreviousButton", "NextButton", "PageNumberText" ("page/pages") and
+// "GestureNode" (a swipe left over it turns to the next page, right to the previous one); layout
+// callbacks "onClick", "next", "previous" and "close". Main thread only.
 class SeedPopLayer : public tama::TamaLayer, public engine::CallbackHandler {
 public:
     using RewardVideoCallback = std::function<void(const engine::Vec2&)>;
@@ -43,6 +45,13 @@ public:
 
     void onClick(engine::Ref* sender);
     void close(engine::Ref* sender);
+    // With more than one page: the next / previous page, wrapping round at either end; the
+    // choice is dropped.
+    void next(engine::Ref* sender);
+    void previous(engine::Ref* sender);
+    // 1 for an empty list, else one page per four entries begun.
+    int getPageCount() const;
+    void updatePageNumber();
 
     const engine::VariantList& getItems() const { return m_items; }
     int getPage() const { return m_page; }

@@ -334,3 +334,82 @@ TEST_F(MainSceneTest, LeavingTheSceneSavesTheFields)
 }
 
 } // namespace
+
+namespace {
+
+std::string pageText(engine::Node* popup)
+{
+    auto* text = dynamic_cast<engine::ui::Text*>(popup->findChildRecursive("PageNumberText"));
+    return text ? text->getString() : "<none>";
+}
+
+bool visible(engine::Node* popup, const char* name)
+{
+    engine::Node* node = popup->findChildRecursive(name);
+    return node && node->isVisible();
+}
+
+} // namespace
+
+TEST_F(MainSceneTest, SeedPopupPagesOfFourWithArrowsThatWrapRound)
+{
+    struct Case {
+        int friendlyCats;
+        int pages;
+    };
+    for (const Case& c : {Case{1, 1}, Case{4, 1}, Case{5, 2}, Case{8, 2}, Case{9, 3}}) {
+        SCOPED_TRACE("friendly cats " + std::to_string(c.friendlyCats));
+        enterMainScene();
+        for (int id = 1; id <= c.friendlyCats; ++id)
+            userData->addCatCropNumber(id, 1000);
+        tap(fieldPoint(1));
+        SeedPopLayer* popup = seedPop();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->getItems().size(), static_cast<std::size_t>(c.friendlyCats));
+        EXPECT_EQ(popup->getPageCount(), c.pages);
+        EXPECT_EQ(pageText(popup), "1/" + std::to_string(c.pages));
+        EXPECT_EQ(visible(popup, "PreviousButton"), c.pages > 1);
+        EXPECT_EQ(visible(popup, "NextButton"), c.pages > 1);
+
+        popup->previous(nullptr);
+        EXPECT_EQ(popup->getPage(), c.pages - 1) << "previous on the first page goes to the last";
+        EXPECT_EQ(pageText(popup), std::to_string(c.pages) + "/" + std::to_string(c.pages));
+        popup->next(nullptr);
+        EXPECT_EQ(popup->getPage(), 0) << "next on the last page goes back to the first";
+        if (c.pages > 1) {
+            // The last page shows only the cats that are left.
+            popup->previous(nullptr);
+            const int onLastPage = c.friendlyCats - (c.pages - 1) * SeedPopLayer::kPanelsPerPage;
+            for (int slot = 1; slot <= SeedPopLayer::kPanelsPerPage; ++slot)
+                EXPECT_EQ(visible(popup, ("Node" + std::to_string(slot)).c_str()), slot <= onLastPage) << slot;
+        }
+        mainScene->closeSeedPop();
+        for (int id = 1; id <= c.friendlyCats; ++id)
+            userData->addCatCropNumber(id, -1000);
+    }
+}
+
+TEST_F(MainSceneTest, SwipingOverTheSeedPanelsTurnsThePageWithoutChoosingACat)
+{
+    enterMainScene();
+    for (int id = 1; id <= 5; ++id)
+        userData->addCatCropNumber(id, 1000);
+    tap(fieldPoint(1));
+    SeedPopLayer* popup = seedPop();
+    ASSERT_NE(popup, nullptr);
+    const engine::Vec2 start = centreOf(popup->findChildRecursive("Node3"));
+    drag({start, start + engine::Vec2(-80.0f, 0.0f), start + engine::Vec2(-200.0f, 0.0f)});
+    EXPECT_EQ(popup->getPage(), 1);
+    EXPECT_EQ(pageText(popup), "2/2");
+    EXPECT_EQ(popup->getSelectedIndex(), -1);
+    EXPECT_EQ(mainScene->getSelectedSeedId(), 0);
+
+    drag({start, start + engine::Vec2(80.0f, 0.0f), start + engine::Vec2(200.0f, 0.0f)});
+    EXPECT_EQ(popup->getPage(), 0);
+    EXPECT_EQ(mainScene->getSelectedSeedId(), 0);
+
+    // A plain tap still chooses.
+    tap(start);
+    EXPECT_EQ(popup->getSelectedIndex(), 2);
+    EXPECT_NE(mainScene->getSelectedSeedId(), 0);
+}
