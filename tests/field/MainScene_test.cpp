@@ -10,6 +10,7 @@
 #include "field/FieldSprite.h"
 #include "field/HeaderLayer.h"
 #include "field/MainScene.h"
+#include "field/FoodPopLayer.h"
 #include "field/SeedPopLayer.h"
 
 #include <engine/core/Clock.h>
@@ -412,4 +413,31 @@ TEST_F(MainSceneTest, SwipingOverTheSeedPanelsTurnsThePageWithoutChoosingACat)
     tap(start);
     EXPECT_EQ(popup->getSelectedIndex(), 2);
     EXPECT_NE(mainScene->getSelectedSeedId(), 0);
+}
+
+TEST_F(MainSceneTest, TheFoodPopupPagesAndSwipesLikeTheSeedPopup)
+{
+    enterMainScene();
+    for (int id = 1; id <= 40 && userData->getFoods().size() < 5; ++id)
+        userData->addItemNumber(id, 1);
+    ASSERT_EQ(userData->getFoods().size(), 5u);
+    FoodPopLayer* popup = FoodPopLayer::createFromLayout();
+    ASSERT_NE(popup, nullptr);
+    mainScene->addChild(popup, tama::TamaLayer::kPopupZOrder);
+    EXPECT_EQ(pageText(popup), "1/2");
+    EXPECT_TRUE(visible(popup, "PreviousButton"));
+    EXPECT_TRUE(visible(popup, "NextButton"));
+    int chosen = 0;
+    popup->setItemSelectedCallback([&chosen](int id) { chosen = id; });
+
+    const engine::Vec2 start = centreOf(popup->findChildRecursive("Node2"));
+    drag({start, start + engine::Vec2(-80.0f, 0.0f), start + engine::Vec2(-200.0f, 0.0f)});
+    EXPECT_EQ(pageText(popup), "2/2");
+    EXPECT_EQ(chosen, 0);
+    EXPECT_TRUE(visible(popup, "Node1"));
+    EXPECT_FALSE(visible(popup, "Node2")) << "the second page holds the fifth food only";
+    tap(centreOf(popup->findChildRecursive("NextButton")));
+    EXPECT_EQ(pageText(popup), "1/2");
+    tap(start);
+    EXPECT_EQ(chosen, engine::lookup(userData->getFoods()[1].asMap(), "id").asInt());
 }
