@@ -3,6 +3,7 @@
 #include "app/Audio.h"
 #include "app/GestureLayer.h"
 #include "data/GameData.h"
+#include "data/Localization.h"
 #include "data/UserData.h"
 
 #include <engine/actions/ActionComposite.h>
@@ -61,6 +62,10 @@ void SeedPopLayer::onEnter()
 {
     TamaLayer::onEnter();
     m_items = loadItems();
+    if (auto* none = dynamic_cast<engine::ui::Text*>(findChildRecursive("NoItemText"))) {
+        none->setString(Localization::getNoSeed());
+        none->setVisible(m_items.empty());
+    }
     m_selectedIndex = -1;
     if (m_page >= getPageCount())
         m_page = 0;

@@ -371,6 +371,7 @@ TEST_F(MainSceneTest, SeedPopupPagesOfFourWithArrowsThatWrapRound)
         EXPECT_EQ(pageText(popup), "1/" + std::to_string(c.pages));
         EXPECT_EQ(visible(popup, "PreviousButton"), c.pages > 1);
         EXPECT_EQ(visible(popup, "NextButton"), c.pages > 1);
+        EXPECT_FALSE(visible(popup, "NoItemText"));
 
         popup->previous(nullptr);
         EXPECT_EQ(popup->getPage(), c.pages - 1) << "previous on the first page goes to the last";
@@ -440,4 +441,22 @@ TEST_F(MainSceneTest, TheFoodPopupPagesAndSwipesLikeTheSeedPopup)
     EXPECT_EQ(pageText(popup), "1/2");
     tap(start);
     EXPECT_EQ(chosen, engine::lookup(userData->getFoods()[1].asMap(), "id").asInt());
+}
+
+TEST_F(MainSceneTest, WithNoCatToSendTheSeedPopupSaysSoOnASinglePage)
+{
+    userData->setSeedIdForField(2, kStarter);
+    enterMainScene();
+    tap(fieldPoint(1));
+    SeedPopLayer* popup = seedPop();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->getItems().empty());
+    EXPECT_EQ(pageText(popup), "1/1");
+    EXPECT_TRUE(visible(popup, "NoItemText"));
+    EXPECT_FALSE(visible(popup, "PreviousButton"));
+    EXPECT_FALSE(visible(popup, "NextButton"));
+    popup->next(nullptr);
+    EXPECT_EQ(popup->getPage(), 0);
+    for (int slot = 1; slot <= SeedPopLayer::kPanelsPerPage; ++slot)
+        EXPECT_FALSE(visible(popup, ("Node" + std::to_string(slot)).c_str())) << slot;
 }
