@@ -7,6 +7,7 @@
 #include "data/UserData.h"
 
 #include <engine/actions/ActionComposite.h>
+#include <engine/core/Clock.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/layout/LayoutLoader.h>
@@ -89,6 +90,13 @@ void SeedPopLayer::onEnter()
         });
         gestureNode->addChild(gestures);
     }
+}
+
+bool SeedPopLayer::isVideoAdEnabled()
+{
+    const long paid = tama::UserData::getInstance()->getTimeForShopVideoAd();
+    const long now = static_cast<long>(engine::Clock::getInstance().now());
+    return paid == 0 || paid > now || now - paid >= kVideoAdIntervalSeconds;
 }
 
 int SeedPopLayer::getPageCount() const

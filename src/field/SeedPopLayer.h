@@ -49,6 +49,11 @@ public:
     // choice is dropped.
     void next(engine::Ref* sender);
     void previous(engine::Ref* sender);
+    // The reward video pays once per ten minutes: true when it never paid, when the time it
+    // paid lies in the future (the device clock was set back), or at least 600 s ago.
+    static bool isVideoAdEnabled();
+    static constexpr long kVideoAdIntervalSeconds = 600;
+
     // 1 for an empty list, else one page per four entries begun.
     int getPageCount() const;
     void updatePageNumber();

@@ -460,3 +460,20 @@ TEST_F(MainSceneTest, WithNoCatToSendTheSeedPopupSaysSoOnASinglePage)
     for (int slot = 1; slot <= SeedPopLayer::kPanelsPerPage; ++slot)
         EXPECT_FALSE(visible(popup, ("Node" + std::to_string(slot)).c_str())) << slot;
 }
+
+TEST_F(MainSceneTest, TheSeedPopupRewardVideoPaysAtMostOncePerTenMinutes)
+{
+    const long now = 1'700'000'000;
+    engine::Clock::getInstance().setFixedTime(static_cast<double>(now));
+    struct Case {
+        const char* name;
+        long paidAt;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"never paid", 0, true}, Case{"just now", now, false},
+                          Case{"599 s ago", now - 599, false}, Case{"600 s ago", now - 600, true},
+                          Case{"in the future (clock set back)", now + 30, true}}) {
+        userData->setTimeForShopVideoAd(c.paidAt);
+        EXPECT_EQ(SeedPopLayer::isVideoAdEnabled(), c.enabled) << c.name;
+    }
+}
