@@ -2,6 +2,7 @@
 
 #include "app/Audio.h"
 #include "app/GestureLayer.h"
+#include "app/GoogleAnalyticsTracker.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
@@ -97,6 +98,58 @@ bool SeedPopLayer::isVideoAdEnabled()
     const long paid = tama::UserData::getInstance()->getTimeForShopVideoAd();
     const long now = static_cast<long>(engine::Clock::getInstance().now());
     return paid == 0 || paid > now || now - paid >= kVideoAdIntervalSeconds;
+}
+
+void SeedPopLayer::onVideoAdResult(int code)
+{
+    engine::Node* button = findChildRecursive("VideoAdButton");
+    engine::Node* present = findChildRecursive("Present");
+    tama::UserData* userData = tama::UserData::getInstance();
+    const long now = static_cast<long>(engine::Clock::getInstance().now());
+    switch (code) {
+    case 3:
+        tama::Audio::getInstance()->pauseBgm();
+        tama::GoogleAnalyticsTracker::sendScreen("SHOP_VIDEO_AD_START");
+        break;
+    case 5:
+        if (button)
+            button->setVisible(false);
+        if (present)
+            present->setVisible(true);
+        userData->setTimeForShopVideoAd(now);
+        userData->addGold(2);
+        m_rewarded = true;
+        break;
+    case 6:
+        tama::GoogleAnalyticsTracker::sendScreen("SHOP_VIDEO_AD_CLICK");
+        break;
+    case 7:
+        tama::Audio::getInstance()->resumeBgm();
+        if (!m_rewarded)
+            break;
+        m_rewarded = false;
+        if (m_rewardVideoCallback) {
+            const engine::Vec2 from = button && button->getParent()
+                                          ? button->getParent()->convertToWorldSpace(button->getPosition())
+                                          : convertToWorldSpace(engine::Vec2(getContentSize().width / 2.0f,
+                                                                             getContentSize().height / 2.0f));
+            m_rewardVideoCallback(from);
+        }
+        if (present) {
+            present->setVisible(false);
+            present->setOpacity(255);
+        }
+        break;
+    case 0:
+    case 9:
+        tama::Audio::getInstance()->resumeBgm();
+        if (button)
+            button->setVisible(false);
+        userData->setTimeForShopVideoAd(now);
+        break;
+    default:
+        break;
+    }
 }
 
 int SeedPopLayer::getPageCount() const

@@ -54,6 +54,12 @@ public:
     static bool isVideoAdEnabled();
     static constexpr long kVideoAdIntervalSeconds = 600;
 
+    // What the reward video reports (3 started, 5 reward granted, 6 clicked, 7 closed, 0 and 9
+    // failed; others are ignored). The 2 gold are paid and saved at 5; the fish fly from the
+    // video button through the reward-video callback once the video has closed (7).
+    void onVideoAdResult(int code);
+    bool isRewarded() const { return m_rewarded; }
+
     // 1 for an empty list, else one page per four entries begun.
     int getPageCount() const;
     void updatePageNumber();
@@ -79,4 +85,5 @@ private:
     int m_selectedIndex = -1;
     std::vector<int> m_jumpingQueue;
     bool m_closingPopup = false;
+    bool m_rewarded = false;
 };

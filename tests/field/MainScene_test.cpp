@@ -477,3 +477,41 @@ TEST_F(MainSceneTest, TheSeedPopupRewardVideoPaysAtMostOncePerTenMinutes)
         EXPECT_EQ(SeedPopLayer::isVideoAdEnabled(), c.enabled) << c.name;
     }
 }
+
+TEST_F(MainSceneTest, SeedPopupRewardVideoResultsPayOnceAndFlyTheFishAfterTheVideoCloses)
+{
+    const long now = 1'700'000'000;
+    engine::Clock::getInstance().setFixedTime(static_cast<double>(now));
+    enterMainScene();
+    tap(fieldPoint(1));
+    SeedPopLayer* popup = seedPop();
+    ASSERT_NE(popup, nullptr);
+    int flights = 0;
+    popup->setRewardVideoCallback([&flights](const engine::Vec2&) { ++flights; });
+    const int gold = userData->getGold();
+
+    struct Step {
+        int code;
+        int gold;    // paid so far
+        int flights; // fish flights so far
+        long paidAt;
+    };
+    for (const Step& s : {Step{2, 0, 0, 0}, Step{3, 0, 0, 0}, Step{6, 0, 0, 0}, Step{42, 0, 0, 0},
+                          Step{5, 2, 0, now}, Step{7, 2, 1, now}, Step{7, 2, 1, now}}) {
+        popup->onVideoAdResult(s.code);
+        SCOPED_TRACE("code " + std::to_string(s.code));
+        EXPECT_EQ(userData->getGold(), gold + s.gold);
+        EXPECT_EQ(flights, s.flights) << "a second close never pays twice";
+        EXPECT_EQ(userData->getTimeForShopVideoAd(), s.paidAt);
+    }
+    EXPECT_FALSE(popup->isRewarded());
+
+    // A failed video pays nothing but still waits ten minutes.
+    engine::Clock::getInstance().setFixedTime(static_cast<double>(now + 700));
+    for (int code : {0, 9}) {
+        userData->setTimeForShopVideoAd(0);
+        popup->onVideoAdResult(code);
+        EXPECT_EQ(userData->getTimeForShopVideoAd(), now + 700) << code;
+        EXPECT_EQ(userData->getGold(), gold + 2) << code;
+    }
+}
