@@ -28,7 +28,7 @@ public:
 
     // The shop comes later in the game's life: until it exists this closes the popup like the
     // no-food choice would not, and remembers that food was wanted.
-    void onGoShop(engine::Ref* sender);
+    void onGoShop(engine::Ref* sender) override;
     // The no-food choice, reported as id -1.
     void onDivide(engine::Ref* sender);
 

@@ -53,6 +53,8 @@ engine::ui::Widget::ClickCallback SeedPopLayer::onLocateClickCallback(const std:
         return [this](engine::Ref* sender) { onClick(sender); };
     if (callbackName == "close")
         return [this](engine::Ref* sender) { close(sender); };
+    if (callbackName == "onGoShop")
+        return [this](engine::Ref* sender) { onGoShop(sender); };
     if (callbackName == "next")
         return [this](engine::Ref* sender) { next(sender); };
     if (callbackName == "previous")
@@ -98,6 +100,13 @@ bool SeedPopLayer::isVideoAdEnabled()
     const long paid = tama::UserData::getInstance()->getTimeForShopVideoAd();
     const long now = static_cast<long>(engine::Clock::getInstance().now());
     return paid == 0 || paid > now || now - paid >= kVideoAdIntervalSeconds;
+}
+
+void SeedPopLayer::onGoShop(engine::Ref* /*sender*/)
+{
+    engine::RefPtr<SeedPopLayer> self(this);
+    tama::VideoAdHelper::showRewardVideoAd(
+        new SeedPopVideoAdCallback([self](tama::_rewardVideoResultType result) { self->onVideoAdResult(result); }));
 }
 
 void SeedPopLayer::onVideoAdResult(int code)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TamaLayer.h"
+#include "app/VideoAdHelper.h"
 
 #include <engine/core/Variant.h>
 #include <engine/layout/CallbackHandler.h>
@@ -8,6 +9,23 @@
 
 #include <functional>
 #include <vector>
+
+// Hands every result of one reward video to a function (the seed popup's onVideoAdResult).
+class SeedPopVideoAdCallback : public tama::RewardVideoCallback {
+public:
+    explicit SeedPopVideoAdCallback(std::function<void(tama::_rewardVideoResultType)> forward)
+        : m_forward(std::move(forward))
+    {
+    }
+    void onResult(tama::_rewardVideoResultType result) override
+    {
+        if (m_forward)
+            m_forward(result);
+    }
+
+private:
+    std::function<void(tama::_rewardVideoResultType)> m_forward;
+};
 
 // The seed popup above the fields: the player's idle friendly cats, four to a page; choosing one
 // and then touching or dragging over empty fields plants it. Made by the layout loader from
@@ -58,6 +76,9 @@ public:
     // failed; others are ignored). The 2 gold are paid and saved at 5; the fish fly from the
     // video button through the reward-video callback once the video has closed (7).
     void onVideoAdResult(int code);
+    // The reward-video button ("onGoShop" in the seed layout): shows a video whose results come
+    // back to onVideoAdResult. The popup is kept alive until the video's last result.
+    virtual void onGoShop(engine::Ref* sender);
     bool isRewarded() const { return m_rewarded; }
 
     // 1 for an empty list, else one page per four entries begun.

@@ -515,3 +515,21 @@ TEST_F(MainSceneTest, SeedPopupRewardVideoResultsPayOnceAndFlyTheFishAfterTheVid
         EXPECT_EQ(userData->getGold(), gold + 2) << code;
     }
 }
+
+TEST_F(MainSceneTest, TheSeedPopupsVideoButtonHandsTheVideosResultsToThePopup)
+{
+    enterMainScene();
+    tap(fieldPoint(1));
+    SeedPopLayer* popup = seedPop();
+    ASSERT_NE(popup, nullptr);
+    const int gold = userData->getGold();
+    popup->onGoShop(nullptr);
+    ASSERT_NE(tama::VideoAdHelper::getCallback(), nullptr);
+    // The popup closes while the video plays: the results still arrive safely.
+    mainScene->closeSeedPop();
+    director.step(0.1f);
+    tama::VideoAdHelper::onRewardVideoResult(5);
+    EXPECT_EQ(userData->getGold(), gold + 2);
+    tama::VideoAdHelper::onRewardVideoResult(7);
+    EXPECT_EQ(tama::VideoAdHelper::getCallback(), nullptr);
+}
