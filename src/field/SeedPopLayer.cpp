@@ -70,6 +70,8 @@ void SeedPopLayer::onEnter()
         none->setString(Localization::getNoSeed());
         none->setVisible(m_items.empty());
     }
+    if (engine::Node* video = findChildRecursive("VideoAdButton"))
+        video->setVisible(tama::VideoAdHelper::isRewardVideoReady() && isVideoAdEnabled());
     m_selectedIndex = -1;
     if (m_page >= getPageCount())
         m_page = 0;

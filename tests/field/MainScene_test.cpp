@@ -533,3 +533,13 @@ TEST_F(MainSceneTest, TheSeedPopupsVideoButtonHandsTheVideosResultsToThePopup)
     tama::VideoAdHelper::onRewardVideoResult(7);
     EXPECT_EQ(tama::VideoAdHelper::getCallback(), nullptr);
 }
+
+TEST_F(MainSceneTest, TheSeedPopupsVideoButtonStaysHiddenWhileNoVideoIsReady)
+{
+    enterMainScene();
+    tap(fieldPoint(1));
+    ASSERT_NE(seedPop(), nullptr);
+    ASSERT_NE(seedPop()->findChildRecursive("VideoAdButton"), nullptr);
+    EXPECT_FALSE(visible(seedPop(), "VideoAdButton"));
+    EXPECT_FALSE(visible(seedPop(), "Present"));
+}

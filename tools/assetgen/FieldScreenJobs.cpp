@@ -283,6 +283,20 @@ std::vector<Picture> pictures()
     add("main/top_menu/seed_slot.png", 126, 150, [](cairo_t* cr) {
         fillRounded(cr, 6, 6, 114, 138, 18, palette::kCream, palette::kDetailWidth);
     });
+    // The reward video: a play button, and the present shown while the video pays.
+    add("main/top_menu/video_button.png", 88, 88, [](cairo_t* cr) {
+        roundButton(cr, 88, palette::kOrange, [](cairo_t* c) {
+            cairo_move_to(c, 34, 26);
+            cairo_line_to(c, 64, 44);
+            cairo_line_to(c, 34, 62);
+            cairo_close_path(c);
+            cairo_set_source_rgb(c, 1, 1, 1);
+            cairo_fill(c);
+        });
+    });
+    add("main/top_menu/video_present.png", 64, 64, [](cairo_t* cr) {
+        fillRounded(cr, 6, 6, 52, 52, 8, palette::kPink, palette::kDetailWidth);
+    });
 
     // The menu's entries.
     const struct {
