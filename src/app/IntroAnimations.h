@@ -8,7 +8,7 @@
 // the table can be read and checked without building a scene. Main thread only.
 class IntroAnimations {
 public:
-    struct Spec {
+    struct Entry {
         std::string name;
         std::vector<std::string> frames; // sprite frame names, in order
         float secondsPerFrame = 0.1f;
@@ -16,7 +16,7 @@ public:
 
     // Every shared animation, in registration order. The eating frames ("ANIMETION_EAT") follow
     // the language code: "mogu%d_zh.png" for 2 and 3, "mogu%d.png" otherwise.
-    static std::vector<Spec> table(int languageCode);
+    static std::vector<Entry> table(int languageCode);
     // The n-th eating frame for the language code.
     static std::string eatingFrameName(int languageCode, int n);
 
@@ -26,5 +26,5 @@ public:
     static int registerAll(int languageCode);
     // Builds and registers one animation of the table (the language switch rebuilds the eating
     // animation this way).
-    static int registerAnimation(const Spec& spec);
+    static int registerAnimation(const Entry& entry);
 };

@@ -88,30 +88,30 @@ TEST_F(IntroSceneTest, EveryNamedAnimationIsRegisteredOncePerFrameDelay)
     AppDelegate app{false};
     director.reset();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
-    for (const IntroAnimations::Spec& spec : IntroAnimations::table(1)) {
-        engine::Animation* animation = engine::AnimationCache::getInstance().getAnimation(spec.name);
-        ASSERT_NE(animation, nullptr) << spec.name;
-        EXPECT_EQ(animation->getLoops(), 1u) << spec.name;
-        EXPECT_FLOAT_EQ(animation->getDelayPerUnit(), spec.secondsPerFrame) << spec.name;
+    for (const IntroAnimations::Entry& entry : IntroAnimations::table(1)) {
+        engine::Animation* animation = engine::AnimationCache::getInstance().getAnimation(entry.name);
+        ASSERT_NE(animation, nullptr) << entry.name;
+        EXPECT_EQ(animation->getLoops(), 1u) << entry.name;
+        EXPECT_FLOAT_EQ(animation->getDelayPerUnit(), entry.secondsPerFrame) << entry.name;
         // Frames that the atlases have are all there.
         std::size_t available = 0;
-        for (const std::string& frame : spec.frames)
+        for (const std::string& frame : entry.frames)
             available += engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frame) ? 1 : 0;
-        EXPECT_EQ(animation->getFrames().size(), available) << spec.name;
+        EXPECT_EQ(animation->getFrames().size(), available) << entry.name;
     }
 }
 
 TEST(IntroAnimations, TheTableNamesEveryAnimationWithItsFramesAndDelays)
 {
-    std::map<std::string, IntroAnimations::Spec> byName;
-    for (const IntroAnimations::Spec& spec : IntroAnimations::table(1))
-        byName[spec.name] = spec;
+    std::map<std::string, IntroAnimations::Entry> byName;
+    for (const IntroAnimations::Entry& entry : IntroAnimations::table(1))
+        byName[entry.name] = entry;
     const std::set<std::string> names = {"ANIMETION_EAT", "CROP_SILVER",   "CROP_GOLD",     "LOADING",
                                          "lure_shaking",  "gold_lure_shaking", "lure_notice", "rod_swing",
                                          "rod_shaking",   "icon_water",    "water_drop",    "cat_coming_1",
                                          "cat_coming_2",  "cat_coming_3",  "friend_coming", "landing_shiny"};
     std::set<std::string> found;
-    for (const auto& [name, spec] : byName)
+    for (const auto& [name, entry] : byName)
         found.insert(name);
     EXPECT_EQ(found, names);
 
