@@ -18,12 +18,7 @@ namespace {
 
 using Painter = std::function<void(cairo_t*)>;
 
-struct Piece {
-    std::string path;
-    int width;
-    int height;
-    Painter paint;
-};
+using Piece = PictureJob;
 
 void strokeWith(cairo_t* cr, double width, const Rgb& color)
 {
@@ -233,24 +228,7 @@ std::vector<Piece> pieceList()
 
 void addAlbumJobs(Context& context, JobList& jobs)
 {
-    AssetSink* sink = &context.sink;
-    int order = 1000;
-    for (Piece& p : pieceList()) {
-        const int at = order++;
-        jobs.push_back([sink, p, at]() {
-            Canvas canvas(p.width, p.height);
-            p.paint(canvas.cr());
-            Bitmap image = canvas.toBitmap();
-            sink->writeImage(p.path, image);
-            ContactEntry entry;
-            entry.section = "pictures";
-            entry.order = at;
-            entry.label = p.path;
-            entry.sublabel = std::to_string(p.width) + " x " + std::to_string(p.height);
-            entry.image = std::move(image);
-            sink->addContact(std::move(entry));
-        });
-    }
+    addPictureJobs(context, jobs, pieceList(), "pictures", 1000);
 }
 
 } // namespace assetgen

@@ -17,12 +17,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-struct Picture {
-    std::string path;
-    int width;
-    int height;
-    std::function<void(cairo_t*)> paint;
-};
+using Picture = PictureJob;
 
 void fillRounded(cairo_t* cr, double x, double y, double w, double h, double radius, const Rgb& fill,
                  double line = palette::kLineWidth)
@@ -374,24 +369,7 @@ std::vector<Picture> pictures()
 
 void addFieldScreenJobs(Context& context, JobList& jobs)
 {
-    AssetSink* sink = &context.sink;
-    int order = 0;
-    for (Picture& p : pictures()) {
-        const int at = order++;
-        jobs.push_back([sink, p, at]() {
-            Canvas canvas(p.width, p.height);
-            p.paint(canvas.cr());
-            Bitmap image = canvas.toBitmap();
-            sink->writeImage(p.path, image);
-            ContactEntry entry;
-            entry.section = "field";
-            entry.order = at;
-            entry.label = p.path;
-            entry.sublabel = std::to_string(p.width) + " x " + std::to_string(p.height);
-            entry.image = std::move(image);
-            sink->addContact(std::move(entry));
-        });
-    }
+    addPictureJobs(context, jobs, pictures(), "field", 0);
 }
 
 } // namespace assetgen

@@ -3,6 +3,8 @@
 #include "AssetSink.h"
 #include "MasterData.h"
 
+#include <cairo.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,18 @@ struct Context {
 
 // Independent pieces of work; the generator runs them on several threads.
 using JobList = std::vector<std::function<void()>>;
+
+// One flat picture a painter draws at its own size.
+struct PictureJob {
+    std::string path;
+    int width;
+    int height;
+    std::function<void(cairo_t*)> paint;
+};
+// Queues one job per picture: it is drawn, written under its path and shown on the contact sheet
+// in `section`, in order from `firstOrder`.
+void addPictureJobs(Context& context, JobList& jobs, const std::vector<PictureJob>& pictures,
+                    const std::string& section, int firstOrder);
 
 // Each group of pictures adds its jobs (CatJobs.cpp, FriendPainter.cpp, ...).
 void addCatJobs(Context& context, JobList& jobs);

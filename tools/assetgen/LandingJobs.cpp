@@ -15,12 +15,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct LandingPicture {
-    const char* path;
-    int width;
-    int height;
-    std::function<void(cairo_t*)> paint;
-};
+using LandingPicture = PictureJob;
 
 std::vector<LandingPicture> landingPictures()
 {
@@ -77,24 +72,7 @@ std::vector<LandingPicture> landingPictures()
 
 void addLandingJobs(Context& context, JobList& jobs)
 {
-    AssetSink* sink = &context.sink;
-    int order = 1000;
-    for (LandingPicture& p : landingPictures()) {
-        const int at = order++;
-        jobs.push_back([sink, p, at]() {
-            Canvas canvas(p.width, p.height);
-            p.paint(canvas.cr());
-            Bitmap image = canvas.toBitmap();
-            sink->writeImage(p.path, image);
-            ContactEntry entry;
-            entry.section = "pictures";
-            entry.order = at;
-            entry.label = p.path;
-            entry.sublabel = std::to_string(p.width) + " x " + std::to_string(p.height);
-            entry.image = std::move(image);
-            sink->addContact(std::move(entry));
-        });
-    }
+    addPictureJobs(context, jobs, landingPictures(), "pictures", 1000);
 }
 
 } // namespace assetgen
