@@ -19,7 +19,7 @@ namespace {
 void printUsage(std::FILE* to)
 {
     std::fputs("Usage: nyamori-server --data-dir DIR [--port N] [--bind ADDRESS] [--settings FILE]\n"
-               "                      [--port-file FILE] [--stop-with-parent]\n"
+               "                      [--port-file FILE] [--stop-with-parent] [--clock-file FILE]\n"
                "\n"
                "Serves the news file, the news and help pages and the data transfer of Nyamori.\n"
                "\n"
@@ -34,6 +34,9 @@ void printUsage(std::FILE* to)
                "  --port-file FILE  write the port, once listening, to FILE\n"
                "  --stop-with-parent  stop when the process that started this one ends, however it\n"
                "                    ends (scripts/run uses it so that no server outlives a game)\n"
+               "  --clock-file FILE  take the time from FILE (seconds since 1970, read at every\n"
+               "                    request; the system clock while it does not read): the\n"
+               "                    scenario runner sets the server's clock to the device's\n"
                "\n"
                "Stops on SIGINT or SIGTERM. Exit status: 0 after a clean stop, 1 when the server\n"
                "cannot start, 2 for a usage error.\n",
@@ -91,6 +94,8 @@ int main(int argc, char** argv)
             settingsPath = argv[++i];
         } else if (option == "--port-file" && hasValue) {
             portFile = argv[++i];
+        } else if (option == "--clock-file" && hasValue) {
+            config.clock = server::clockFromFile(argv[++i]);
         } else if (option == "--stop-with-parent") {
             stopWithParent = true;
         } else {

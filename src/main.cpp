@@ -80,8 +80,14 @@ int main(int argc, char** argv)
         runner::ScenarioRunner::prepareHeadless();
         if (options->scenarioFile.empty())
             return runHeadless(options->seed.value_or(0));
+        runner::ScenarioValues values;
+        std::string valuesError;
+        if (!options->valuesFile.empty() && !runner::ScenarioParser::readValues(options->valuesFile, values, valuesError)) {
+            std::fprintf(stderr, "nyamori: %s\n", valuesError.c_str());
+            return runner::ScenarioRunner::kMalformed;
+        }
         runner::ScenarioError parseError;
-        auto scenario = runner::ScenarioParser::parseFile(options->scenarioFile, parseError);
+        auto scenario = runner::ScenarioParser::parseFile(options->scenarioFile, parseError, values);
         if (!scenario) {
             std::fprintf(stderr, "%s:%d: %s\n", options->scenarioFile.c_str(), parseError.line,
                          parseError.message.c_str());

@@ -4,8 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace server {
@@ -14,14 +18,54 @@ namespace {
 
 constexpr std::uint64_t kLargest = std::uint64_t {1} << 40;
 
+std::int64_t systemNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The integer of a clock file, or false.
+bool readClockFile(const std::string& path, std::int64_t& seconds)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    char buffer[64];
+    in.read(buffer, sizeof buffer);
+    std::size_t length = static_cast<std::size_t>(in.gcount());
+    if (length == 0 || length == sizeof buffer)
+        return false;
+    std::size_t begin = 0;
+    while (begin < length && std::isspace(static_cast<unsigned char>(buffer[begin])))
+        ++begin;
+    while (length > begin && std::isspace(static_cast<unsigned char>(buffer[length - 1])))
+        --length;
+    const auto [end, error] = std::from_chars(buffer + begin, buffer + length, seconds);
+    return error == std::errc() && end == buffer + length && begin < length && seconds >= 0;
+}
+
 } // namespace
+
+ServerClock clockFromFile(std::string path)
+{
+    auto complained = std::make_shared<std::atomic<bool>>(false);
+    return [path = std::move(path), complained]() -> std::int64_t {
+        std::int64_t seconds = 0;
+        if (readClockFile(path, seconds)) {
+            complained->store(false);
+            return seconds;
+        }
+        if (!complained->exchange(true))
+            engine::log("server: the clock file %s does not hold a time; using the system clock", path.c_str());
+        return systemNow();
+    };
+}
 
 std::int64_t ServerConfig::now() const
 {
     if (clock)
         return clock();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return systemNow();
 }
 
 bool applyServerSettingsFile(const std::string& path, ServerConfig& config)

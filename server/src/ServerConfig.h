@@ -43,6 +43,12 @@ struct ServerConfig {
     std::int64_t now() const;
 };
 
+// A clock that reads the time from a file: seconds since the epoch as one decimal integer (blanks
+// and a line end around it allowed). Lets a test harness set the server's clock to the clock of
+// the device it drives. A file that is missing or does not read gives the system clock (one log
+// line until it reads again); the file is read anew at every call.
+ServerClock clockFromFile(std::string path);
+
 // Applies the server's own keys of a settings file over config: "server_max_upload_bytes" and
 // "server_retention_days" (positive integers). Other keys are left to their readers. False (with
 // one log line) when the file cannot be read or is not a JSON object, or a key has a bad value.

@@ -366,4 +366,29 @@ TEST_F(HttpClientTest, SlowRequestDoesNotHoldUpOthers)
     EXPECT_EQ(slow.calls, 0);
 }
 
+TEST_F(HttpClientTest, WaitForTransfersMakesTheAnswerArriveAtTheNextStep)
+{
+    // The hook runs before the transfer leaves, once per request; the answer (a success, a
+    // refusal, a slow server released meanwhile) is queued by the time the wait returns, so the
+    // one step after it delivers every completion whatever the machine's speed.
+    nettest::RefusingPort refusing;
+    int hooked = 0;
+    HttpClient& client = HttpClient::getInstance();
+    client.setBeforeTransferHook([&] { ++hooked; });
+    Listener listener;
+    client.send(requestFor(&listener, server.url("/hello")));
+    client.send(requestFor(&listener, refusing.url("/news.data")));
+    client.send(requestFor(&listener, server.url("/slow")));
+    EXPECT_EQ(hooked, 3);
+    EXPECT_FALSE(client.waitForTransfers(std::chrono::milliseconds(50))) << "the slow one is held";
+    server.release();
+    EXPECT_TRUE(client.waitForTransfers(std::chrono::milliseconds(10000)));
+    EXPECT_EQ(listener.calls, 0) << "callbacks wait for a step";
+    Director::getInstance().step(1.0f / 60.0f);
+    EXPECT_EQ(listener.calls, 3);
+    EXPECT_EQ(client.getPendingCount(), 0u);
+    client.setBeforeTransferHook({});
+    EXPECT_TRUE(client.waitForTransfers(std::chrono::milliseconds(0))) << "nothing in flight";
+}
+
 } // namespace

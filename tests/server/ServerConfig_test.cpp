@@ -67,5 +67,23 @@ TEST_F(ServerSettingsTest, BadFilesAndValuesAreRefused)
     }
 }
 
+TEST_F(ServerSettingsTest, ClockFileGivesTheTimeAndTheSystemClockWhileItDoesNotRead)
+{
+    const std::string path = m_root + "/clock";
+    server::ServerConfig config;
+    config.clock = server::clockFromFile(path);
+    const std::int64_t system = server::ServerConfig().now();
+    // Missing, then a time, then unreadable forms, then a time again: the file is read anew.
+    EXPECT_NEAR(static_cast<double>(config.now()), static_cast<double>(system), 5.0);
+    std::ofstream(path) << "1798020000\n";
+    EXPECT_EQ(config.now(), 1798020000);
+    for (const char* text : {"", "12ab", "-5", "1.5", "99999999999999999999999"}) {
+        std::ofstream(path, std::ios::trunc) << text;
+        EXPECT_NEAR(static_cast<double>(config.now()), static_cast<double>(system), 5.0) << text;
+    }
+    std::ofstream(path, std::ios::trunc) << " 86400 ";
+    EXPECT_EQ(config.now(), 86400);
+}
+
 } // namespace
 } // namespace servertest

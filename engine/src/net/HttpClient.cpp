@@ -261,6 +261,16 @@ void HttpClient::complete(std::uint64_t id, const Result& result)
     callback(this, response.get());
 }
 
+bool HttpClient::waitForTransfers(std::chrono::milliseconds timeout)
+{
+    return NetWorker::getInstance().waitUntilIdle(timeout);
+}
+
+void HttpClient::setBeforeTransferHook(std::function<void()> hook)
+{
+    NetWorker::getInstance().setSubmitHook(std::move(hook));
+}
+
 void HttpClient::shutdown()
 {
     NetWorker::getInstance().shutdown();

@@ -38,7 +38,15 @@ void NetWorker::submit(std::unique_ptr<NetTransfer> transfer)
 {
     if (!transfer)
         return;
-    std::lock_guard lock(m_mutex);
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_mutex);
+        hook = m_submitHook;
+    }
+    if (hook)
+        hook();
+    std::unique_lock lock(m_mutex);
+    ++m_unfinished;
     m_incoming.push_back(std::move(transfer));
     if (!m_thread.joinable()) {
         curl_support::ensureGlobalInit();
@@ -47,8 +55,9 @@ void NetWorker::submit(std::unique_ptr<NetTransfer> transfer)
             log("NetWorker: cannot create a curl multi handle; transfer dropped");
             auto dropped = std::move(m_incoming);
             m_incoming.clear();
+            lock.unlock();
             for (auto& item : dropped)
-                item->finish(CURLE_OUT_OF_MEMORY, false);
+                end(std::move(item), CURLE_OUT_OF_MEMORY, false);
             return;
         }
         curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxConnections);
@@ -64,6 +73,29 @@ void NetWorker::wake()
     std::lock_guard lock(m_mutex);
     if (m_multi)
         curl_multi_wakeup(m_multi);
+}
+
+bool NetWorker::waitUntilIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, timeout, [this] { return m_unfinished == 0; });
+}
+
+void NetWorker::setSubmitHook(std::function<void()> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_submitHook = std::move(hook);
+}
+
+void NetWorker::end(std::unique_ptr<NetTransfer> transfer, CURLcode result, bool abandoned)
+{
+    transfer->finish(result, abandoned);
+    transfer.reset();
+    std::lock_guard lock(m_mutex);
+    if (m_unfinished > 0)
+        --m_unfinished;
+    if (m_unfinished == 0)
+        m_idle.notify_all();
 }
 
 void NetWorker::shutdown()
@@ -96,7 +128,7 @@ void NetWorker::run()
         curl_multi_remove_handle(multi, it->first);
         std::unique_ptr<NetTransfer> transfer = std::move(it->second);
         active.erase(it);
-        transfer->finish(result, abandoned);
+        end(std::move(transfer), result, abandoned);
     };
 
     while (!m_stopping) {
@@ -108,7 +140,7 @@ void NetWorker::run()
         for (auto& transfer : incoming) {
             CURL* easy = transfer->getHandle();
             if (!easy || curl_multi_add_handle(multi, easy) != CURLM_OK) {
-                transfer->finish(CURLE_FAILED_INIT, false);
+                end(std::move(transfer), CURLE_FAILED_INIT, false);
                 continue;
             }
             active.emplace(easy, std::move(transfer));
@@ -142,7 +174,7 @@ void NetWorker::run()
         leftover.swap(m_incoming);
     }
     for (auto& transfer : leftover)
-        transfer->finish(CURLE_ABORTED_BY_CALLBACK, true);
+        end(std::move(transfer), CURLE_ABORTED_BY_CALLBACK, true);
 }
 
 } // namespace engine

@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -45,6 +48,12 @@ public:
     void submit(std::unique_ptr<NetTransfer> transfer);
     // Makes the network thread look at isCancelled() of its transfers now. Any thread.
     void wake();
+    // Blocks until every transfer submitted so far has finished (its finish() has returned, so
+    // whatever it posts to the main thread is queued), or until the timeout passes. True when
+    // none is left. Any thread but the network thread.
+    bool waitUntilIdle(std::chrono::milliseconds timeout);
+    // Called by submit() before the transfer is handed over, on the submitting thread. Empty: none.
+    void setSubmitHook(std::function<void()> hook);
     // Abandons every transfer (queued or running; their finish(…, true) runs on the network
     // thread before it exits) and joins the thread. Returns promptly: curl is polled in short
     // slices, never waited on for a whole time-out. Any thread but the network thread.
@@ -55,8 +64,14 @@ private:
     ~NetWorker();
 
     void run();
+    // Runs finish() and counts the transfer as ended.
+    void end(std::unique_ptr<NetTransfer> transfer, CURLcode result, bool abandoned);
 
     std::mutex m_mutex;
+    std::condition_variable m_idle;
+    // Transfers submitted whose finish() has not returned yet.
+    std::size_t m_unfinished = 0;
+    std::function<void()> m_submitHook;
     std::vector<std::unique_ptr<NetTransfer>> m_incoming;
     std::thread m_thread;
     CURLM* m_multi = nullptr;

@@ -7,14 +7,20 @@ namespace runner {
 const char* Options::usage()
 {
     return "usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--headless] [--scenario FILE]\n"
-           "               [--out DIR] [--strict-assets]\n"
+           "               [--out DIR] [--strict-assets] [--server URL] [--server-clock FILE]\n"
+           "               [--values FILE]\n"
            "  --data-dir DIR     keep the save, the store and photos in DIR\n"
            "  --settings FILE    deployment settings applied over the defaults\n"
            "  --seed N           seed of the shared random generator (0 to 4294967295)\n"
            "  --headless         no window, no sound device, the recording host\n"
            "  --scenario FILE    run a scenario (docs/scenario-format.md); needs --headless\n"
            "  --out DIR          where screenshots and dumps of the scenario go\n"
-           "  --strict-assets    a missing image, atlas, sound or layout fails the scenario\n";
+           "  --strict-assets    a missing image, atlas, sound or layout fails the scenario\n"
+           "  --server URL       the scenario talks to the server at URL (http://127.0.0.1:PORT);\n"
+           "                     without it every server address of the scenario refuses\n"
+           "  --server-clock FILE  write the device clock to FILE before each request (the\n"
+           "                     server's --clock-file)\n"
+           "  --values FILE      values for ${NAME} in the scenario; remember writes them\n";
 }
 
 std::optional<Options> Options::parse(const std::vector<std::string>& arguments, std::string& error)
@@ -41,6 +47,21 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
                 return std::nullopt;
         } else if (argument == "--out") {
             if (!value(options.outDirectory))
+                return std::nullopt;
+        } else if (argument == "--server") {
+            if (!value(options.serverUrl))
+                return std::nullopt;
+            if (options.serverUrl.rfind("http://", 0) != 0 && options.serverUrl.rfind("https://", 0) != 0) {
+                error = "--server needs an http:// or https:// address, not \"" + options.serverUrl + "\"";
+                return std::nullopt;
+            }
+            while (options.serverUrl.size() > 8 && options.serverUrl.back() == '/')
+                options.serverUrl.pop_back();
+        } else if (argument == "--server-clock") {
+            if (!value(options.serverClockFile))
+                return std::nullopt;
+        } else if (argument == "--values") {
+            if (!value(options.valuesFile))
                 return std::nullopt;
         } else if (argument == "--seed") {
             std::string text;

@@ -9,7 +9,7 @@ namespace runner {
 
 // The executable's command line:
 // nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--headless] [--scenario FILE]
-//         [--out DIR] [--strict-assets]
+//         [--out DIR] [--strict-assets] [--server URL] [--server-clock FILE] [--values FILE]
 struct Options {
     std::string dataDirectory;  // "" = the default writable directory
     std::string settingsFile;   // "" = the default settings only
@@ -18,6 +18,9 @@ struct Options {
     std::string scenarioFile;   // needs --headless
     std::string outDirectory;   // where scenario outputs go; "" = beside the scenario
     bool strictAssets = false;  // a missing asset fails the scenario
+    std::string serverUrl;      // scenarios: the server every address points at; "" = offline
+    std::string serverClockFile; // scenarios: the device clock is written here before each request
+    std::string valuesFile;     // scenarios: remembered values, read for ${NAME}, written by remember
     bool help = false;
 
     // std::nullopt with `error` set for an unknown option, a missing or bad value, or

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -60,6 +61,7 @@ const std::map<std::string, CommandRule>& rules()
         {"expect-sound", {1, 1, Phase::AfterLaunch}},
         {"expect-host", {1, 1, Phase::AfterLaunch}},
         {"dump-save", {1, 1, Phase::AfterLaunch}},
+        {"remember", {2, 2, Phase::AfterLaunch}},
     };
     return table;
 }
@@ -140,6 +142,9 @@ std::string checkArguments(const ScenarioCommand& command)
     } else if (name == "expect-node") {
         if (!isCondition(a[1]))
             return "the condition must be exists, absent, visible or hidden";
+    } else if (name == "remember") {
+        if (!ScenarioParser::isValueName(a[0]))
+            return "the name must be letters, digits, '_' and '-'";
     } else if (name == "expect-balance") {
         if (!isBalanceItem(a[0]))
             return "the item must be currency_silver, currency_gold or item_N";
@@ -152,7 +157,87 @@ std::string checkArguments(const ScenarioCommand& command)
     return "";
 }
 
+// Replaces every ${NAME} of the line by its value; "" when all are known, else the problem.
+std::string substituteValues(std::string& line, const ScenarioValues& values)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t open = line.find("${", at);
+        if (open == std::string::npos)
+            break;
+        const std::size_t close = line.find('}', open + 2);
+        if (close == std::string::npos)
+            return "a ${ without its }";
+        const std::string name = line.substr(open + 2, close - open - 2);
+        auto found = values.find(name);
+        if (!ScenarioParser::isValueName(name) || found == values.end())
+            return "no value named \"" + name + "\" was remembered";
+        out += line.substr(at, open - at);
+        out += found->second;
+        at = close + 1;
+    }
+    if (at == 0)
+        return "";
+    out += line.substr(at);
+    line = std::move(out);
+    return "";
+}
+
 } // namespace
+
+bool ScenarioParser::isValueName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            return false;
+    return true;
+}
+
+bool ScenarioParser::readValues(const std::string& path, ScenarioValues& values, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored))
+            return true;
+        error = "cannot read the values file " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos || !isValueName(line.substr(0, equals))) {
+            error = path + ":" + std::to_string(number) + ": not NAME=VALUE";
+            return false;
+        }
+        values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return true;
+}
+
+bool ScenarioParser::writeValues(const std::string& path, const ScenarioValues& values)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const auto& [name, value] : values)
+            out << name << '=' << value << '\n';
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
 
 bool ScenarioParser::splitWords(const std::string& line, std::vector<std::string>& words)
 {
@@ -271,7 +356,8 @@ std::optional<double> ScenarioParser::parseClock(const std::string& text)
     return static_cast<double>(tama::GameData::my_timegm(&utc));
 }
 
-std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std::string& path, ScenarioError& error)
+std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std::string& path, ScenarioError& error,
+                                              const ScenarioValues& values)
 {
     Scenario scenario;
     scenario.path = path;
@@ -305,6 +391,9 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
             error.message = message;
             return std::nullopt;
         };
+
+        if (std::string problem = substituteValues(line, values); !problem.empty())
+            return fail(problem);
 
         ScenarioCommand command;
         command.line = lineNumber;
@@ -376,7 +465,8 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
     return scenario;
 }
 
-std::optional<Scenario> ScenarioParser::parseFile(const std::string& path, ScenarioError& error)
+std::optional<Scenario> ScenarioParser::parseFile(const std::string& path, ScenarioError& error,
+                                                  const ScenarioValues& values)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -385,7 +475,7 @@ std::optional<Scenario> ScenarioParser::parseFile(const std::string& path, Scena
         error.message = "cannot read the scenario file";
         return std::nullopt;
     }
-    return parse(text.str(), path, error);
+    return parse(text.str(), path, error, values);
 }
 
 } // namespace runner

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +35,26 @@ struct ScenarioError {
 // number, direction, condition and clock value and the order rules (seed, language and settings
 // before launch; nothing after quit or kill; the game's commands only after launch) are checked
 // before anything runs, so a malformed scenario never runs half-way.
+// Values that earlier scenarios remembered (`remember`), by name; `${NAME}` in a command line is
+// replaced by its value before the line is read.
+using ScenarioValues = std::map<std::string, std::string>;
+
 class ScenarioParser {
 public:
-    // std::nullopt with `error` set when the text is malformed.
-    static std::optional<Scenario> parse(const std::string& text, const std::string& path, ScenarioError& error);
-    static std::optional<Scenario> parseFile(const std::string& path, ScenarioError& error);
+    // std::nullopt with `error` set when the text is malformed (a `${NAME}` without a value
+    // among them).
+    static std::optional<Scenario> parse(const std::string& text, const std::string& path, ScenarioError& error,
+                                         const ScenarioValues& values = {});
+    static std::optional<Scenario> parseFile(const std::string& path, ScenarioError& error,
+                                             const ScenarioValues& values = {});
+
+    // A name of a remembered value: letters, digits, '_' and '-', not empty.
+    static bool isValueName(const std::string& name);
+    // Reads a values file: one NAME=VALUE a line. A missing file gives no values; false (with
+    // `error` set) for a file that cannot be read or a line without a good name.
+    static bool readValues(const std::string& path, ScenarioValues& values, std::string& error);
+    // Writes every value, one a line, replacing the file whole. False when it cannot be written.
+    static bool writeValues(const std::string& path, const ScenarioValues& values);
 
     // Splits a line into words: blanks separate, a word beginning with '"' runs to the next
     // unescaped '"' (inside it \" is a quote and \\ a backslash). False for an unterminated quote.

@@ -28,10 +28,17 @@
 #include <engine/events/TextInputSink.h>
 #include <engine/util/Random.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace runner {
 
@@ -68,6 +75,23 @@ std::string joined(const std::vector<std::string>& items)
     return text;
 }
 
+// Longest wait for the network before a frame: longer than the HTTP client's request time-out,
+// so that only a transfer that hangs past its own time-out lets a frame start without its answer.
+constexpr std::chrono::milliseconds kTransferWait{35000};
+
+// A text as a JSON string.
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    return out + "\"";
+}
+
 // Something found at the place of a quoted text in a message.
 std::string quoted(const std::string& text)
 {
@@ -97,11 +121,22 @@ ScenarioRunner::ScenarioRunner(const Options& options, Scenario scenario)
     if (m_options.strictAssets)
         engine::LayoutLoader::getInstance().setStrictMode(
             [this](const std::string& problem) { m_assetMisses.push_back(problem); });
+    pointServerAddresses();
+    if (!m_options.serverClockFile.empty())
+        engine::HttpClient::getInstance().setBeforeTransferHook([this] { writeServerClock(); });
+    if (!m_options.valuesFile.empty()) {
+        std::string error;
+        if (!ScenarioParser::readValues(m_options.valuesFile, m_values, error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+    }
 }
 
 ScenarioRunner::~ScenarioRunner()
 {
     engine::HttpClient::getInstance().shutdown();
+    engine::HttpClient::getInstance().setBeforeTransferHook({});
+    if (m_refusingSocket >= 0)
+        ::close(m_refusingSocket);
     engine::Director::getInstance().reset();
     if (m_options.strictAssets)
         engine::LayoutLoader::getInstance().setStrictMode({});
@@ -125,6 +160,44 @@ int ScenarioRunner::run()
     }
     std::printf("%s: passed (%zu commands)\n", m_scenario.path.c_str(), m_scenario.commands.size());
     return kPassed;
+}
+
+void ScenarioRunner::pointServerAddresses()
+{
+    std::string base = m_options.serverUrl;
+    if (base.empty()) {
+        m_refusingSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_refusingSocket < 0 || ::bind(m_refusingSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::getsockname(m_refusingSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            // Port 1 is all but never served; the scenario still runs, offline.
+            std::fprintf(stderr, "scenario: no loopback port to refuse requests on; using port 1\n");
+            base = "http://127.0.0.1:1";
+        } else {
+            base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        }
+    }
+    const std::string json = "{\"news_server_url\":" + jsonString(base) + ",\"news_page_url\":" + jsonString(base) +
+                             ",\"transfer_server_url\":" + jsonString(base + "/app-dm") +
+                             ",\"help_web_host\":" + jsonString(base) + "}";
+    tama::Settings::getInstance().loadFromText(json, "the scenario's server");
+}
+
+void ScenarioRunner::writeServerClock() const
+{
+    // Whole and renamed into place, so the server never reads half a number.
+    const std::string temporary = m_options.serverClockFile + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << engine::Clock::getInstance().now() << '\n';
+        if (!out)
+            return;
+    }
+    std::error_code ignored;
+    std::filesystem::rename(temporary, m_options.serverClockFile, ignored);
 }
 
 std::string ScenarioRunner::outputPath(const std::string& file) const
@@ -263,6 +336,8 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         return expectHost(a[0]);
     if (name == "dump-save")
         return dumpSave(a[0]);
+    if (name == "remember")
+        return remember(a[0], a[1]);
     return failure("the runner does not know " + name);
 }
 
@@ -288,8 +363,15 @@ ScenarioRunner::Outcome ScenarioRunner::launch()
 void ScenarioRunner::stepFrames(long frames)
 {
     engine::Director& director = engine::Director::getInstance();
-    for (long i = 0; i < frames; ++i)
+    engine::HttpClient& client = engine::HttpClient::getInstance();
+    for (long i = 0; i < frames; ++i) {
+        // Every answer the network owes arrives at the start of this frame, however fast the
+        // machine and the server are, so a scenario never depends on timing.
+        if (!client.waitForTransfers(kTransferWait))
+            std::fprintf(stderr, "scenario: a network transfer is still running after %lld s; going on\n",
+                         static_cast<long long>(kTransferWait.count() / 1000));
         director.step(kFrameSeconds);
+    }
 }
 
 ScenarioRunner::Outcome ScenarioRunner::wait(double seconds)
@@ -396,11 +478,11 @@ ScenarioRunner::Outcome ScenarioRunner::screenshot(const std::string& file)
     return {};
 }
 
-ScenarioRunner::Outcome ScenarioRunner::expectText(const std::string& path, const std::string& text)
+namespace {
+
+// The text a node shows (a label, a text widget, a text field or a button's title), or nullptr.
+const std::string* shownText(engine::Node* node)
 {
-    engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, false);
-    if (!node)
-        return failure(path + " is absent");
     const std::string* shown = nullptr;
     if (auto* label = dynamic_cast<engine::Label*>(node))
         shown = &label->getString();
@@ -410,6 +492,17 @@ ScenarioRunner::Outcome ScenarioRunner::expectText(const std::string& path, cons
         shown = &field->getString();
     else if (auto* button = dynamic_cast<engine::ui::Button*>(node))
         shown = &button->getTitleText();
+    return shown;
+}
+
+} // namespace
+
+ScenarioRunner::Outcome ScenarioRunner::expectText(const std::string& path, const std::string& text)
+{
+    engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, false);
+    if (!node)
+        return failure(path + " is absent");
+    const std::string* shown = shownText(node);
     if (!shown)
         return failure(path + " is a " + NodePath::className(*node) + ", which shows no text");
     if (*shown == text)
@@ -509,6 +602,22 @@ ScenarioRunner::Outcome ScenarioRunner::typeText(const std::string& text)
     if (!sink)
         return failure("no text field has the focus");
     sink->insertText(text);
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::remember(const std::string& name, const std::string& path)
+{
+    engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, false);
+    if (!node)
+        return failure(path + " is absent");
+    const std::string* shown = shownText(node);
+    if (!shown)
+        return failure(path + " is a " + NodePath::className(*node) + ", which shows no text");
+    if (shown->find_first_of("\r\n") != std::string::npos)
+        return failure(path + " shows more than one line: " + quoted(*shown));
+    m_values[name] = *shown;
+    if (!m_options.valuesFile.empty() && !ScenarioParser::writeValues(m_options.valuesFile, m_values))
+        return failure("cannot write " + m_options.valuesFile);
     return {};
 }
 

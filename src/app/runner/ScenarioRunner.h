@@ -72,6 +72,14 @@ private:
     Outcome expectHost(const std::string& method);
     Outcome dumpSave(const std::string& file);
     Outcome typeText(const std::string& text);
+    Outcome remember(const std::string& name, const std::string& path);
+
+    // Points every server address of the settings at --server, or, without it, at a loopback
+    // port this runner holds bound and never listens on, so that every request is refused at
+    // once (a server another program runs on the default port is never reached).
+    void pointServerAddresses();
+    // Writes the device clock to --server-clock (called before each request leaves).
+    void writeServerClock() const;
 
     // An output file of the scenario: relative to --out when given, else to the scenario's folder.
     std::string outputPath(const std::string& file) const;
@@ -91,6 +99,10 @@ private:
     // Lines of the engine's log that name a missing asset (--strict-assets), oldest first.
     std::vector<std::string> m_assetMisses;
     engine::LogSink m_previousSink;
+    // The bound, never listening socket of the offline addresses (-1 with --server).
+    int m_refusingSocket = -1;
+    // Values remembered so far (from --values, then by remember).
+    ScenarioValues m_values;
 };
 
 } // namespace runner

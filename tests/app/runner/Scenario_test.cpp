@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,9 @@ TEST(ScenarioParser, RefusesMalformedScenariosWithTheLineNumber)
         {"launch\nexpect-balance item_3 three\n", 2},  // not a whole number
         {"launch\nexpect-text A \"open\n", 2},         // unterminated quote
         {"launch\nwait-node A exists\n", 2},           // no time limit
+        {"launch\nremember \"a b\" A\n", 2},           // not a value name
+        {"launch\ntype ${code}\n", 2},                 // no value remembered under the name
+        {"launch\ntype ${code\n", 2},                  // no closing brace
     };
     for (const Case& c : cases) {
         ScenarioError error;
@@ -86,10 +91,35 @@ TEST(ScenarioParser, AcceptsEveryCommandInItsPlace)
                                                 "type x\nwait-node A visible 2\nscreenshot a.png\n"
                                                 "expect-node A hidden\nexpect-text A \"\"\nexpect-save k 1\n"
                                                 "expect-balance currency_gold 0\nexpect-scene MainScene\n"
-                                                "expect-sound a.mp3\nexpect-host showAd\ndump-save d.json\nquit\n",
+                                                "expect-sound a.mp3\nexpect-host showAd\ndump-save d.json\n"
+                                                "remember code A/B\nquit\n",
                                                 "x.scn", error);
     ASSERT_TRUE(scenario) << error.line << ": " << error.message;
-    EXPECT_EQ(scenario->commands.size(), 29u);
+    EXPECT_EQ(scenario->commands.size(), 30u);
+}
+
+TEST(ScenarioParser, RememberedValuesFillTheirPlacesAndRoundTripThroughTheFile)
+{
+    const std::string path = ::testing::TempDir() + "scenario-values.txt";
+    std::filesystem::remove(path);
+    runner::ScenarioValues values;
+    std::string error;
+    ASSERT_TRUE(ScenarioParser::readValues(path, values, error)) << "no file yet: no values";
+    EXPECT_TRUE(values.empty());
+    ASSERT_TRUE(ScenarioParser::writeValues(path, {{"code", "ab2c-d3ef"}, {"auth_number", "0123456789"}}));
+    ASSERT_TRUE(ScenarioParser::readValues(path, values, error)) << error;
+
+    ScenarioError parseError;
+    const auto scenario = ScenarioParser::parse("launch\ntype ${code}\nexpect-text A \"#${auth_number}#\"\n", "x.scn",
+                                                parseError, values);
+    ASSERT_TRUE(scenario) << parseError.message;
+    EXPECT_EQ(scenario->commands[1].args, (std::vector<std::string>{"ab2c-d3ef"}));
+    EXPECT_EQ(scenario->commands[2].args[1], "#0123456789#");
+
+    std::ofstream(path, std::ios::trunc) << "code=x\nnot a pair\n";
+    EXPECT_FALSE(ScenarioParser::readValues(path, values, error));
+    EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+    std::filesystem::remove(path);
 }
 
 TEST(ScenarioParser, ReadsTheClockInUtc)
@@ -113,7 +143,8 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     std::string error;
     const auto options = runner::Options::parse({"--data-dir", "/tmp/d", "--settings", "s.json", "--seed", "42",
                                                  "--headless", "--scenario", "a.scn", "--out", "o",
-                                                 "--strict-assets"},
+                                                 "--strict-assets", "--server", "http://127.0.0.1:4000/",
+                                                 "--server-clock", "c", "--values", "v"},
                                                 error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/d");
@@ -123,10 +154,13 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     EXPECT_EQ(options->scenarioFile, "a.scn");
     EXPECT_EQ(options->outDirectory, "o");
     EXPECT_TRUE(options->strictAssets);
+    EXPECT_EQ(options->serverUrl, "http://127.0.0.1:4000");
+    EXPECT_EQ(options->serverClockFile, "c");
+    EXPECT_EQ(options->valuesFile, "v");
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"}, {"--seed"}, {"--seed", "x"}, {"--seed", "4294967296"}, {"--scenario", "a.scn"},
-        {"--data-dir"},
+        {"--data-dir"}, {"--server", "127.0.0.1:4000"},
     };
     for (const auto& arguments : bad) {
         error.clear();

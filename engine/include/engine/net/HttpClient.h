@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -46,6 +47,17 @@ public:
 
     // Requests sent and not yet completed or dropped.
     std::size_t getPendingCount() const { return m_pending.size(); }
+
+    // Blocks until every transfer handed to the network thread so far, this client's and the
+    // downloaders', has ended with its callbacks queued for the main thread (they still run at
+    // the start of a later step), or until the timeout passes; true when none is left. The
+    // scenario runner calls it before each frame, so that an answer arrives at the same step on
+    // any machine.
+    bool waitForTransfers(std::chrono::milliseconds timeout);
+    // Called on the main thread just before each transfer, of this client or of a downloader,
+    // goes to the network thread; an empty function for none. The scenario runner hands the
+    // device clock to a test server with it.
+    void setBeforeTransferHook(std::function<void()> hook);
 
     // Drops every pending request without calling back and joins the network thread (the
     // downloaders' transfers stop too). Returns promptly. Call before Director::reset in tests

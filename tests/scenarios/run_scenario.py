@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Runs one scenario (.scn) or one sequence of scenarios (.seq) for ctest.
+
+A scenario runs headless on a fresh data directory and must end with the runner's exit code 0
+(or the one its line "# expect-exit: N" names). A scenario with a line "# server" first gets its
+own nyamori-server on a free loopback port with a fresh data directory (the sample news and pages,
+then every "# server-file SRC [DEST]"), and the game's server addresses point at it. A sequence
+runs its scenarios as named devices, in order, against one server; see docs/scenario-format.md.
+The server is stopped however the run ends.
+
+run_scenario.py --nyamori EXE --server EXE --tool EXE --source-root DIR --data DIR --out DIR FILE
+"""
+
+import argparse
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import time
+
+SERVER_START_SECONDS = 30
+NAME = re.compile(r"^[A-Za-z0-9_-]+$")
+VALUE = re.compile(r"\$\{([^}]*)\}")
+
+
+class RunError(Exception):
+    pass
+
+
+def headers(path):
+    """The header lines of a scenario: (expected exit code, strict, wants a server, server files)."""
+    expected, strict, server, files = 0, False, False, []
+    with open(path, encoding="utf-8") as scenario:
+        for number, line in enumerate(scenario, 1):
+            line = line.rstrip("\r\n")
+            match = re.fullmatch(r"# expect-exit: ([0-9]+)", line)
+            if match:
+                expected = int(match.group(1))
+            elif line == "# strict-assets":
+                strict = True
+            elif line == "# server":
+                server = True
+            elif line.startswith("# server-file "):
+                words = line[len("# server-file "):].split()
+                if len(words) not in (1, 2):
+                    raise RunError(f"{path}:{number}: # server-file SRC [DEST]")
+                files.append((number, words))
+    if files and not server:
+        raise RunError(f"{path}: # server-file without # server")
+    return expected, strict, server, files
+
+
+def safe_destination(destination, where):
+    parts = destination.replace("\\", "/").split("/")
+    if destination.startswith("/") or any(part in ("", ".", "..") for part in parts):
+        raise RunError(f"{where}: the destination {destination!r} must be a relative path inside the server's data")
+    return os.path.join(*parts)
+
+
+class Server:
+    """A nyamori-server of its own: fresh data directory, free port, clock file, always stopped."""
+
+    def __init__(self, executable, source_root, directory):
+        self.executable = executable
+        self.root = directory
+        self.data = os.path.join(directory, "server")
+        self.clock_file = os.path.join(directory, "server-clock")
+        self.port_file = os.path.join(directory, "server-port")
+        self.log_path = os.path.join(directory, "server.log")
+        self.process = None
+        self.url = None
+        os.makedirs(self.data, mode=0o700)
+        shutil.copyfile(os.path.join(source_root, "server", "news.json"), os.path.join(self.data, "news.json"))
+        shutil.copytree(os.path.join(source_root, "server", "pages"), os.path.join(self.data, "pages"))
+
+    def put_file(self, source, destination, where):
+        if not os.path.isfile(source):
+            raise RunError(f"{where}: no file {source}")
+        target = os.path.join(self.data, safe_destination(destination, where))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        # A new file renamed over the old one: the server sees the change at once.
+        shutil.copyfile(source, target + ".new")
+        os.replace(target + ".new", target)
+
+    def start(self):
+        with open(self.clock_file, "w", encoding="ascii") as clock:
+            clock.write(f"{int(time.time())}\n")
+        log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(
+            [self.executable, "--data-dir", self.data, "--port", "0", "--port-file", self.port_file,
+             "--clock-file", self.clock_file, "--stop-with-parent"],
+            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        log.close()
+        deadline = time.monotonic() + SERVER_START_SECONDS
+        while not os.path.exists(self.port_file):
+            if self.process.poll() is not None:
+                raise RunError(f"nyamori-server ended at start with {self.process.returncode}:\n{self.log()}")
+            if time.monotonic() > deadline:
+                raise RunError(f"nyamori-server did not listen within {SERVER_START_SECONDS} s:\n{self.log()}")
+            time.sleep(0.02)  # waiting for another process to start, not game time
+        with open(self.port_file, encoding="ascii") as port:
+            self.url = f"http://127.0.0.1:{int(port.read().strip())}"
+
+    def stop(self):
+        if self.process is None or self.process.poll() is not None:
+            return
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def log(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+
+def run_game(args, scenario, data, out, server=None, values=None):
+    expected, strict, _, _ = headers(scenario)
+    command = [args.nyamori, "--headless"]
+    if strict:
+        command.append("--strict-assets")
+    command += ["--data-dir", data, "--out", out, "--scenario", scenario]
+    if server:
+        command += ["--server", server.url, "--server-clock", server.clock_file]
+    if values:
+        command += ["--values", values]
+    print("+ " + " ".join(shlex.quote(word) for word in command), flush=True)
+    result = subprocess.run(command, stdin=subprocess.DEVNULL)
+    if result.returncode != expected:
+        raise RunError(f"{scenario}: the runner exited with {result.returncode}, expected {expected}")
+
+
+def run_scenario(args):
+    expected, strict, wants_server, files = headers(args.file)
+    del expected, strict
+    if not wants_server:
+        os.makedirs(args.data)
+        run_game(args, args.file, args.data, args.out)
+        return
+    folder = os.path.dirname(os.path.abspath(args.file))
+    server = Server(args.server, args.source_root, args.data)
+    try:
+        for number, words in files:
+            source = os.path.join(folder, words[0])
+            server.put_file(source, words[1] if len(words) == 2 else os.path.basename(words[0]),
+                            f"{args.file}:{number}")
+        server.start()
+        run_game(args, args.file, os.path.join(args.data, "device"), args.out, server,
+                 os.path.join(args.data, "values.txt"))
+    except RunError:
+        print(server.log(), file=sys.stderr)
+        raise
+    finally:
+        server.stop()
+
+
+def read_values(path):
+    values = {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as lines:
+            for line in lines:
+                line = line.rstrip("\r\n")
+                if "=" in line:
+                    name, value = line.split("=", 1)
+                    values[name] = value
+    return values
+
+
+def write_values(path, values):
+    with open(path + ".tmp", "w", encoding="utf-8") as out:
+        for name, value in sorted(values.items()):
+            out.write(f"{name}={value}\n")
+    os.replace(path + ".tmp", path)
+
+
+def substitute(word, values, where):
+    def value(match):
+        if match.group(1) not in values:
+            raise RunError(f"{where}: no value named {match.group(1)!r} was remembered")
+        return values[match.group(1)]
+    return VALUE.sub(value, word)
+
+
+def parse_sequence(path):
+    """The steps of a sequence: (line number, command, words)."""
+    steps = []
+    with open(path, encoding="utf-8") as sequence:
+        for number, line in enumerate(sequence, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            try:
+                words = shlex.split(line)
+            except ValueError as error:
+                raise RunError(f"{path}:{number}: {error}") from None
+            command, rest = words[0], words[1:]
+            where = f"{path}:{number}"
+            if command == "server-file" and len(rest) in (1, 2):
+                pass
+            elif command == "device" and len(rest) == 2 and NAME.match(rest[0]):
+                pass
+            elif command == "tool" and rest:
+                if ">" in rest and (rest.index(">") != len(rest) - 2 or len(rest) < 3):
+                    raise RunError(f"{where}: tool ARGS... [> FILE]")
+            else:
+                raise RunError(f"{where}: not a step: {line}")
+            steps.append((number, command, rest))
+    if not any(command == "device" for _, command, _ in steps):
+        raise RunError(f"{path}: a sequence runs at least one device")
+    return steps
+
+
+def run_sequence(args):
+    steps = parse_sequence(args.file)
+    folder = os.path.dirname(os.path.abspath(args.file))
+    os.makedirs(args.out, exist_ok=True)
+    server = Server(args.server, args.source_root, args.data)
+    values_path = os.path.join(args.data, "values.txt")
+    try:
+        server.start()
+        devices = sorted({rest[0] for _, command, rest in steps if command == "device"})
+        values = {"server_url": server.url, "server_data": server.data, "out": os.path.abspath(args.out)}
+        for device in devices:
+            values["data_" + device] = os.path.join(args.data, "device-" + device)
+        write_values(values_path, values)
+        for number, command, rest in steps:
+            where = f"{args.file}:{number}"
+            if command == "server-file":
+                server.put_file(os.path.join(folder, rest[0]), rest[1] if len(rest) == 2 else os.path.basename(rest[0]),
+                                where)
+            elif command == "device":
+                data = os.path.join(args.data, "device-" + rest[0])
+                os.makedirs(data, exist_ok=True)
+                run_game(args, os.path.join(folder, rest[1]), data, os.path.join(args.out, rest[0]), server,
+                         values_path)
+            else:
+                values = read_values(values_path)
+                words = [substitute(word, values, where) for word in rest]
+                output = None
+                if ">" in words:
+                    output = os.path.join(args.out, words[-1])
+                    words = words[:-2]
+                print("+ nyamori-tool " + " ".join(shlex.quote(word) for word in words), flush=True)
+                result = subprocess.run([args.tool] + words, stdin=subprocess.DEVNULL, capture_output=True)
+                sys.stderr.write(result.stderr.decode("utf-8", "replace"))
+                if output:
+                    os.makedirs(os.path.dirname(output), exist_ok=True)
+                    with open(output, "wb") as out:
+                        out.write(result.stdout)
+                else:
+                    sys.stdout.write(result.stdout.decode("utf-8", "replace"))
+                if result.returncode != 0:
+                    raise RunError(f"{where}: nyamori-tool exited with {result.returncode}")
+    except RunError:
+        print(server.log(), file=sys.stderr)
+        raise
+    finally:
+        server.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--nyamori", required=True)
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--source-root", required=True)
+    parser.add_argument("--data", required=True, help="made afresh for this run")
+    parser.add_argument("--out", required=True)
+    parser.add_argument("file")
+    args = parser.parse_args()
+    shutil.rmtree(args.data, ignore_errors=True)
+    os.makedirs(os.path.dirname(os.path.abspath(args.data)), exist_ok=True)
+    try:
+        if args.file.endswith(".seq"):
+            run_sequence(args)
+        else:
+            run_scenario(args)
+    except RunError as error:
+        print(f"run_scenario: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
