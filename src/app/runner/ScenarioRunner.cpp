@@ -497,14 +497,22 @@ const std::string* shownText(engine::Node* node)
 
 } // namespace
 
-ScenarioRunner::Outcome ScenarioRunner::expectText(const std::string& path, const std::string& text)
+ScenarioRunner::Outcome ScenarioRunner::findText(const std::string& path, const std::string*& shown)
 {
     engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, false);
     if (!node)
         return failure(path + " is absent");
-    const std::string* shown = shownText(node);
+    shown = shownText(node);
     if (!shown)
         return failure(path + " is a " + NodePath::className(*node) + ", which shows no text");
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectText(const std::string& path, const std::string& text)
+{
+    const std::string* shown = nullptr;
+    if (Outcome found = findText(path, shown); !found.ok)
+        return found;
     if (*shown == text)
         return {};
     return failure(quoted(*shown));
@@ -607,12 +615,9 @@ ScenarioRunner::Outcome ScenarioRunner::typeText(const std::string& text)
 
 ScenarioRunner::Outcome ScenarioRunner::remember(const std::string& name, const std::string& path)
 {
-    engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, false);
-    if (!node)
-        return failure(path + " is absent");
-    const std::string* shown = shownText(node);
-    if (!shown)
-        return failure(path + " is a " + NodePath::className(*node) + ", which shows no text");
+    const std::string* shown = nullptr;
+    if (Outcome found = findText(path, shown); !found.ok)
+        return found;
     if (shown->find_first_of("\r\n") != std::string::npos)
         return failure(path + " shows more than one line: " + quoted(*shown));
     m_values[name] = *shown;

@@ -64,6 +64,8 @@ private:
     Outcome nodeCondition(const std::string& path, const std::string& condition, std::string& state);
     Outcome waitNode(const std::string& path, const std::string& condition, double seconds);
     Outcome screenshot(const std::string& file);
+    // The text that the first node matching path shows; a failure when none or no text.
+    Outcome findText(const std::string& path, const std::string*& shown);
     Outcome expectText(const std::string& path, const std::string& text);
     Outcome expectSave(const std::string& key, const std::string& value);
     Outcome expectBalance(const std::string& item, long long value);
