@@ -2,26 +2,18 @@
 
 #include "app/Audio.h"
 #include "app/SceneFlow.h"
-#include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
+#include "field/FoodPanel.h"
 #include "shop/ShopScene.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/layout/LayoutLoader.h>
-#include <engine/render/Sprite.h>
 #include <engine/ui/Button.h>
-#include <engine/ui/Text.h>
-
-#include <cstdio>
 
 namespace {
-
-constexpr float kThumbnailScale = 0.7f;
-// Names of 21 bytes or more are set smaller (three-byte characters count three).
-constexpr std::size_t kLongNameBytes = 21;
 
 void setButtonTitle(engine::Node* node, const std::string& title)
 {
@@ -45,12 +37,18 @@ FoodPopLayer* FoodPopLayer::createFromLayout()
 {
     engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
     loader.registerReader(kReaderName, &createForReader);
+    FoodPanel::registerReader();
     return loader.createNode<FoodPopLayer>(kLayoutName);
 }
 
 engine::VariantList FoodPopLayer::loadItems() const
 {
     return tama::UserData::getInstance()->getFoods();
+}
+
+std::string FoodPopLayer::getNoItemMessage() const
+{
+    return Localization::getNoFoodLeft();
 }
 
 void FoodPopLayer::onEnter()
@@ -68,10 +66,6 @@ void FoodPopLayer::onEnter()
         setButtonTitle(bottom, Localization::getGoShop());
     }
     setButtonTitle(findChildRecursive("DivideButton"), Localization::getNoFood());
-    if (auto* none = dynamic_cast<engine::ui::Text*>(findChildRecursive("NoItemText"))) {
-        none->setString(Localization::getNoFoodLeft());
-        none->setVisible(!hasFood);
-    }
 }
 
 engine::ui::Widget::ClickCallback FoodPopLayer::onLocateClickCallback(const std::string& callbackName)
@@ -81,38 +75,6 @@ engine::ui::Widget::ClickCallback FoodPopLayer::onLocateClickCallback(const std:
     if (callbackName == "onDivide")
         return [this](engine::Ref* sender) { onDivide(sender); };
     return SeedPopLayer::onLocateClickCallback(callbackName);
-}
-
-void FoodPopLayer::showPage(int page)
-{
-    SeedPopLayer::showPage(page);
-    const engine::VariantList& items = getItems();
-    for (int slot = 0; slot < kPanelsPerPage; ++slot) {
-        engine::Node* panel = findChildRecursive("Node" + std::to_string(slot + 1));
-        if (!panel)
-            continue;
-        const std::size_t index = static_cast<std::size_t>(page * kPanelsPerPage + slot);
-        const engine::VariantMap item =
-            index < items.size()
-                ? tama::GameData::getInstance()->getItemData(engine::lookup(items[index].asMap(), "id").asInt())
-                : engine::VariantMap();
-        panel->setVisible(!item.empty());
-        if (item.empty())
-            continue;
-        const int number = engine::lookup(items[index].asMap(), "number").asInt();
-        if (auto* thumbnail = dynamic_cast<engine::Sprite*>(panel->findChildRecursive("ThumbnailSprite"))) {
-            thumbnail->setTexture("items/" + engine::lookup(item, "filename").asString() + ".png");
-            thumbnail->setScale(kThumbnailScale);
-        }
-        if (auto* name = dynamic_cast<engine::ui::Text*>(panel->findChildRecursive("NameText"))) {
-            const std::string itemName = engine::lookup(item, "name").asString();
-            char count[32];
-            std::snprintf(count, sizeof(count), "\n×%d", number);
-            name->setString(itemName + count);
-            name->setFontSize(itemName.size() < kLongNameBytes ? 25.0f : 22.0f);
-        }
-        panel->setOpacity(number > 0 ? 255 : 128);
-    }
 }
 
 void FoodPopLayer::delayClose()

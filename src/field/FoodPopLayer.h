@@ -6,9 +6,8 @@
 // nothing ("onDivide": the friend leaves) and one to the shop. It has no close button: it goes
 // once a choice is made (delayClose). Made by the layout loader from
 // "main/top_menu/FoodPopLayer.csb" (reader "FoodPopLayerReader") with the panels "Node1" …
-// "Node4" (each a button whose custom property is its slot, with "ThumbnailSprite" and
-// "NameText"), "GoShopButton" (shown without food) and "GoShopButtonBottom" (with food). Main
-// thread only.
+// "Node4" (`FoodPanel`s whose custom property is their slot), "GoShopButton" (shown without
+// food) and "GoShopButtonBottom" (with food). Main thread only.
 class FoodPopLayer : public SeedPopLayer {
 public:
     static constexpr const char* kLayoutName = "main/top_menu/FoodPopLayer.csb";
@@ -22,7 +21,6 @@ public:
 
     void onEnter() override;
     engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
-    void showPage(int page) override;
     // After a choice: no second choice, then after 0.2 s the closed callback and removal.
     void delayClose() override;
 
@@ -34,6 +32,7 @@ public:
 
 protected:
     engine::VariantList loadItems() const override;
+    std::string getNoItemMessage() const override;
 
 private:
     bool m_delayClosing = false;

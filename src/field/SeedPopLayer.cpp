@@ -1,18 +1,20 @@
 #include "field/SeedPopLayer.h"
 
 #include "app/Audio.h"
+#include "app/CSUtils.h"
 #include "app/GestureLayer.h"
 #include "app/GoogleAnalyticsTracker.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
+#include "field/CatPanel.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/core/Clock.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/layout/LayoutLoader.h>
-#include <engine/render/Sprite.h>
+#include <engine/text/Label.h>
 #include <engine/ui/Text.h>
 
 #include <algorithm>
@@ -20,6 +22,9 @@
 #include <string>
 
 namespace {
+
+constexpr engine::Color4B kNoItemColor(0, 0, 0, 255);
+constexpr float kNoItemLineHeight = 40.0f;
 
 engine::Node* makeSeedPop()
 {
@@ -45,6 +50,7 @@ SeedPopLayer* SeedPopLayer::create()
 void SeedPopLayer::registerReader()
 {
     engine::LayoutLoader::getInstance().registerReader("SeedPopLayerReader", &makeSeedPop);
+    CatPanel::registerReader();
 }
 
 engine::ui::Widget::ClickCallback SeedPopLayer::onLocateClickCallback(const std::string& callbackName)
@@ -66,10 +72,13 @@ void SeedPopLayer::onEnter()
 {
     TamaLayer::onEnter();
     m_items = loadItems();
-    if (auto* none = dynamic_cast<engine::ui::Text*>(findChildRecursive("NoItemText"))) {
-        none->setString(Localization::getNoSeed());
-        none->setVisible(m_items.empty());
+    engine::Node* none = findChildRecursive("NoItemText");
+    if (auto* text = dynamic_cast<engine::ui::Text*>(none)) {
+        text->setString(getNoItemMessage());
+        none = CSUtils::replaceLabel(text, kNoItemColor, kNoItemLineHeight);
     }
+    if (none)
+        none->setVisible(m_items.empty());
     if (engine::Node* video = findChildRecursive("VideoAdButton"))
         video->setVisible(tama::VideoAdHelper::isRewardVideoReady() && isVideoAdEnabled());
     m_selectedIndex = -1;
@@ -203,29 +212,26 @@ engine::VariantList SeedPopLayer::loadItems() const
     return tama::UserData::getInstance()->getIdleCats();
 }
 
+std::string SeedPopLayer::getNoItemMessage() const
+{
+    return Localization::getNoSeed();
+}
+
 void SeedPopLayer::showPage(int page)
 {
     m_page = page;
     for (int slot = 0; slot < kPanelsPerPage; ++slot) {
-        engine::Node* panel = findChildRecursive("Node" + std::to_string(slot + 1));
+        CatPanel* panel = getPanel(slot);
         if (!panel)
             continue;
         const std::size_t index = static_cast<std::size_t>(page * kPanelsPerPage + slot);
-        const engine::VariantMap record = index < m_items.size()
-                                              ? tama::GameData::getInstance()->getCatData(
-                                                    engine::lookup(m_items[index].asMap(), "id").asInt())
-                                              : engine::VariantMap();
-        panel->setVisible(!record.empty());
-        if (record.empty())
-            continue;
-        if (auto* thumbnail = dynamic_cast<engine::Sprite*>(panel->findChildRecursive("ThumbnailSprite"))) {
-            thumbnail->setSpriteFrame(tama::GameData::getCatIconImageName(record, 100));
-            thumbnail->setScale(0.7f);
-        }
-        const int number = engine::lookup(m_items[index].asMap(), "number").asInt();
-        panel->setOpacity(number > 0 ? 255 : 128);
-        panel->setScale(slot == m_selectedIndex ? 1.1f : 1.0f);
+        panel->showInfo(index < m_items.size() ? m_items[index].asMap() : engine::VariantMap(), slot == m_selectedIndex);
     }
+}
+
+CatPanel* SeedPopLayer::getPanel(int slot) const
+{
+    return dynamic_cast<CatPanel*>(findChildRecursive("Node" + std::to_string(slot + 1)));
 }
 
 void SeedPopLayer::onClick(engine::Ref* sender)
@@ -237,7 +243,10 @@ void SeedPopLayer::onClick(engine::Ref* sender)
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
     m_selectedIndex = std::atoi(node->getUserData().c_str()) - 1;
-    showPage(m_page);
+    for (int slot = 0; slot < kPanelsPerPage; ++slot) {
+        if (CatPanel* panel = getPanel(slot))
+            panel->setHighlight(slot == m_selectedIndex);
+    }
     const std::size_t index = static_cast<std::size_t>(m_page * kPanelsPerPage + m_selectedIndex);
     if (m_selectedIndex < 0 || index >= m_items.size())
         return;

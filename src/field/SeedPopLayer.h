@@ -8,7 +8,10 @@
 #include <engine/math/Vec2.h>
 
 #include <functional>
+#include <string>
 #include <vector>
+
+class CatPanel;
 
 // Hands every result of one reward video to a function (the seed popup's onVideoAdResult).
 class SeedPopVideoAdCallback : public tama::RewardVideoCallback {
@@ -30,10 +33,11 @@ private:
 // The seed popup above the fields: the player's idle friendly cats, four to a page; choosing one
 // and then touching or dragging over empty fields plants it. Made by the layout loader from
 // "main/top_menu/SeedPopLayer.csb" (reader "SeedPopLayerReader") with the panels "Node1" …
-// "Node4" (each a button whose custom property is its slot 1-4, with a "ThumbnailSprite") and
-// "CloseButton", "PreviousButton", "NextButton", "PageNumberText" ("page/pages") and
-// "GestureNode" (a swipe left over it turns to the next page, right to the previous one); layout
-// callbacks "onClick", "next", "previous" and "close". Main thread only.
+// "Node4" (`CatPanel`s whose custom property is their slot 1-4), "CloseButton",
+// "PreviousButton", "NextButton", "PageNumberText" ("page/pages"), "NoItemText" (a label, shown
+// only with nothing to list), "GestureNode" (a swipe left over it turns to the next page, right
+// to the previous one) and the optional "VideoAdButton" and "Present"; layout callbacks
+// "onClick", "next", "previous", "close" and "onGoShop". Main thread only.
 class SeedPopLayer : public tama::TamaLayer, public engine::CallbackHandler {
 public:
     using RewardVideoCallback = std::function<void(const engine::Vec2&)>;
@@ -90,10 +94,14 @@ public:
     int getSelectedIndex() const { return m_selectedIndex; }
 
     static constexpr int kPanelsPerPage = 4;
+    // The panel of slot 0-3 ("Node1" … "Node4"), nullptr when the layout lacks it.
+    CatPanel* getPanel(int slot) const;
 
 protected:
     // What the popup lists, read once on entering: the idle friendly cats.
     virtual engine::VariantList loadItems() const;
+    // What "NoItemText" says when the list is empty.
+    virtual std::string getNoItemMessage() const;
     const ItemSelectedCallback& getItemSelectedCallback() const { return m_itemSelectedCallback; }
     const ClosedCallback& getClosedCallback() const { return m_closedCallback; }
 

@@ -274,9 +274,35 @@ std::vector<Picture> pictures()
     add("main/button_close.png", 88, 88, [](cairo_t* cr) {
         roundButton(cr, 88, palette::kRed, [](cairo_t* c) { closeIcon(c, 88); });
     });
-    add("main/top_menu/seed_panel.png", 600, 230, [](cairo_t* cr) { popupFrame(cr, 600, 230); });
-    add("main/top_menu/seed_slot.png", 126, 150, [](cairo_t* cr) {
-        fillRounded(cr, 6, 6, 114, 138, 18, palette::kCream, palette::kDetailWidth);
+    // The seed and food popups: their frames, the slots of their panels, the mark of the chosen
+    // slot and the food popup's buttons (their words are set by the game).
+    add("main/top_menu/seed_panel.png", 600, 256, [](cairo_t* cr) { popupFrame(cr, 600, 256); });
+    add("main/top_menu/food_panel.png", 600, 330, [](cairo_t* cr) { popupFrame(cr, 600, 330); });
+    const struct {
+        const char* slot;
+        const char* highlight;
+        double height;
+    } slots[] = {{"main/top_menu/seed_slot.png", "main/top_menu/seed_highlight.png", 176},
+                 {"main/top_menu/food_slot.png", "main/top_menu/food_highlight.png", 190}};
+    for (const auto& slot : slots) {
+        const double h = slot.height;
+        add(slot.slot, 126, static_cast<int>(h), [h](cairo_t* cr) {
+            fillRounded(cr, 6, 6, 114, h - 12, 18, palette::kCream, palette::kDetailWidth);
+        });
+        // A ring drawn over the slot: a soft glow and an orange line, the picture left clear.
+        add(slot.highlight, 126, static_cast<int>(h), [h](cairo_t* cr) {
+            draw::setColor(cr, palette::kYellow.withAlpha(0.45));
+            cairo_set_line_width(cr, 10);
+            draw::roundedRect(cr, 6, 6, 114, h - 12, 18);
+            cairo_stroke(cr);
+            draw::setColor(cr, palette::kOrange);
+            cairo_set_line_width(cr, 5);
+            draw::roundedRect(cr, 6, 6, 114, h - 12, 18);
+            cairo_stroke(cr);
+        });
+    }
+    add("main/top_menu/food_button.png", 190, 68, [](cairo_t* cr) {
+        wideButton(cr, 190, 68, palette::kSkyDeep, [](cairo_t*) {});
     });
     // The reward video: a play button, and the present shown while the video pays.
     add("main/top_menu/video_button.png", 88, 88, [](cairo_t* cr) {
