@@ -327,7 +327,7 @@ void ShopLayer::showItemDetail(const engine::VariantMap& item)
     m_detailLabel->setString(Localization::getShopItemDetail(detail, Localization::getText(gold ? kGoldTextId : kSilverTextId),
                                                              engine::lookup(item, "price").asInt()));
     const ShopRules::DetailStyle style = ShopRules::getDetailStyle(detail);
-        m_detailLabel->setFontSize(style.fontSize);
+    m_detailLabel->setFontSize(style.fontSize);
     m_detailLabel->setLineHeight(style.lineHeight);
     m_detailLabel->setPosition(style.position);
 }

@@ -1,6 +1,7 @@
 #include "SceneFixture.h"
 
 #include "album/PhotoLayer.h"
+#include "app/AlertLayer.h"
 #include "data/Localization.h"
 #include "field/BackgroundLayer.h"
 #include "field/CatIcon.h"
@@ -12,10 +13,13 @@
 #include "field/MainScene.h"
 #include "field/FoodPopLayer.h"
 #include "field/SeedPopLayer.h"
+#include "map/SpotInfoLayer.h"
 
 #include <engine/core/Clock.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/Sprite.h>
+#include <engine/render/TextureCache.h>
+#include <engine/scene/Director.h>
 #include <engine/text/Label.h>
 #include <engine/ui/Text.h>
 
@@ -300,14 +304,195 @@ TEST_F(MainSceneTest, AFullAlbumRefusesTheFocusAndCancellingTwiceLeavesPhotoMode
     userData->savePhotos(catId, photos);
     tap(fieldPoint(1));
     EXPECT_FALSE(mainScene->isFrameShown());
-    EXPECT_NE(mainScene->getChildByName("AlertPop"), nullptr);
-    mainScene->removeChildByName("AlertPop");
+    // The refusal is the common alert, saying whose album is full.
+    auto* alert = dynamic_cast<AlertLayer*>(mainScene->getChildByName("AlertPop"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->getLocalZOrder(), 6);
+    const std::string name = engine::lookup(gameData->getCatData(catId), "name").asString();
+    EXPECT_EQ(alert->getMessage(), Localization::getAlbumIsFull(name));
+    alert->close(nullptr);
+    stepSeconds(0.2);
+    EXPECT_EQ(mainScene->getChildByName("AlertPop"), nullptr);
 
     mainScene->cancelTakingPhoto(nullptr);
     EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
     EXPECT_TRUE(mainScene->getHeader()->isVisible());
     EXPECT_TRUE(mainScene->getFooter()->isVisible());
     EXPECT_FALSE(mainScene->getChildByName("TakePhotoMenu")->isVisible());
+}
+
+TEST_F(MainSceneTest, ThePhotoCancelButtonSitsAboveTheLowerRightCornerAndIsMadeOnce)
+{
+    enterMainScene();
+    mainScene->readyToTakePhoto();
+    engine::Node* menu = mainScene->getChildByName("TakePhotoMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLocalZOrder(), 6);
+    ASSERT_EQ(menu->getChildren().size(), 1u);
+    engine::Node* button = menu->getChildren().front().get();
+    // Its centre: one button width in from the right edge plus 10, one button height plus 80 up.
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    const engine::Size visible = director.getVisibleSize();
+    const engine::Size size = button->getContentSize();
+    const engine::Vec2 place = menu->convertToWorldSpace(button->getPosition());
+    EXPECT_FLOAT_EQ(place.x, origin.x + visible.width - size.width + 10.0f);
+    EXPECT_FLOAT_EQ(place.y, origin.y + size.height + 80.0f);
+    EXPECT_FLOAT_EQ(centreOf(button).x, place.x);
+    EXPECT_FLOAT_EQ(centreOf(button).y, place.y);
+
+    // A tap there leaves photo mode; the next photo mode shows the same button again.
+    tap(place);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(mainScene->getHeader()->isVisible());
+    mainScene->readyToTakePhoto();
+    EXPECT_EQ(mainScene->getChildByName("TakePhotoMenu"), menu);
+    EXPECT_TRUE(menu->isVisible());
+    int menus = 0;
+    for (const engine::RefPtr<engine::Node>& child : mainScene->getChildren())
+        menus += child->getName() == "TakePhotoMenu" ? 1 : 0;
+    EXPECT_EQ(menus, 1);
+    EXPECT_FLOAT_EQ(menu->convertToWorldSpace(button->getPosition()).x, place.x);
+}
+
+TEST_F(MainSceneTest, TheNewsBadgeAndTheEventFanFollowTheEventWindowAndTheReadNews)
+{
+    constexpr int kNow = static_cast<int>(kStartTime);
+    const struct Window {
+        const char* name;
+        int begin;
+        int end;
+        bool inEvent;
+    } windows[] = {{"before", kNow + 60, kNow + 3600, false},
+                   {"first second", kNow, kNow + 3600, true},
+                   {"during", kNow - 3600, kNow + 3600, true},
+                   {"last second", kNow - 3600, kNow, true},
+                   {"after", kNow - 3600, kNow - 1, false}};
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    engine::Texture2D* eventLabel = textures.addImage("main/label_in_event.png");
+    engine::Texture2D* newLabel = textures.addImage("main/new_oshirase.png");
+    ASSERT_NE(eventLabel, nullptr);
+    ASSERT_NE(newLabel, nullptr);
+
+    // The news state lives in the game data for the whole run: put it back afterwards.
+    struct NewsStateReset {
+        tama::GameData* data;
+        ~NewsStateReset()
+        {
+            data->setHasNews(false);
+            data->setNewsVersion(0);
+            data->setForceEventLabel(false);
+            data->setEventBeginTime(0);
+            data->setEventEndTime(0);
+        }
+    } newsStateReset{gameData};
+    gameData->setDateString("20261223"); // a server date is known
+    gameData->setHasNews(true);
+    gameData->setNewsVersion(5);
+    enterMainScene();
+    engine::Node* layout = mainScene->getMainLayout();
+    engine::Node* button = layout->findChildRecursive("NewsButton");
+    auto* badge = dynamic_cast<engine::Sprite*>(button->findChildRecursive("NewSprite"));
+    ASSERT_NE(badge, nullptr);
+    engine::Node* fanItem = layout->findChildRecursive("EventItemSprite");
+    engine::Node* fan = fanItem->findChildRecursive("FanSprite");
+    // Entering hid the button; the badge follows 0.1 s later.
+    EXPECT_FALSE(button->isVisible());
+    stepSeconds(0.15);
+    EXPECT_TRUE(button->isVisible());
+
+    for (const Window& w : windows) {
+        gameData->setEventBeginTime(w.begin);
+        gameData->setEventEndTime(w.end);
+        ASSERT_EQ(gameData->isInEvent(), w.inEvent) << w.name;
+        for (const bool read : {false, true}) {
+            userData->setNewsVersion(read ? 5 : 4);
+            mainScene->delayUpdateNews();
+            stepSeconds(0.15);
+            EXPECT_TRUE(button->isVisible()) << w.name;
+            if (w.inEvent) {
+                EXPECT_TRUE(badge->isVisible()) << w.name << " read " << read;
+                EXPECT_EQ(badge->getTexture(), eventLabel) << w.name << " read " << read;
+                EXPECT_GT(badge->getNumberOfRunningActions(), 0u) << "the event label pulses";
+                stepSeconds(2.0);
+                EXPECT_NEAR(badge->getScale(), 1.05f, 0.01f) << w.name;
+            } else if (!read) {
+                EXPECT_TRUE(badge->isVisible()) << w.name;
+                EXPECT_EQ(badge->getTexture(), newLabel) << w.name;
+                EXPECT_EQ(badge->getNumberOfRunningActions(), 0u) << w.name;
+                EXPECT_FLOAT_EQ(badge->getScale(), 1.0f) << w.name;
+            } else {
+                EXPECT_FALSE(badge->isVisible()) << w.name << ": nothing new once the news is read";
+            }
+            // The fan belongs to an event of its own, long over: never shown, never turning,
+            // even when the cat that starts it lands during a news event.
+            mainScene->turnEventFan(true);
+            EXPECT_FALSE(fanItem->isVisible()) << w.name;
+            EXPECT_EQ(fan->getNumberOfRunningActions(), 0u) << w.name;
+        }
+    }
+
+    // Without a server date no event is known: unread news shows the new mark.
+    gameData->setDateString("");
+    gameData->setEventBeginTime(kNow - 3600);
+    gameData->setEventEndTime(kNow + 3600);
+    userData->setNewsVersion(4);
+    mainScene->updateNews();
+    EXPECT_EQ(badge->getTexture(), newLabel);
+    // Forced, the event label shows whatever the window says.
+    gameData->setForceEventLabel(true);
+    mainScene->updateNews();
+    EXPECT_EQ(badge->getTexture(), eventLabel);
+    // No news at all: the button goes.
+    gameData->setHasNews(false);
+    mainScene->updateNews();
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(MainSceneTest, TheSpotCardReopensOnThePageLastSeen)
+{
+    userData->setFishingSpot(1); // sixteen cats: two pages of nine
+    enterMainScene();
+    engine::Node* spotButton = mainScene->getMainLayout()->findChildRecursive("SpotInfoButton");
+    tap(centreOf(spotButton));
+    auto* card = dynamic_cast<SpotInfoLayer*>(mainScene->getChildByName("SpotInfoPop"));
+    ASSERT_NE(card, nullptr);
+    stepSeconds(2.0); // the opening timeline; the card can be closed at its end
+    ASSERT_TRUE(card->getActive());
+    auto* pageText = dynamic_cast<engine::ui::Text*>(card->findChildRecursive("PageNumText"));
+    ASSERT_NE(pageText, nullptr);
+    auto icon = [&](int n) { return card->findChildRecursive("Icon" + std::to_string(n)); };
+    EXPECT_EQ(pageText->getString(), "1/2");
+    EXPECT_TRUE(icon(9)->isVisible());
+
+    // Back from the first page is the last page: seven cats.
+    tap(centreOf(card->findChildRecursive("PreviousButton")));
+    EXPECT_EQ(pageText->getString(), "2/2");
+    EXPECT_TRUE(icon(7)->isVisible());
+    EXPECT_FALSE(icon(8)->isVisible());
+    tap(centreOf(card->findChildRecursive("CloseButton")));
+    stepSeconds(0.3);
+    EXPECT_FALSE(card->isVisible());
+
+    // Opened again with the cats tab still chosen: the same card, on the page last seen.
+    tap(centreOf(spotButton));
+    EXPECT_EQ(mainScene->getChildByName("SpotInfoPop"), card);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->getPage(), 1);
+    EXPECT_EQ(pageText->getString(), "2/2");
+    EXPECT_FALSE(icon(8)->isVisible());
+    stepSeconds(2.0);
+    ASSERT_TRUE(card->getActive());
+
+    // Switching tabs starts each tab at its first page; so does coming back to the cats.
+    tap(centreOf(card->findChildRecursive("FriendTabButton")));
+    EXPECT_EQ(card->getPage(), 0);
+    EXPECT_EQ(pageText->getString().substr(0, 2), "1/");
+    tap(centreOf(card->findChildRecursive("CloseButton")));
+    stepSeconds(0.3);
+    tap(centreOf(spotButton));
+    EXPECT_EQ(pageText->getString(), "1/2");
+    EXPECT_TRUE(icon(9)->isVisible());
 }
 
 TEST_F(MainSceneTest, EachSpotHasItsSceneryAndUnknownSpotsShowTheFirst)

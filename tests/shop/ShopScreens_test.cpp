@@ -4,15 +4,23 @@
 #include "shop/PurchaseLayer.h"
 #include "shop/PurchaseScene.h"
 #include "shop/ShopCell.h"
+#include "shop/ShopConfirmLayer.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopScene.h"
 
 #include "ShopFixture.h"
 
+#include "data/Localization.h"
 #include "field/HeaderLayer.h"
 
+#include <engine/events/EventTouch.h>
 #include <engine/io/FileUtils.h>
+#include <engine/io/KeyValueStore.h>
+#include <engine/text/Label.h>
+#include <engine/ui/Slider.h>
+#include <engine/ui/Text.h>
 #include <engine/layout/LayoutLoader.h>
+#include <store/StoreInventory.h>
 #include <store/StoreMarket.h>
 
 #include <gtest/gtest.h>
@@ -54,7 +62,65 @@ protected:
         director.replaceScene(shown);
         stepSeconds(0.1);
     }
+    ShopLayer* showShop()
+    {
+        show(ShopScene::createScene());
+        return findOfClass<ShopLayer>(director.getRunningScene());
+    }
+    // One finger on the screen, a frame between events.
+    void touch(engine::EventTouch::EventCode code, const engine::Vec2& point)
+    {
+        director.getEventDispatcher().dispatchTouch(code, 0, point);
+        director.step(1.0f / 60.0f);
+    }
+    void tapAt(const engine::Vec2& point)
+    {
+        touch(engine::EventTouch::EventCode::Began, point);
+        touch(engine::EventTouch::EventCode::Ended, point);
+    }
+    void tapNode(const engine::Node* node)
+    {
+        const engine::Size& size = node->getContentSize();
+        tapAt(node->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f)));
+    }
+    void drag(const engine::Vec2& from, const engine::Vec2& to)
+    {
+        touch(engine::EventTouch::EventCode::Began, from);
+        for (int step = 1; step <= 4; ++step)
+            touch(engine::EventTouch::EventCode::Moved, from + (to - from) * (static_cast<float>(step) / 4.0f));
+        touch(engine::EventTouch::EventCode::Ended, to);
+    }
+    ShopConfirmLayer* confirmOf(ShopLayer* shop)
+    {
+        return dynamic_cast<ShopConfirmLayer*>(shop->getChildByName(ShopLayer::kConfirmName));
+    }
+    static std::string textOf(engine::Node* root, const std::string& name)
+    {
+        auto* text = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name));
+        return text ? text->getString() : "<no " + name + ">";
+    }
+    // The app ends and starts again: the save and the store are read back from their files.
+    void restart()
+    {
+        const store::StoreAssets assets = store::StoreInventory::getInstance().getAssets();
+        director.reset();
+        engine::KeyValueStore::getInstance().close();
+        store::StoreInventory::getInstance().close();
+        ASSERT_TRUE(engine::KeyValueStore::getInstance().open(m_directory + "UserDefault.sqlite"));
+        ASSERT_TRUE(store::StoreInventory::getInstance().open(m_directory + "StoreInventory.sqlite"));
+        ASSERT_TRUE(store::StoreInventory::getInstance().initialize(assets));
+        userData->resetRunState();
+        director.runWithScene(engine::Scene::create());
+    }
+    void setSilver(int silver) { userData->addSilver(silver - userData->getSilver()); }
 };
+
+// A landing of `silver` fish paid at the pull, its card shown or not.
+engine::VariantMap landing(int fieldTag, int silver, bool shown)
+{
+    return {{"field_tag", fieldTag}, {"seed_id", 3},        {"cat_id", 1},          {"friend_id", 0},
+            {"got_silver", silver},  {"got_gold", 0},       {"cat_showed", shown}};
+}
 
 } // namespace
 
@@ -146,4 +212,151 @@ TEST_F(ShopScreensTest, ChoosingAHouseThemeLeavesOnceAfterThreeTenths)
     themes->onThemeChanged(0);
     stepSeconds(0.5);
     EXPECT_EQ(userData->getHouseThemeId(), 0) << "the choice itself is stored";
+}
+
+TEST_F(ShopScreensTest, TheFirstTapSelectsAndOnlyASecondTapOnTheSameItemOpensTheBuyingPopup)
+{
+    ShopLayer* shop = showShop();
+    ASSERT_NE(shop, nullptr);
+    ItemCell* first = shop->getCell(0)->getItemCell(1);
+    ItemCell* second = shop->getCell(0)->getItemCell(2);
+    ItemCell* lower = shop->getCell(1)->getItemCell(3);
+    const engine::VariantList& items = shop->getItems();
+    auto titleOf = [&](int index) {
+        return Localization::getShopItemTitle(engine::lookup(items[static_cast<std::size_t>(index)].asMap(), "name").asString());
+    };
+    EXPECT_EQ(shop->getSelectedIndex(), -1);
+
+    tapNode(first);
+    EXPECT_EQ(shop->getSelectedIndex(), 0);
+    EXPECT_TRUE(first->isHighlight());
+    EXPECT_EQ(textOf(shop, "TextLabel"), titleOf(0));
+    EXPECT_EQ(confirmOf(shop), nullptr);
+
+    // Another row: the selection and the detail move, the upper row loses its highlight.
+    tapNode(lower);
+    EXPECT_EQ(shop->getSelectedIndex(), 6);
+    EXPECT_EQ(shop->getSelectedRow(), 1);
+    EXPECT_TRUE(lower->isHighlight());
+    EXPECT_FALSE(first->isHighlight());
+    EXPECT_EQ(textOf(shop, "TextLabel"), titleOf(6));
+    EXPECT_EQ(confirmOf(shop), nullptr);
+
+    tapNode(second);
+    EXPECT_EQ(shop->getSelectedIndex(), 1);
+    EXPECT_TRUE(second->isHighlight());
+    EXPECT_FALSE(lower->isHighlight());
+    EXPECT_EQ(confirmOf(shop), nullptr) << "a different item only moves the selection";
+
+    tapNode(second);
+    ShopConfirmLayer* confirm = confirmOf(shop);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(engine::lookup(confirm->getItem(), "id").asInt(), engine::lookup(items[1].asMap(), "id").asInt());
+    // The popup covers the shop: a tap on another item reaches nothing below it.
+    tapNode(first);
+    EXPECT_EQ(shop->getSelectedIndex(), 1);
+    tapNode(confirm->findChildRecursive("CancelButton"));
+    EXPECT_EQ(confirmOf(shop), nullptr);
+    EXPECT_EQ(shop->getSelectedIndex(), 1) << "the item stays selected after cancelling";
+    tapNode(second);
+    EXPECT_NE(confirmOf(shop), nullptr) << "one more tap opens it again";
+}
+
+TEST_F(ShopScreensTest, TheSliderRunsFromOneToTheMostThePlayerCanPayAndNeverAboveAHundred)
+{
+    const struct Case {
+        int silver;
+        int price;
+        int atZero;
+        int atHundred;
+    } cases[] = {
+        {100000, 30, 1, 100}, // could pay for 3333: capped at 100
+        {3000, 30, 1, 100},   // exactly 100 units
+        {600, 30, 1, 20},     // 20 units at most
+        {30, 30, 1, 1},       // one unit
+        {29, 30, 1, 1},       // not even one: one unit shown, not bought
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.silver);
+        replaceTable("items.plist", {item(1, c.price)});
+        setSilver(c.silver);
+        ShopLayer* shop = showShop();
+        ASSERT_NE(shop, nullptr);
+        tapNode(shop->getCell(0)->getItemCell(1));
+        tapNode(shop->getCell(0)->getItemCell(1));
+        ShopConfirmLayer* confirm = confirmOf(shop);
+        ASSERT_NE(confirm, nullptr);
+        auto* slider = dynamic_cast<engine::ui::Slider*>(confirm->findChildRecursive("Slider"));
+        ASSERT_NE(slider, nullptr);
+        const bool affordable = c.silver >= c.price;
+        EXPECT_EQ(confirm->findChildRecursive("BuyButton")->getOpacity(), affordable ? 255 : 120);
+        EXPECT_EQ(slider->getPercent(), 0);
+        EXPECT_EQ(confirm->getQuantity(), c.atZero);
+
+        // Dragged past its right end, then past its left end, by the finger.
+        const engine::Vec2 middle = slider->convertToWorldSpace(
+            engine::Vec2(slider->getContentSize().width / 2.0f, slider->getContentSize().height / 2.0f));
+        drag(middle, middle + engine::Vec2(400.0f, 0.0f));
+        EXPECT_EQ(slider->getPercent(), 100);
+        EXPECT_EQ(confirm->getQuantity(), c.atHundred);
+        EXPECT_EQ(textOf(confirm, "CurrentNumberText"), Localization::getShopItemBuyNumber(c.atHundred));
+        EXPECT_EQ(textOf(confirm, "CurrentMoneyText"), Localization::getShopItemNeedMoney(c.atHundred * c.price));
+        drag(middle, middle - engine::Vec2(400.0f, 0.0f));
+        EXPECT_EQ(slider->getPercent(), 0);
+        EXPECT_EQ(confirm->getQuantity(), c.atZero);
+        EXPECT_EQ(textOf(confirm, "CurrentNumberText"), Localization::getShopItemBuyNumber(c.atZero));
+        EXPECT_EQ(textOf(confirm, "CurrentMoneyText"), Localization::getShopItemNeedMoney(c.atZero * c.price));
+
+        // Bought at 100 per cent: exactly what the popup said.
+        drag(middle, middle + engine::Vec2(400.0f, 0.0f));
+        tapNode(confirm->findChildRecursive("BuyButton"));
+        if (affordable) {
+            EXPECT_EQ(confirmOf(shop), nullptr);
+            EXPECT_EQ(userData->getItemNumber(1), c.atHundred);
+            EXPECT_EQ(userData->getSilver(), c.silver - c.atHundred * c.price);
+        } else {
+            EXPECT_EQ(confirmOf(shop), confirm) << "a refused purchase leaves the popup open";
+            EXPECT_EQ(userData->getItemNumber(1), 0);
+            EXPECT_EQ(userData->getSilver(), c.silver);
+        }
+        userData->addItemNumber(1, -userData->getItemNumber(1));
+    }
+}
+
+TEST_F(ShopScreensTest, AfterARestartTheFishOfLandingsNotYetShownCannotBeSpent)
+{
+    // The last run paid two landings at the pull, 30 fish for a card that was shown and 60 for
+    // one that was not, and ended there.
+    setSilver(150);
+    userData->setLandingQueue({landing(2, 30, true), landing(1, 60, false)});
+    restart();
+    replaceTable("items.plist", {item(1, 100)});
+    EXPECT_EQ(userData->getSilver(), 150);
+
+    ShopLayer* shop = showShop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getHeader()->getTargetSilver(), 90) << "the header counts only what can be spent";
+    tapNode(shop->getCell(0)->getItemCell(1));
+    tapNode(shop->getCell(0)->getItemCell(1));
+    ShopConfirmLayer* confirm = confirmOf(shop);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->getMoney(), 90) << "150 fish, 60 of them still on an unshown card";
+    EXPECT_EQ(confirm->getQuantity(), 1);
+    EXPECT_EQ(confirm->findChildRecursive("BuyButton")->getOpacity(), 120);
+    tapNode(confirm->findChildRecursive("BuyButton"));
+    EXPECT_EQ(confirmOf(shop), confirm);
+    EXPECT_EQ(userData->getSilver(), 150);
+    EXPECT_EQ(userData->getItemNumber(1), 0);
+    tapNode(confirm->findChildRecursive("CancelButton"));
+
+    // Once that card has been shown, the fish can be spent.
+    userData->setLandingQueue({landing(2, 30, true), landing(1, 60, true)});
+    tapNode(shop->getCell(0)->getItemCell(1));
+    confirm = confirmOf(shop);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->getMoney(), 150);
+    EXPECT_EQ(confirm->findChildRecursive("BuyButton")->getOpacity(), 255);
+    tapNode(confirm->findChildRecursive("BuyButton"));
+    EXPECT_EQ(userData->getSilver(), 50);
+    EXPECT_EQ(userData->getItemNumber(1), 1);
 }
