@@ -206,6 +206,8 @@ def parse_sequence(path):
                 pass
             elif command == "device" and len(rest) == 2 and NAME.match(rest[0]):
                 pass
+            elif command == "value" and len(rest) == 2 and NAME.match(rest[0]) and "\n" not in rest[1]:
+                pass
             elif command == "tool" and rest:
                 if ">" in rest and (rest.index(">") != len(rest) - 2 or len(rest) < 3):
                     raise RunError(f"{where}: tool ARGS... [> FILE]")
@@ -232,7 +234,11 @@ def run_sequence(args):
         write_values(values_path, values)
         for number, command, rest in steps:
             where = f"{args.file}:{number}"
-            if command == "server-file":
+            if command == "value":
+                values = read_values(values_path)
+                values[rest[0]] = substitute(rest[1], values, where)
+                write_values(values_path, values)
+            elif command == "server-file":
                 server.put_file(os.path.join(folder, rest[0]), rest[1] if len(rest) == 2 else os.path.basename(rest[0]),
                                 where)
             elif command == "device":

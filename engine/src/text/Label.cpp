@@ -161,7 +161,10 @@ void Label::relayout()
     if (!m_initialised)
         return;
     m_pixelsDirty = true;
-    const std::u32string text = utf8ToUtf32(m_text);
+    std::u32string text = utf8ToUtf32(m_text);
+    // Control characters other than line breaks and tabs take no room and draw nothing (some
+    // texts carry backspace bytes before their words); a font would show them as boxes.
+    std::erase_if(text, [](char32_t c) { return (c < 0x20 && c != U'\n' && c != U'\r' && c != U'\t') || c == 0x7F; });
     FontCache& cache = FontCache::getInstance();
     const std::optional<FontLocation> location = cache.resolveFont(m_fontFile, text);
     FontFace* face = location ? cache.getFace(*location, toPixels(m_fontSize)) : nullptr;

@@ -40,6 +40,20 @@ TEST_F(LabelTest, WrapsInsideItsWidthAndKeepsTheBox)
     }
 }
 
+TEST_F(LabelTest, ControlCharactersOtherThanLineBreaksTakeNoRoom)
+{
+    // Some Chinese texts begin with backspace bytes; they must not show as boxes or push the
+    // words aside.
+    RefPtr<Label> plain = make("7只");
+    RefPtr<Label> marked = make("7\b\b只\x7f");
+    ASSERT_FALSE(marked->getFontPath().empty());
+    EXPECT_FLOAT_EQ(marked->getContentSize().width, plain->getContentSize().width);
+    ASSERT_EQ(marked->getTextLayout().lines.size(), 1u);
+    EXPECT_EQ(marked->getTextLayout().lines[0].text, U"7只");
+    EXPECT_EQ(marked->getString(), "7\b\b只\x7f") << "the string itself is kept";
+    EXPECT_EQ(make("a\b\nb")->getStringNumLines(), 2u);
+}
+
 TEST_F(LabelTest, ChangesLayOutAgainAtOnce)
 {
     RefPtr<Label> label = make("cat");
