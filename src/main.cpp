@@ -2,8 +2,10 @@
 #include "app/runner/Options.h"
 #include "app/runner/Scenario.h"
 #include "app/runner/ScenarioRunner.h"
+#include "data/ResourceRoot.h"
 #include "data/Settings.h"
 
+#include <engine/app/GLView.h>
 #include <engine/io/FileUtils.h>
 #include <engine/net/HttpClient.h>
 #include <engine/scene/Director.h>
@@ -13,20 +15,9 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::string executableDirectory()
-{
-    char buffer[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0)
-        return "";
-    std::string path(buffer, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1);
-}
 
 // A headless start without a scenario: launch and run the intro into the main scene.
 int runHeadless(std::uint32_t seed)
@@ -63,7 +54,7 @@ int main(int argc, char** argv)
     }
 
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(executableDirectory());
+    files.setResourceRoot(tama::ResourceRoot::find());
     if (!options->dataDirectory.empty()) {
         if (!files.createDirectory(options->dataDirectory)) {
             std::fprintf(stderr, "nyamori: cannot use the data directory %s\n", options->dataDirectory.c_str());
@@ -97,6 +88,13 @@ int main(int argc, char** argv)
         return scenarioRunner.run();
     }
 
+    // Without a display the window would open on SDL's invisible dummy driver and the game would
+    // run unseen until killed: say so instead.
+    if (!engine::GLView::isDisplayAvailable()) {
+        std::fprintf(stderr, "nyamori: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset "
+                             "or unreachable); start it from a desktop session, or use --headless\n");
+        return 1;
+    }
     engine::randomSeed(options->seed.value_or(std::random_device{}()));
     AppDelegate app;
     return app.run();

@@ -1,6 +1,7 @@
 #include "data/Settings.h"
 
 #include "data/Json.h"
+#include "data/ResourceRoot.h"
 
 #include <engine/core/Log.h>
 
@@ -24,17 +25,6 @@ constexpr const char* kDefaultStoreSecret = "NyamoriStoreDev1";
 // A development RSA-2048 public key (base64 DER, 392 characters).
 constexpr const char* kDefaultStorePublicKey = "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8AMIIBCgKCAQEAwyr+g/e1ADDBu0FzWiLz0KzSHOu4hkRtyZuRe3PJ/V5JH87k1F+7gflKIQFdryKiDr5zXeH9FB3A7ZB6b5iaq4GmTqVcZJg2zP2yUuHk2QQGdltjLHwyimeg9SXUqpaDs7DLkEEYumR9k+c3dapAbOGLfg9w1IQo03iTGGAK8bGHhnqvYGIMzBl3BtBCkEwy9V4lAL/hsMDgHbIj72wz0Fh9xMbwVg4AAIKFE86M1aaYY6S0QlykxVZe320eHNOSACrWwlb+LID868k9Q93X9Tog+O/cOpQbfhaiRMdWoWElDf7n7uzkA8DxMwjvV/qFISkzsXEAnggSG5hHBCeaSwIDAQAB";
 constexpr const char* kDefaultAtlasKey = "6e79616d6f72692d61746c61732d6b31";
-
-std::string executableDirectory()
-{
-    char buffer[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0)
-        return {};
-    std::string path(buffer, static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 bool readWholeFile(const std::string& path, std::string& out)
 {
@@ -92,7 +82,7 @@ bool Settings::loadDefault()
 {
     if (const char* named = std::getenv("NYAMORI_SETTINGS"); named && *named)
         return loadFromFile(named);
-    const std::string path = executableDirectory() + "res/settings.json";
+    const std::string path = ResourceRoot::find() + "res/settings.json";
     if (::access(path.c_str(), R_OK) != 0)
         return true;
     return loadFromFile(path);

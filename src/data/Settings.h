@@ -9,7 +9,7 @@ namespace tama {
 
 // Deployment values: server addresses, shared secrets, store identifiers and links. Read once at
 // start from a JSON file (docs/settings.md lists every key): the file named by the environment
-// variable NYAMORI_SETTINGS, else "res/settings.json" beside the executable; getInstance() loads
+// variable NYAMORI_SETTINGS, else "res/settings.json" under the resource root (ResourceRoot); getInstance() loads
 // it on first use, and the executable may apply a file named on its command line on top. Keys missing from
 // the file keep their development defaults, which match the reference server; a file that does
 // not parse is reported in one log line and the defaults are used. Secret values are never
@@ -20,7 +20,7 @@ public:
 
     // Back to the development defaults.
     void resetToDefaults();
-    // NYAMORI_SETTINGS, else res/settings.json beside the executable; no file at all is not an
+    // NYAMORI_SETTINGS, else res/settings.json under the resource root; no file at all is not an
     // error (the defaults stay). False when a file was found but could not be used.
     bool loadDefault();
     // Applies the keys of one file over the current values. False (and nothing changed) when the

@@ -52,6 +52,8 @@ void addFieldScreenJobs(Context& context, JobList& jobs);
 void addLandingJobs(Context& context, JobList& jobs);
 // The books, the login bonus and the news screen (CatalogueJobs.cpp).
 void addCatalogueJobs(Context& context, JobList& jobs);
+// The desktop icon in every size the install puts into the icon theme (AppIconJobs.cpp).
+void addAppIconJobs(Context& context, JobList& jobs);
 
 // Which atlas a cat's frames go to: the first half of the table in "cats/cat1", the rest in
 // "cats/cat2", so that the two textures stay about the same size.

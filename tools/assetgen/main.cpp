@@ -151,6 +151,7 @@ int main(int argc, char** argv)
     assetgen::addFieldScreenJobs(context, jobs);
     assetgen::addLandingJobs(context, jobs);
     assetgen::addCatalogueJobs(context, jobs);
+    assetgen::addAppIconJobs(context, jobs);
     runAll(jobs, threads);
 
     // Then one job per atlas: packing and compressing are the slow part.

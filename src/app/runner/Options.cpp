@@ -6,21 +6,38 @@ namespace runner {
 
 const char* Options::usage()
 {
-    return "usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--headless] [--scenario FILE]\n"
-           "               [--out DIR] [--strict-assets] [--server URL] [--server-clock FILE]\n"
-           "               [--values FILE]\n"
-           "  --data-dir DIR     keep the save, the store and photos in DIR\n"
-           "  --settings FILE    deployment settings applied over the defaults\n"
+    return "Usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N]\n"
+           "       nyamori --headless [--scenario FILE [--out DIR] [--strict-assets] [--server URL]\n"
+           "               [--server-clock FILE] [--values FILE]] [...]\n"
+           "\n"
+           "Nyamori, a casual cat-fishing game. Without options it opens its window; the mouse is\n"
+           "your finger (press to tap, drag to swipe). Closing the window saves and quits.\n"
+           "\n"
+           "  --data-dir DIR     keep the save, the store balances and photos in DIR instead of\n"
+           "                     $XDG_DATA_HOME/nyamori (usually ~/.local/share/nyamori)\n"
+           "  --settings FILE    deployment settings (server addresses, keys) applied over the\n"
+           "                     installed res/settings.json; NYAMORI_SETTINGS=FILE does the same\n"
            "  --seed N           seed of the shared random generator (0 to 4294967295)\n"
-           "  --headless         no window, no sound device, the recording host\n"
-           "  --scenario FILE    run a scenario (docs/scenario-format.md); needs --headless\n"
-           "  --out DIR          where screenshots and dumps of the scenario go\n"
+           "  --headless         no window, no sound device; runs 5 s of game time, or a scenario\n"
+           "  --scenario FILE    play a scenario script (taps, waits, screenshots, checks; see\n"
+           "                     docs/scenario-format.md); needs --headless\n"
+           "  --out DIR          where a scenario's screenshots and dumps go\n"
            "  --strict-assets    a missing image, atlas, sound or layout fails the scenario\n"
            "  --server URL       the scenario talks to the server at URL (http://127.0.0.1:PORT);\n"
            "                     without it every server address of the scenario refuses\n"
            "  --server-clock FILE  write the device clock to FILE before each request (the\n"
            "                     server's --clock-file)\n"
-           "  --values FILE      values for ${NAME} in the scenario; remember writes them\n";
+           "  --values FILE      values for ${NAME} in the scenario; remember writes them\n"
+           "  -h, --help         this text\n"
+           "\n"
+           "The game's pictures, layouts and data are found in res/ beside the program (a build)\n"
+           "or in ../share/nyamori/res (an installation). News, the login bonus and the data\n"
+           "transfer need the server named in the settings (nyamori-server runs one); without it\n"
+           "the game plays on, with no news and no login bonus. Photos go to\n"
+           "$XDG_PICTURES_DIR/Nyamori (else ~/Pictures/Nyamori).\n"
+           "\n"
+           "Exit status: 0 normally and when a scenario passes, 1 when the game cannot start or a\n"
+           "scenario check fails, 2 for a usage error or a malformed scenario.\n";
 }
 
 std::optional<Options> Options::parse(const std::vector<std::string>& arguments, std::string& error)
