@@ -17,17 +17,29 @@
 
 #include <engine/app/GLView.h>
 #include <engine/core/Log.h>
+#include <engine/net/HttpClient.h>
 #include <engine/scene/Director.h>
 #include <engine/util/Random.h>
+
+#include <chrono>
 
 AppDelegate::AppDelegate(bool opensWindow) : m_opensWindow(opensWindow) {}
 
 AppDelegate::~AppDelegate() = default;
 
+void AppDelegate::applyNetworkSettings()
+{
+    const tama::Settings& settings = tama::Settings::getInstance();
+    engine::HttpClient& client = engine::HttpClient::getInstance();
+    client.setConnectTimeout(std::chrono::milliseconds(settings.getHttpConnectTimeoutMs()));
+    client.setRequestTimeout(std::chrono::milliseconds(settings.getHttpRequestTimeoutMs()));
+}
+
 bool AppDelegate::applicationDidFinishLaunching()
 {
     engine::Director& director = engine::Director::getInstance();
     const tama::Settings& settings = tama::Settings::getInstance();
+    applyNetworkSettings();
 
     if (!m_purchaseEvents)
         m_purchaseEvents = std::make_unique<PurchaseEventHandler>();

@@ -38,7 +38,7 @@ public:
     explicit AppDelegate(bool opensWindow = true);
     ~AppDelegate() override;
 
-    // In order: the billing store configured with the settings' secret and public key and given
+    // In order: the network time-outs, the billing store configured with the settings' secret and public key and given
     // the game's assets (so the first-run grant can be made), one random bit for the house ad,
     // the view, the master data, the design resolution, the intro scene, then every reminder
     // cancelled. False only when a window was wanted and none could be opened.
@@ -48,6 +48,9 @@ public:
     void applicationDidEnterBackground() override;
     // Starts the frame loop, resumes the music and cancels every reminder.
     void applicationWillEnterForeground() override;
+
+    // Hands the settings' network time-outs to the shared HTTP client (launching does this first).
+    static void applyNetworkSettings();
 
     void registerLocalNotification();
     // Cancels ids 1 to 6, scheduled or not.

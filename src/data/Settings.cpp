@@ -75,6 +75,8 @@ void Settings::resetToDefaults()
     m_otherAppUrl = "https://play.google.com/store/apps/details?id=jp.example.pomeri";
     m_outsideUrlPrefixes = {"https://play.google.com/store/", "https://apps.apple.com/app/",
                             "https://bit.ly/"};
+    m_httpConnectTimeoutMs = 10000;
+    m_httpRequestTimeoutMs = 30000;
     m_sourcePath.clear();
 }
 
@@ -141,6 +143,23 @@ bool Settings::loadFromText(const std::string& json, const std::string& origin)
     text("store_link_android_zh", m_storeLinkAndroidChinese);
     text("review_page_url", m_reviewPageUrl);
     text("other_app_url", m_otherAppUrl);
+
+    auto milliseconds = [&](const char* key, int& target) {
+        const auto found = members.find(key);
+        if (found == members.end())
+            return;
+        const bool whole = found->second.is<std::int64_t>();
+        const std::int64_t value = whole ? found->second.get<std::int64_t>() : 0;
+        if (!whole || value < 1 || value > 600000) {
+            engine::log("settings: %s: \"%s\" must be a whole number of milliseconds from 1 to 600000; "
+                        "keeping its default",
+                        origin.c_str(), key);
+            return;
+        }
+        target = static_cast<int>(value);
+    };
+    milliseconds("http_connect_timeout_ms", m_httpConnectTimeoutMs);
+    milliseconds("http_request_timeout_ms", m_httpRequestTimeoutMs);
 
     if (const auto found = members.find("outside_url_prefixes"); found != members.end()) {
         bool usable = found->second.is<picojson::array>();

@@ -64,6 +64,11 @@ public:
     const std::string& getOtherAppUrl() const { return m_otherAppUrl; }
     // Address prefixes that news pages hand to the system browser instead of following.
     const std::vector<std::string>& getOutsideUrlPrefixes() const { return m_outsideUrlPrefixes; }
+    // Time allowed to connect to a server, and for a whole request (connecting included), in
+    // milliseconds; the shared HTTP client uses them (AppDelegate::applyNetworkSettings). A
+    // server that answers more slowly fails the request like no answer at all.
+    int getHttpConnectTimeoutMs() const { return m_httpConnectTimeoutMs; }
+    int getHttpRequestTimeoutMs() const { return m_httpRequestTimeoutMs; }
 
     // The file the current values came from ("" for the defaults alone).
     const std::string& getSourcePath() const { return m_sourcePath; }
@@ -88,6 +93,8 @@ private:
     std::string m_reviewPageUrl;
     std::string m_otherAppUrl;
     std::vector<std::string> m_outsideUrlPrefixes;
+    int m_httpConnectTimeoutMs = 10000;
+    int m_httpRequestTimeoutMs = 30000;
     std::string m_sourcePath;
 };
 

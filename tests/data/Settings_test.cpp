@@ -88,6 +88,22 @@ TEST_F(SettingsTest, MalformedFileKeepsTheDefaultsAndNeverLogsSecrets)
     EXPECT_FALSE(Settings::getInstance().loadFromFile("/nonexistent/settings.json"));
 }
 
+TEST_F(SettingsTest, NetworkTimeOutsTakeWholeMillisecondsInRange)
+{
+    Settings& settings = Settings::getInstance();
+    ASSERT_TRUE(settings.loadFromText(R"({"http_connect_timeout_ms":150,"http_request_timeout_ms":400})", "test"));
+    EXPECT_EQ(settings.getHttpConnectTimeoutMs(), 150);
+    EXPECT_EQ(settings.getHttpRequestTimeoutMs(), 400);
+    for (const char* bad : {R"({"http_request_timeout_ms":0})", R"({"http_request_timeout_ms":-5})",
+                            R"({"http_request_timeout_ms":2.5})", R"({"http_request_timeout_ms":"400"})",
+                            R"({"http_request_timeout_ms":600001})"}) {
+        m_lines.clear();
+        EXPECT_TRUE(settings.loadFromText(bad, "test")) << bad;
+        EXPECT_EQ(settings.getHttpRequestTimeoutMs(), 400) << bad;
+        EXPECT_EQ(m_lines.size(), 1u) << bad;
+    }
+}
+
 TEST_F(SettingsTest, EnvironmentNamesTheFile)
 {
     ::setenv("NYAMORI_SETTINGS", writeFile(R"({"review_page_url":"https://example.org/review"})").c_str(), 1);
@@ -116,6 +132,8 @@ TEST_F(SettingsTest, ShippedFileHoldsTheDefaults)
         settings.getAtlasKey(), settings.getStoreLinkIphone(), settings.getOtherAppUrl()};
     EXPECT_EQ(after, before);
     EXPECT_EQ(settings.getOutsideUrlPrefixes(), prefixes);
+    EXPECT_EQ(settings.getHttpConnectTimeoutMs(), 10000);
+    EXPECT_EQ(settings.getHttpRequestTimeoutMs(), 30000);
     EXPECT_TRUE(m_lines.empty());
 }
 
