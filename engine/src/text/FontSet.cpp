@@ -3,6 +3,8 @@
 #include "engine/text/FontCache.h"
 #include "engine/text/LineBreaker.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -13,7 +15,32 @@ bool takesAnyFace(char32_t c)
     return c < 0x20 || LineBreaker::isSpace(c);
 }
 
+// Characters drawn alike, for a text that names one no font has.
+constexpr std::pair<char32_t, char32_t> kLookAlikes[] = {
+    {0x301C, 0xFF5E}, // wave dash → full-width tilde
+    {0xFF5E, 0x301C}, // full-width tilde → wave dash
+    {0x2212, U'-'},   // minus sign → hyphen-minus
+};
+
 } // namespace
+
+bool FontSet::canDraw(char32_t c) const
+{
+    return takesAnyFace(c) || m_primary->hasGlyph(c) || &faceFor(c) != m_primary;
+}
+
+std::u32string FontSet::withLookAlikes(std::u32string text) const
+{
+    for (char32_t& c : text) {
+        for (const auto& [missing, alike] : kLookAlikes) {
+            if (c == missing && !canDraw(c) && canDraw(alike)) {
+                c = alike;
+                break;
+            }
+        }
+    }
+    return text;
+}
 
 FontSet::FontSet(FontFace& primary, std::string language)
     : m_primary(&primary), m_language(std::move(language))

@@ -190,7 +190,8 @@ void Label::relayout()
     options.verticalAlignment = m_verticalAlignment;
     options.lineHeight = getLineHeight();
     options.outlineWidth = float(m_outlineWidth);
-    m_layout = TextLayout::compute(text, options, FontSet(*face, m_language));
+    const FontSet fonts(*face, m_language);
+    m_layout = TextLayout::compute(fonts.withLookAlikes(std::move(text)), options, fonts);
     setContentSize(m_layout.contentSize);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/FontSet.h"
 #include "engine/text/Label.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,33 @@ TEST_F(LabelTest, ControlCharactersOtherThanLineBreaksTakeNoRoom)
     EXPECT_EQ(marked->getTextLayout().lines[0].text, U"7只");
     EXPECT_EQ(marked->getString(), "7\b\b只\x7f") << "the string itself is kept";
     EXPECT_EQ(make("a\b\nb")->getStringNumLines(), 2u);
+}
+
+TEST_F(LabelTest, ACharacterNoFontHasIsDrawnAsItsLookAlike)
+{
+    // The wave dash of Japanese texts is missing from many Chinese fonts, the full-width tilde
+    // from some Japanese ones; whichever is missing here is drawn as the other.
+    const std::u32string original = U"0:00 \u301C 12 \uFF5E \u2212";
+    FontCache& cache = FontCache::getInstance();
+    const auto location = cache.resolveFont("fonts/keifont.ttf", original);
+    ASSERT_TRUE(location);
+    FontFace* face = cache.getFace(*location, 24);
+    ASSERT_NE(face, nullptr);
+    const FontSet fonts(*face, cache.languageFor("fonts/keifont.ttf", original));
+    const std::u32string shown = fonts.withLookAlikes(original);
+    ASSERT_EQ(shown.size(), original.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (fonts.canDraw(original[i])) {
+            EXPECT_EQ(shown[i], original[i]) << i << ": a drawable character stays";
+        } else if (shown[i] != original[i]) {
+            EXPECT_TRUE(fonts.canDraw(shown[i])) << i;
+        }
+    }
+    EXPECT_TRUE(fonts.canDraw(shown[5]) || !fonts.canDraw(U'\uFF5E')) << "the wave dash is drawable one way or the other";
+
+    RefPtr<Label> label = make("0:00 \u301C 12 \uFF5E \u2212");
+    ASSERT_EQ(label->getTextLayout().lines.size(), 1u);
+    EXPECT_EQ(label->getTextLayout().lines[0].text, shown);
 }
 
 TEST_F(LabelTest, ChangesLayOutAgainAtOnce)
