@@ -14,6 +14,7 @@
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/layout/LayoutLoader.h>
+#include <engine/layout/Timeline.h>
 #include <engine/text/Label.h>
 #include <engine/ui/Text.h>
 
@@ -79,8 +80,11 @@ void SeedPopLayer::onEnter()
     }
     if (none)
         none->setVisible(m_items.empty());
-    if (engine::Node* video = findChildRecursive("VideoAdButton"))
+    if (engine::Node* video = findChildRecursive("VideoAdButton")) {
         video->setVisible(tama::VideoAdHelper::isRewardVideoReady() && isVideoAdEnabled());
+        if (video->isVisible())
+            delayShowRewardVideoNotice();
+    }
     m_selectedIndex = -1;
     if (m_page >= getPageCount())
         m_page = 0;
@@ -155,10 +159,8 @@ void SeedPopLayer::onVideoAdResult(int code)
                                                                              getContentSize().height / 2.0f));
             m_rewardVideoCallback(from);
         }
-        if (present) {
-            present->setVisible(false);
-            present->setOpacity(255);
-        }
+        if (present)
+            playPresentAway(present);
         break;
     case 0:
     case 9:
@@ -170,6 +172,37 @@ void SeedPopLayer::onVideoAdResult(int code)
     default:
         break;
     }
+}
+
+void SeedPopLayer::delayShowRewardVideoNotice()
+{
+    engine::Node* button = findChildRecursive("VideoAdButton");
+    engine::Node* notice = button ? button->getChildByName("Notice") : nullptr;
+    if (!notice)
+        return;
+    notice->stopActionByTag(kRewardVideoNoticeTag);
+    notice->setVisible(false);
+    notice->setOpacity(0);
+    auto* blink = engine::Sequence::create(engine::FadeIn::create(kNoticeFadeSeconds), engine::DelayTime::create(kNoticeHoldSeconds),
+                                           engine::FadeOut::create(kNoticeFadeSeconds));
+    auto* round = engine::Sequence::create(engine::DelayTime::create(kNoticeFirstDelaySeconds), engine::Show::create(),
+                                           engine::Repeat::create(blink, kNoticeBlinks), engine::Hide::create(),
+                                           engine::DelayTime::create(kNoticePauseSeconds));
+    engine::Action* forever = engine::RepeatForever::create(round);
+    forever->setTag(kRewardVideoNoticeTag);
+    notice->runAction(forever);
+}
+
+void SeedPopLayer::playPresentAway(engine::Node* present)
+{
+    engine::Timeline* timeline = engine::LayoutLoader::getInstance().createTimeline(kLayoutName);
+    // The timeline is an action on the present, so the present outlives the callback.
+    timeline->setLastFrameCallback([present] {
+        present->setVisible(false);
+        present->setOpacity(255);
+    });
+    present->runAction(timeline);
+    timeline->play(0, false);
 }
 
 int SeedPopLayer::getPageCount() const

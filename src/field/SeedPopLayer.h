@@ -44,6 +44,8 @@ public:
     using ItemSelectedCallback = std::function<void(int)>;
     using ClosedCallback = std::function<void()>;
 
+    static constexpr const char* kLayoutName = "main/top_menu/SeedPopLayer.csb";
+
     static SeedPopLayer* create();
     static void registerReader();
 
@@ -77,13 +79,23 @@ public:
     static constexpr long kVideoAdIntervalSeconds = 600;
 
     // What the reward video reports (3 started, 5 reward granted, 6 clicked, 7 closed, 0 and 9
-    // failed; others are ignored). The 2 gold are paid and saved at 5; the fish fly from the
-    // video button through the reward-video callback once the video has closed (7).
+    // failed; others are ignored). The 2 gold are paid and saved at 5, when "Present" shows in
+    // the button's place; once the video has closed (7) the fish fly from the video button
+    // through the reward-video callback and the layout's timeline lifts "Present" away.
     void onVideoAdResult(int code);
     // The reward-video button ("onGoShop" in the seed layout): shows a video whose results come
     // back to onVideoAdResult. The popup is kept alive until the video's last result.
     virtual void onGoShop(engine::Ref* sender);
     bool isRewarded() const { return m_rewarded; }
+    // While the video button shows, its "Notice" keeps pointing at it: hidden 5 s, then three
+    // blinks (fade in 0.5 s, 1 s shown, fade out 0.5 s), hidden 8 s, and again.
+    void delayShowRewardVideoNotice();
+    static constexpr int kRewardVideoNoticeTag = 30;
+    static constexpr float kNoticeFirstDelaySeconds = 5.0f;
+    static constexpr float kNoticeFadeSeconds = 0.5f;
+    static constexpr float kNoticeHoldSeconds = 1.0f;
+    static constexpr int kNoticeBlinks = 3;
+    static constexpr float kNoticePauseSeconds = 8.0f;
 
     // 1 for an empty list, else one page per four entries begun.
     int getPageCount() const;
@@ -106,6 +118,9 @@ protected:
     const ClosedCallback& getClosedCallback() const { return m_closedCallback; }
 
 private:
+    // Plays the layout's timeline on "Present"; at its end the present is hidden and opaque again.
+    void playPresentAway(engine::Node* present);
+
     RewardVideoCallback m_rewardVideoCallback;
     engine::VariantList m_items;
     ItemSelectedCallback m_itemSelectedCallback;

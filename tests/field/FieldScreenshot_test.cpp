@@ -4,13 +4,16 @@
 #include "field/CatIcon.h"
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
+#include "field/CatPanel.h"
 #include "field/MainScene.h"
+#include "field/SeedPopLayer.h"
 
 #include <engine/render/AnimationCache.h>
 #include <engine/render/SdlRenderer.h>
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/render/TextureCache.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -53,6 +56,14 @@ protected:
         return image;
     }
 
+    // Steps without drawing every frame (the software renderer is slow); shoot() draws.
+    void stepUndrawn(double seconds)
+    {
+        director.setRenderer(nullptr);
+        stepSeconds(seconds);
+        director.setRenderer(renderer.get());
+    }
+
     std::unique_ptr<engine::SdlRenderer> renderer;
 };
 
@@ -85,6 +96,51 @@ TEST_F(FieldScreenshotTest, SixPlantedFields)
             colours.insert((std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
         }
     EXPECT_GT(colours.size(), 50u);
+}
+
+// How many pixels of the design rectangle differ between two shots of the screen (design points,
+// y up; the shots are the design size).
+int changedPixels(const engine::Image& a, const engine::Image& b, const engine::Rect& area)
+{
+    int changed = 0;
+    for (int y = static_cast<int>(area.getMinY()); y < static_cast<int>(area.getMaxY()); ++y)
+        for (int x = static_cast<int>(area.getMinX()); x < static_cast<int>(area.getMaxX()); ++x) {
+            const engine::Color4B p = a.getPixel(x, a.getHeight() - 1 - y);
+            const engine::Color4B q = b.getPixel(x, b.getHeight() - 1 - y);
+            changed += (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b)) > 30 ? 1 : 0;
+        }
+    return changed;
+}
+
+TEST_F(FieldScreenshotTest, TheSeedPopupWithItsPanelsAndTheVideoNoticeInEveryLanguage)
+{
+    installHostWithVideoReady();
+    for (int id : {1, 2, 4, 12, 20})
+        userData->addCatCropNumber(id, 1000);
+    for (int language = 1; language <= 3; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        userData->setLanguageCode(language);
+        enterMainScene();
+        mainScene->openSeedPop();
+        auto* popup = dynamic_cast<SeedPopLayer*>(mainScene->getChildByName("SeedPopayer"));
+        ASSERT_NE(popup, nullptr);
+        popup->onClick(popup->getPanel(1));
+        stepUndrawn(4.8);
+        const engine::Image before = shoot("seed-popup-" + std::to_string(language) + "-quiet.png");
+        stepUndrawn(0.8);
+        const engine::Image noticed = shoot("seed-popup-" + std::to_string(language) + ".png");
+        engine::Node* notice = popup->findChildRecursive("Notice");
+        ASSERT_TRUE(notice->isVisible());
+        const engine::Rect box = notice->getBoundingBox();
+        const engine::Vec2 low = notice->getParent()->convertToWorldSpace(box.origin);
+        const engine::Vec2 high = notice->getParent()->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+        const engine::Rect where(low.x, low.y, high.x - low.x, high.y - low.y);
+        EXPECT_GT(changedPixels(before, noticed, where), static_cast<int>(where.size.width * where.size.height / 3))
+            << "the notice is drawn over the popup";
+        mainScene->closeSeedPop();
+        stepUndrawn(0.1);
+    }
+    userData->setLanguageCode(1);
 }
 
 } // namespace

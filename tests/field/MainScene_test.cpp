@@ -13,6 +13,7 @@
 #include "field/MainScene.h"
 #include "field/FoodPopLayer.h"
 #include "field/SeedPopLayer.h"
+#include "landing/FishSprite.h"
 #include "map/SpotInfoLayer.h"
 
 #include <engine/core/Clock.h>
@@ -22,6 +23,8 @@
 #include <engine/scene/Director.h>
 #include <engine/text/Label.h>
 #include <engine/ui/Text.h>
+#include <host/HostMethods.h>
+#include <host/RecordingHost.h>
 
 #include <string>
 
@@ -727,4 +730,102 @@ TEST_F(MainSceneTest, TheSeedPopupsVideoButtonStaysHiddenWhileNoVideoIsReady)
     ASSERT_NE(seedPop()->findChildRecursive("VideoAdButton"), nullptr);
     EXPECT_FALSE(visible(seedPop(), "VideoAdButton"));
     EXPECT_FALSE(visible(seedPop(), "Present"));
+}
+
+namespace {
+
+// The host has a reward video ready.
+class MainSceneWithVideoTest : public MainSceneTest {
+protected:
+    void SetUp() override
+    {
+        MainSceneTest::SetUp();
+        host = installHostWithVideoReady();
+    }
+    int goldFishFlying() const
+    {
+        int count = 0;
+        for (engine::Node* child : mainScene->getChildren())
+            if (auto* fish = dynamic_cast<FishSprite*>(child); fish && fish->getIsGold())
+                ++count;
+        return count;
+    }
+
+    platform::RecordingHost* host = nullptr; // owned by the bridge
+};
+
+} // namespace
+
+TEST_F(MainSceneWithVideoTest, TheVideoButtonsNoticeBlinksThreeTimesEveryNineteenSeconds)
+{
+    enterMainScene();
+    tap(fieldPoint(1));
+    SeedPopLayer* popup = seedPop();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(visible(popup, "VideoAdButton"));
+    engine::Node* notice = popup->findChildRecursive("VideoAdButton")->getChildByName("Notice");
+    ASSERT_NE(notice, nullptr);
+    // Seconds since the popup opened: hidden 5 s, three blinks of 2 s, hidden 8 s, and again.
+    struct Sample {
+        double at;
+        bool shown;
+        int opacity; // -1: any
+    };
+    double now = 0.0;
+    for (const Sample& s : {Sample{4.9, false, 0}, Sample{5.05, true, -1}, Sample{5.6, true, 255}, Sample{6.4, true, 255},
+                            Sample{7.05, true, -1}, Sample{7.6, true, 255}, Sample{9.6, true, 255},
+                            Sample{10.75, true, -1}, Sample{11.05, false, 0}, Sample{18.9, false, 0},
+                            Sample{23.9, false, 0}, Sample{24.6, true, 255}, Sample{30.05, false, 0}}) {
+        stepSeconds(s.at - now);
+        now = s.at;
+        SCOPED_TRACE("at " + std::to_string(s.at) + " s");
+        EXPECT_EQ(notice->isVisible(), s.shown);
+        if (s.opacity >= 0)
+            EXPECT_NEAR(notice->getOpacity(), s.opacity, 8);
+        else
+            EXPECT_LT(notice->getOpacity(), 250) << "fading";
+    }
+}
+
+TEST_F(MainSceneWithVideoTest, AWatchedVideoPaysTwoGoldAndLiftsThePresentAwayAfterTheFishFly)
+{
+    const long now = 1'700'000'000;
+    engine::Clock::getInstance().setFixedTime(static_cast<double>(now));
+    enterMainScene();
+    tap(fieldPoint(1));
+    SeedPopLayer* popup = seedPop();
+    ASSERT_NE(popup, nullptr);
+    engine::Node* button = popup->findChildRecursive("VideoAdButton");
+    engine::Node* present = popup->findChildRecursive("Present");
+    ASSERT_TRUE(button->isVisible());
+    const engine::Vec2 restingPlace = present->getPosition();
+    const int gold = userData->getGold();
+
+    tap(centreOf(button));
+    EXPECT_EQ(host->getCallCount(platform::host_methods::kShowRewardVideoAd.name), 1u);
+    videoReports(3);
+    videoReports(5);
+    EXPECT_EQ(userData->getGold(), gold + 2) << "paid and saved when the reward is granted";
+    EXPECT_EQ(userData->getTimeForShopVideoAd(), now);
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_TRUE(present->isVisible());
+    EXPECT_EQ(goldFishFlying(), 0) << "the fish wait for the video to close";
+
+    videoReports(7);
+    EXPECT_EQ(goldFishFlying(), 1);
+    stepSeconds(0.5);
+    EXPECT_TRUE(present->isVisible()) << "the present rises while it fades";
+    EXPECT_GT(present->getPosition().y, restingPlace.y);
+    EXPECT_LT(present->getOpacity(), 255);
+    stepSeconds(0.5);
+    EXPECT_FALSE(present->isVisible());
+    EXPECT_EQ(present->getOpacity(), 255);
+    EXPECT_EQ(userData->getGold(), gold + 2);
+
+    // Ten minutes have not passed: a popup opened now shows no video button.
+    mainScene->closeSeedPop();
+    stepSeconds(0.1);
+    tap(fieldPoint(1));
+    ASSERT_NE(seedPop(), nullptr);
+    EXPECT_FALSE(visible(seedPop(), "VideoAdButton"));
 }

@@ -1,5 +1,7 @@
 #include "SceneFixture.h"
 
+#include "app/HostNatives.h"
+#include "app/VideoAdHelper.h"
 #include "field/MainScene.h"
 
 #include <engine/events/EventTouch.h>
@@ -10,7 +12,12 @@
 #include <engine/io/FileUtils.h>
 #include <engine/scene/Scene.h>
 
+#include <host/HostBridge.h>
+#include <host/HostMethods.h>
+#include <host/RecordingHost.h>
+
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -55,7 +62,31 @@ void SceneFixture::SetUp()
 
 void SceneFixture::TearDown()
 {
+    if (m_host) {
+        tama::VideoAdHelper::clearCallback();
+        platform::HostBridge::getInstance().setHost(nullptr);
+        m_host = nullptr;
+    }
     FieldFixture::TearDown();
+}
+
+platform::RecordingHost* SceneFixture::installHostWithVideoReady()
+{
+    auto recording = std::make_unique<platform::RecordingHost>();
+    m_host = recording.get();
+    platform::HostBridge::getInstance().setHost(std::move(recording));
+    tama::HostNatives::install();
+    EXPECT_TRUE(m_host->setAnswer(platform::host_methods::kIsRewardVideoReady.name,
+                                  platform::host_methods::kIsRewardVideoReady.signature, true));
+    return m_host;
+}
+
+void SceneFixture::videoReports(int code)
+{
+    ASSERT_NE(m_host, nullptr) << "installHostWithVideoReady first";
+    m_host->sendToGame(platform::game_natives::kOnRewardVideoResult.name,
+                       platform::game_natives::kOnRewardVideoResult.signature, {code});
+    director.step(1.0f / 60.0f);
 }
 
 MainScene* SceneFixture::enterMainScene()

@@ -8,6 +8,9 @@
 #include <vector>
 
 class MainScene;
+namespace platform {
+class RecordingHost;
+} // namespace platform
 
 // FieldFixture with the real layouts and generated art of the build (res/ beside the tests),
 // the layout loader in strict mode (any problem fails the test) and the main scene running.
@@ -27,5 +30,14 @@ protected:
     // The world centre of a node.
     static engine::Vec2 centreOf(const engine::Node* node);
 
+    // Puts a recording host on the bridge (the game's natives installed) that reports a reward
+    // video ready; TearDown takes it off again. The host is owned by the bridge.
+    platform::RecordingHost* installHostWithVideoReady();
+    // The phone's side: a result of the reward video, delivered at the next frame.
+    void videoReports(int code);
+
     MainScene* mainScene = nullptr;
+
+private:
+    platform::RecordingHost* m_host = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "Canvas.h"
 #include "Draw.h"
 #include "Jobs.h"
+#include "Pieces.h"
+#include "Text.h"
 
 #include <cmath>
 #include <functional>
@@ -314,6 +316,23 @@ std::vector<Picture> pictures()
             cairo_set_source_rgb(c, 1, 1, 1);
             cairo_fill(c);
         });
+    });
+    // The notice that keeps pointing at the video button: a bubble with the two gold fish it pays.
+    add("main/top_menu/video_notice.png", 150, 76, [](cairo_t* cr) {
+        draw::part(cr, [](cairo_t* c) {
+            draw::roundedRect(c, 14, 4, 132, 56, 24);
+            cairo_new_sub_path(c);
+            cairo_move_to(c, 26, 50);
+            cairo_line_to(c, 8, 72);
+            cairo_line_to(c, 48, 56);
+            cairo_close_path(c);
+        }, palette::kWhite);
+        pieces::moneyFish(cr, 58, 32, 56, true, -10);
+        text::Style style;
+        style.size = 26;
+        style.bold = true;
+        style.color = palette::kGoldDeep;
+        text::line(cr, "×2", 112, 42, style);
     });
     add("main/top_menu/video_present.png", 64, 64, [](cairo_t* cr) {
         fillRounded(cr, 6, 6, 52, 52, 8, palette::kPink, palette::kDetailWidth);
