@@ -32,7 +32,11 @@ class RunError(Exception):
 def headers(path):
     """The header lines of a scenario: (expected exit code, strict, wants a server, server files)."""
     expected, strict, server, files = 0, False, False, []
-    with open(path, encoding="utf-8") as scenario:
+    try:
+        scenario = open(path, encoding="utf-8")
+    except OSError as error:
+        raise RunError(f"cannot read the scenario {path}: {error.strerror}") from None
+    with scenario:
         for number, line in enumerate(scenario, 1):
             line = line.rstrip("\r\n")
             match = re.fullmatch(r"# expect-exit: ([0-9]+)", line)
@@ -191,7 +195,11 @@ def substitute(word, values, where):
 def parse_sequence(path):
     """The steps of a sequence: (line number, command, words)."""
     steps = []
-    with open(path, encoding="utf-8") as sequence:
+    try:
+        sequence = open(path, encoding="utf-8")
+    except OSError as error:
+        raise RunError(f"cannot read the sequence {path}: {error.strerror}") from None
+    with sequence:
         for number, line in enumerate(sequence, 1):
             line = line.strip()
             if not line or line.startswith("#"):

@@ -33,6 +33,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,9 +76,11 @@ std::string joined(const std::vector<std::string>& items)
     return text;
 }
 
-// Longest wait for the network before a frame: longer than the HTTP client's request time-out,
-// so that only a transfer that hangs past its own time-out lets a frame start without its answer.
+// Longest wait for the network before a frame: at least this, and 5 s more than the HTTP
+// client's request time-out (a setting), so that only a transfer that hangs past its own
+// time-out lets a frame start without its answer.
 constexpr std::chrono::milliseconds kTransferWait{35000};
+constexpr std::chrono::milliseconds kTransferWaitMargin{5000};
 
 // A text as a JSON string.
 std::string jsonString(const std::string& text)
@@ -364,12 +367,13 @@ void ScenarioRunner::stepFrames(long frames)
 {
     engine::Director& director = engine::Director::getInstance();
     engine::HttpClient& client = engine::HttpClient::getInstance();
+    const std::chrono::milliseconds limit = std::max(kTransferWait, client.getRequestTimeout() + kTransferWaitMargin);
     for (long i = 0; i < frames; ++i) {
         // Every answer the network owes arrives at the start of this frame, however fast the
         // machine and the server are, so a scenario never depends on timing.
-        if (!client.waitForTransfers(kTransferWait))
+        if (!client.waitForTransfers(limit))
             std::fprintf(stderr, "scenario: a network transfer is still running after %lld s; going on\n",
-                         static_cast<long long>(kTransferWait.count() / 1000));
+                         static_cast<long long>(limit.count() / 1000));
         director.step(kFrameSeconds);
     }
 }
