@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -73,10 +74,12 @@ bool toVariant(plist_t node, int depth, ParseState& state, Variant& out)
         return true;
     }
     case PLIST_STRING: {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        out = Variant(std::string(value ? value : ""));
-        std::free(value);
+        // plist_get_string_val asserts (and aborts) when a damaged file put a zero byte into a
+        // string; the pointer form does not. The text ends at the first zero byte, as C strings
+        // do (libplist's copy may hold nothing valid past it).
+        std::uint64_t length = 0;
+        const char* value = plist_get_string_ptr(node, &length);
+        out = Variant(value ? std::string(value, ::strnlen(value, static_cast<std::size_t>(length))) : std::string());
         return true;
     }
     case PLIST_DATE:

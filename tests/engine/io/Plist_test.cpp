@@ -139,6 +139,17 @@ TEST(Plist, BrokenInputIsRejectedWithoutHarm)
     }
 }
 
+TEST(Plist, AStringHoldingAZeroByteEndsThere)
+{
+    // libplist's own string getter aborts on such a string; a damaged file must not.
+    const char text[] = "<plist version=\"1.0\"><array><string>a\0b</string></array></plist>";
+    const std::string xml(text, sizeof text - 1);
+    const auto value = engine::parsePlist(std::vector<std::uint8_t>(xml.begin(), xml.end()));
+    ASSERT_TRUE(value.has_value());
+    ASSERT_EQ(value->asList().size(), 1u);
+    EXPECT_EQ(value->asList()[0].asString(), "a");
+}
+
 TEST(Plist, XmlOutputReadsBackToTheSameValue)
 {
     const Variant value = VariantMap{
