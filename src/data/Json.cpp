@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <exception>
 
 namespace tama {
 
@@ -37,7 +38,13 @@ bool parseJson(const std::string& text, picojson::value& out)
 {
     std::string error;
     out = picojson::value();
-    picojson::parse(out, text.begin(), text.end(), &error);
+    try {
+        picojson::parse(out, text.begin(), text.end(), &error);
+    } catch (const std::exception&) {
+        // picojson throws (with an empty message) instead of reporting a number beyond a double
+        // ("1e400"), which is as much a damaged text as a syntax error.
+        error = "a number beyond the range of a double";
+    }
     if (!error.empty()) {
         out = picojson::value();
         return false;

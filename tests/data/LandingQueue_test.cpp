@@ -53,7 +53,9 @@ TEST(LandingQueueCodec, MembersComeBackInNameOrder)
 
 TEST(LandingQueueCodec, DamagedTextReadsAsEmptyOrSkipsWhatIsNotAnEntry)
 {
-    for (const char* text : {"", "{", "[1,2]", "\"text\"", "12", "{\"0\":", "null"})
+    // A number beyond a double makes picojson throw rather than report an error.
+    for (const char* text : {"", "{", "[1,2]", "\"text\"", "12", "{\"0\":", "null", "{\"0\":{\"cat_id\":1e400}}",
+                             "{\"0\":{\"got_silver\":-9223372036.5e300}}"})
         EXPECT_TRUE(LandingQueueCodec::decode(text).empty()) << text;
 
     const VariantList queue =
