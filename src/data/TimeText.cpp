@@ -166,7 +166,7 @@ long TimeText::timegm(const std::tm& utc)
 std::string TimeText::dateString(const std::tm& time)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d%.2d%.2d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
+    std::snprintf(buffer, sizeof buffer, "%.4d%.2d%.2d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
     return buffer;
 }
 

@@ -26,7 +26,8 @@ public:
     // tm_yday and tm_isdst play no part.
     static long timegm(const std::tm& utc);
 
-    // "YYYYMMDD" ("%d%.2d%.2d" of year, month 1-12 and day).
+    // "YYYYMMDD" ("%.4d%.2d%.2d" of year, month 1-12 and day): eight digits for every year the
+    // parser reads (0 to 9999).
     static std::string dateString(const std::tm& time);
 };
 

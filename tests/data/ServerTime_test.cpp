@@ -122,6 +122,10 @@ TEST_F(ServerTimeTest, NamesReadInAnyCaseAndFullNumbersMayLackLeadingZeros)
     ASSERT_TRUE(m_gameData->parseDate("Date: thursday, 5 JANUARY 2017 3:04:05 GMT"));
     EXPECT_EQ(m_gameData->getDateString(), "20170105");
     EXPECT_EQ(m_gameData->getTimeDiff(), kJan5LastSecond - 86399 + 3 * 3600 + 4 * 60 + 5);
+
+    // A year of fewer digits still gives the eight-digit form.
+    ASSERT_TRUE(m_gameData->parseDate("Date: Thu, 01 January 0 00:00:00 GMT"));
+    EXPECT_EQ(m_gameData->getDateString(), "00000101");
 }
 
 TEST(TimeText, MyTimegmAgreesWithTheCLibraryAndRollsMonthsIntoYears)
