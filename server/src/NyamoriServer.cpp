@@ -12,6 +12,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -105,7 +106,67 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+// A request's bytes in, the answer's bytes out, for answering without a socket.
+class MemoryStream : public httplib::Stream {
+public:
+    explicit MemoryStream(const std::string& in)
+        : m_in(in)
+    {
+    }
+
+    bool is_readable() const override { return m_read < m_in.size(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, std::size_t size) override
+    {
+        const std::size_t n = std::min(size, m_in.size() - m_read);
+        std::memcpy(ptr, m_in.data() + m_read, n);
+        m_read += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, std::size_t size) override
+    {
+        m_out.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    socket_t socket() const override { return INVALID_SOCKET; }
+
+    bool hasUnread() const { return m_read < m_in.size(); }
+    const std::string& written() const { return m_out; }
+
+private:
+    const std::string& m_in;
+    std::size_t m_read = 0;
+    std::string m_out;
+};
+
 } // namespace
+
+// httplib's server with its request processing opened up for answerRequest().
+class NyamoriServer::Listener : public httplib::Server {
+public:
+    std::string answer(const std::string& requestBytes)
+    {
+        MemoryStream stream(requestBytes);
+        bool closed = false;
+        // Like a kept-alive connection: requests are read until the bytes run out or an answer
+        // closes the connection. Each round reads at least the request line, so this ends.
+        while (stream.hasUnread() && !closed) {
+            if (!process_request(stream, false, closed, [](httplib::Request&) {}))
+                break;
+        }
+        return stream.written();
+    }
+};
 
 NyamoriServer::NyamoriServer(ServerConfig config)
     : m_config(std::move(config))
@@ -148,10 +209,10 @@ bool NyamoriServer::isRunning() const
     return m_http && m_http->is_running();
 }
 
-bool NyamoriServer::start()
+bool NyamoriServer::prepare()
 {
     if (m_http)
-        return isRunning();
+        return true;
     if (m_config.tokenSecret.empty())
         engine::log("server: no token secret is set; every transfer request will be refused");
     if (!DataDirectory::prepare(m_config.dataDirectory))
@@ -162,9 +223,23 @@ bool NyamoriServer::start()
     m_news = std::make_unique<NewsFeed>(DataDirectory::newsFile(m_config.dataDirectory), m_config.newsTextKey);
     m_pages = std::make_unique<PageFiles>(DataDirectory::pagesDirectory(m_config.dataDirectory));
 
-    m_http = std::make_unique<httplib::Server>();
+    m_http = std::make_unique<Listener>();
     m_http->set_payload_max_length(static_cast<std::size_t>(m_config.maxUploadBytes));
     installRoutes();
+    return true;
+}
+
+std::string NyamoriServer::answerRequest(const std::string& requestBytes)
+{
+    return m_http ? m_http->answer(requestBytes) : std::string();
+}
+
+bool NyamoriServer::start()
+{
+    if (m_http && (m_port != 0 || isRunning()))
+        return isRunning();
+    if (!prepare())
+        return false;
 
     if (m_config.port == 0) {
         m_port = m_http->bind_to_any_port(m_config.bindAddress);

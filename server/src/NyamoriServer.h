@@ -45,6 +45,15 @@ public:
     // answering on a thread of its own; returns once requests are accepted. False (logged) when
     // any step fails.
     [[nodiscard]] bool start();
+    // The first part of start() without the socket: the data directory, the transfer index and
+    // the routes. answerRequest() works from here on. False (logged) when a step fails; start()
+    // after it only binds.
+    [[nodiscard]] bool prepare();
+    // Answers the requests in the bytes as a client would send them on one connection (request
+    // line, headers, body; one after another while the connection stays open), without a socket:
+    // the same parsing, routes, error answers and Date header as over the network. Returns the
+    // bytes written back. For tests and the fuzz targets; after prepare(); one thread at a time.
+    std::string answerRequest(const std::string& requestBytes);
     // Stops answering and waits for the server's thread. Safe to call twice.
     void stop();
 
@@ -64,7 +73,8 @@ private:
 
     ServerConfig m_config;
     AppTokenVerifier m_tokens;
-    std::unique_ptr<httplib::Server> m_http;
+    class Listener;
+    std::unique_ptr<Listener> m_http;
     std::unique_ptr<TransferStore> m_store;
     std::unique_ptr<NewsFeed> m_news;
     std::unique_ptr<PageFiles> m_pages;

@@ -513,3 +513,37 @@ TEST_F(NewsTest, UnknownAddressesAndMethodsGetJsonErrors)
 
 } // namespace
 } // namespace servertest
+
+namespace servertest {
+namespace {
+
+class MemoryRequestTest : public ServerTest {};
+
+TEST_F(MemoryRequestTest, RequestsAnsweredWithoutASocketTakeTheSameRoutes)
+{
+    server::NyamoriServer server(config());
+    ASSERT_TRUE(server.prepare());
+    EXPECT_EQ(server.port(), 0) << "nothing is bound";
+
+    // Two requests on one connection, the second refused for its token.
+    const std::string archive = saveArchive();
+    const std::string answers = server.answerRequest(
+        "POST /app-dm/backups/ HTTP/1.1\r\nToken: " + validToken() + "\r\nContent-Length: " + std::to_string(archive.size()) +
+        "\r\n\r\n" + archive + "GET /app-dm/backups/abc HTTP/1.1\r\nToken: nope\r\n\r\n");
+    const std::size_t second = answers.find("HTTP/1.1 ", 1);
+    ASSERT_EQ(answers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answers;
+    EXPECT_NE(answers.find("\"error_code\":0"), std::string::npos);
+    EXPECT_NE(answers.find("\"key\":\""), std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(answers.compare(second, 13, "HTTP/1.1 401 "), 0) << answers.substr(second);
+    EXPECT_NE(answers.find("Date: Wed, 23 Dec 2026 04:07:27 GMT"), std::string::npos) << "the server's own clock";
+
+    // Bytes that are no request get an error answer; an unknown address the JSON one.
+    EXPECT_EQ(server.answerRequest("\x01\x02 garbage\r\n\r\n").rfind("HTTP/1.1 400 ", 0), 0u);
+    const std::string unknown = server.answerRequest("GET /nothing HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(unknown.rfind("HTTP/1.1 404 ", 0), 0u) << unknown;
+    EXPECT_NE(unknown.find("\"error_code\":2"), std::string::npos) << unknown;
+}
+
+} // namespace
+} // namespace servertest
