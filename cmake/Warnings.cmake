@@ -9,3 +9,10 @@ if(NYAMORI_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(nyamori_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(NYAMORI_FUZZ)
+  # Coverage for libFuzzer everywhere; only the fuzz executables link its driver (-fsanitize=fuzzer).
+  target_compile_options(nyamori_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/sanitizer-ignorelist.txt)
+  target_link_options(nyamori_options INTERFACE -fsanitize=address,undefined)
+endif()

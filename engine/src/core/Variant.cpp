@@ -7,7 +7,7 @@
 
 namespace engine {
 
-const Variant Variant::Null;
+const Variant Variant::Null {};
 
 namespace {
 
