@@ -310,6 +310,12 @@ void FieldLayer::landAllCats()
                                            engine::CallFunc::create([this, tag] { showFriendComing(tag); })));
     }
     m_callbackFired = false;
+    saveLandingQueue();
+}
+
+void FieldLayer::saveLandingQueue() const
+{
+    tama::UserData::getInstance()->setLandingQueue(m_landingQueue);
 }
 
 const engine::VariantMap* FieldLayer::findEntry(int tag) const
@@ -346,6 +352,7 @@ bool FieldLayer::removeFrontFromLandingQueue()
     if (m_landingQueue.empty())
         return false;
     m_landingQueue.erase(m_landingQueue.begin());
+    saveLandingQueue();
     return true;
 }
 
@@ -356,6 +363,7 @@ void FieldLayer::setFrontCatLanded()
     engine::VariantMap front = m_landingQueue.front().asMap();
     front["cat_showed"] = true;
     m_landingQueue.front() = engine::Variant(front);
+    saveLandingQueue();
 }
 
 engine::Vec2 FieldLayer::getLandingPoint()
@@ -516,7 +524,7 @@ void FieldLayer::onEnterForeground()
         if (FieldSprite* field = getFieldByTag(tag))
             field->onEnterForeground();
     }
-    tama::UserData* userData = tama::UserData::getInstance();
-    userData->resetLandingTagQueue();
-    userData->resetLandingQueue();
+    tama::UserData::getInstance()->resetLandingTagQueue();
+    // The saved landing queue stays what the series still has to show.
+    saveLandingQueue();
 }

@@ -47,6 +47,9 @@ public:
     void landAllCats();
 
     const std::vector<int>& getLandingTagQueue() const { return m_landingTagQueue; }
+    // The landed cats whose cards are still to come. Every change is written through to the save
+    // store ("\blanding_queue"), so a series cut short by a killed process (no background
+    // handler) is shown again at the next start: the rewards were paid at the pull.
     const engine::VariantList& getLandingQueue() const { return m_landingQueue; }
     // The null map when the queue is empty.
     engine::VariantMap getFrontFromLandingQueue() const;
@@ -87,6 +90,7 @@ private:
     engine::Node* getFriendComingSprite(int tag) const;
     engine::Node* getScene() const;
     const engine::VariantMap* findEntry(int tag) const;
+    void saveLandingQueue() const;
 
     LandingCallback m_landingCallback;
     std::vector<int> m_landingTagQueue;

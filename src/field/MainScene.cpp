@@ -321,14 +321,14 @@ void MainScene::onIntroDone()
     if (!userData->hasTutorialDone()) {
         showFieldHelp();
     } else if (!m_fieldLayer->getLandingTagQueue().empty()) {
+        // The saved landing queue is left to the field layer, which keeps it in step with the
+        // series until its last card (a killed run shows the rest again).
         onRodPull();
         userData->resetLandingTagQueue();
-        userData->resetLandingQueue();
     } else if (!m_fieldLayer->getLandingQueue().empty()) {
         setMode(FieldMode::Landing);
         tama::TempData::getInstance()->loadLandingNumberOfCats(m_fieldLayer->getLandingQueue());
         onCatLandingFinish();
-        userData->resetLandingQueue();
     } else {
         checkLoginBonus();
         showIfNewCatCanFish();

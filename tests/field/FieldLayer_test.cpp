@@ -5,6 +5,7 @@
 #include "field/FieldSprite.h"
 
 #include <engine/core/Clock.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/scene/Scene.h>
 
 #include <vector>
@@ -247,7 +248,7 @@ TEST_F(FieldLayerTest, ALandingFieldRefusesPlanting)
     EXPECT_TRUE(field->plant(kStarter));
 }
 
-TEST_F(FieldLayerTest, TheBackgroundSavesBothQueuesAndTheForegroundClearsThem)
+TEST_F(FieldLayerTest, TheBackgroundSavesTheTagQueueAndTheForegroundClearsIt)
 {
     growCat(2);
     layer->updateLandingTagQueue();
@@ -257,8 +258,31 @@ TEST_F(FieldLayerTest, TheBackgroundSavesBothQueuesAndTheForegroundClearsThem)
     EXPECT_EQ(userData->getLandingQueue().size(), 1u);
     layer->onEnterForeground();
     EXPECT_TRUE(userData->getLandingTagQueue().empty());
-    EXPECT_TRUE(userData->getLandingQueue().empty());
+    EXPECT_EQ(userData->getLandingQueue().size(), 1u) << "the card is still to come";
     EXPECT_EQ(layer->getLandingTagQueue(), (std::vector<int>{2})); // in memory they stay
+}
+
+TEST_F(FieldLayerTest, TheSavedLandingQueueFollowsTheSeriesWithoutABackgroundSave)
+{
+    // A process killed at any moment of a series finds in the save what it still had to show.
+    growCat(2);
+    growCat(5);
+    layer->updateLandingTagQueue();
+    layer->landAllCats();
+    const engine::VariantList saved = userData->getLandingQueue();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved, layer->getLandingQueue());
+    EXPECT_FALSE(engine::lookup(saved[0].asMap(), "cat_showed").asBool());
+
+    layer->setFrontCatLanded();
+    EXPECT_TRUE(engine::lookup(userData->getLandingQueue()[0].asMap(), "cat_showed").asBool());
+    ASSERT_TRUE(layer->removeFrontFromLandingQueue());
+    ASSERT_EQ(userData->getLandingQueue().size(), 1u);
+    EXPECT_EQ(engine::lookup(userData->getLandingQueue()[0].asMap(), "field_tag").asInt(),
+              engine::lookup(layer->getLandingQueue()[0].asMap(), "field_tag").asInt());
+    ASSERT_TRUE(layer->removeFrontFromLandingQueue());
+    EXPECT_TRUE(userData->getLandingQueue().empty());
+    EXPECT_EQ(engine::KeyValueStore::getInstance().getStringForKey("\blanding_queue", "?"), "");
 }
 
 } // namespace

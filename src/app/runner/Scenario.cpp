@@ -257,6 +257,10 @@ bool ScenarioParser::splitWords(const std::string& line, std::vector<std::string
                 if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
                     word += line[i + 1];
                     i += 2;
+                } else if (c == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+                    // A text of several lines (a label's line breaks).
+                    word += '\n';
+                    i += 2;
                 } else if (c == '"') {
                     ++i;
                     closed = true;

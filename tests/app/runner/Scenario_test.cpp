@@ -23,21 +23,23 @@ TEST(ScenarioParser, ReadsCommandsSkippingCommentsAndBlankLines)
                                                 "launch\n"
                                                 "expect-text @HelpLayer/Title \"猫 の \\\"森\\\"\"\n"
                                                 "expect-save \\blanding_queue \"a b\"\n"
+                                                "expect-text DetailLabel \"one\\ntwo \\\\n\"\n"
                                                 "type hello  world\n"
                                                 "swipe 10 20 30 40\n",
                                                 "dir/a.scn", error);
     ASSERT_TRUE(scenario) << error.message;
     EXPECT_EQ(scenario->folder, "dir/");
-    ASSERT_EQ(scenario->commands.size(), 6u);
+    ASSERT_EQ(scenario->commands.size(), 7u);
     EXPECT_EQ(scenario->commands[0].name, "seed");
     EXPECT_EQ(scenario->commands[0].line, 2);
     EXPECT_EQ(scenario->commands[0].args, (std::vector<std::string>{"7"}));
     EXPECT_EQ(scenario->commands[1].line, 5);
     EXPECT_EQ(scenario->commands[2].args, (std::vector<std::string>{"@HelpLayer/Title", "猫 の \"森\""}));
     EXPECT_EQ(scenario->commands[3].args, (std::vector<std::string>{"\blanding_queue", "a b"}));
-    EXPECT_EQ(scenario->commands[4].args, (std::vector<std::string>{"hello  world"}));
-    EXPECT_EQ(scenario->commands[5].args.size(), 4u);
-    EXPECT_EQ(scenario->commands[5].text, "swipe 10 20 30 40");
+    EXPECT_EQ(scenario->commands[4].args, (std::vector<std::string>{"DetailLabel", "one\ntwo \\n"}));
+    EXPECT_EQ(scenario->commands[5].args, (std::vector<std::string>{"hello  world"}));
+    EXPECT_EQ(scenario->commands[6].args.size(), 4u);
+    EXPECT_EQ(scenario->commands[6].text, "swipe 10 20 30 40");
 }
 
 TEST(ScenarioParser, RefusesMalformedScenariosWithTheLineNumber)
