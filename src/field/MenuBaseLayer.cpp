@@ -9,12 +9,8 @@
 #include "menu/MenuLayer.h"
 #include "menu/ReviewLayer.h"
 #include "menu/SettingLayer.h"
-#include "shop/HouseThemeScene.h"
-#include "shop/ShopScene.h"
 
 #include <engine/layout/LayoutLoader.h>
-#include <engine/scene/Director.h>
-#include <engine/scene/TransitionFade.h>
 
 MenuBaseLayer* MenuBaseLayer::create()
 {
@@ -35,7 +31,7 @@ void MenuBaseLayer::showMenu()
     auto* menu = engine::LayoutLoader::getInstance().createNode<MenuLayer>("menu/MenuLayer.csb");
     if (!menu)
         return;
-    menu->setItemCallback([this](int item) { onMenuClicked(item); });
+    menu->setMenuCallback([this](int item) { onMenuClicked(item); });
     addChild(menu, tama::TamaLayer::kPopupZOrder);
     Display::adjustPosition(menu, false, 0.0f);
 }
@@ -43,43 +39,27 @@ void MenuBaseLayer::showMenu()
 void MenuBaseLayer::onMenuClicked(int item)
 {
     switch (item) {
-    case 0:
+    case MenuLayer::kPhotoMode:
         readyToTakePhoto();
         break;
-    case 1:
+    case MenuLayer::kFieldHelp:
         showFieldHelp();
         break;
-    case 2:
+    case MenuLayer::kHouseHelp:
         showHouseHelp();
         break;
-    case 3:
+    case MenuLayer::kSettings:
         showSetting();
         break;
-    case 4:
+    case MenuLayer::kReview:
         showReviewPop();
         break;
-    case 5:
+    case MenuLayer::kHouseApp:
         showHouseAd();
-        break;
-    case 6:
-        goShop();
-        break;
-    case 7:
-        showThemes();
         break;
     default:
         break;
     }
-}
-
-void MenuBaseLayer::goShop()
-{
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, ShopScene::createScene()));
-}
-
-void MenuBaseLayer::showThemes()
-{
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, HouseThemeScene::createScene()));
 }
 
 void MenuBaseLayer::showFieldHelp()
@@ -112,7 +92,7 @@ void MenuBaseLayer::showReviewPop()
     auto* review = engine::LayoutLoader::getInstance().createNode<ReviewLayer>("menu/ReviewLayer.csb");
     if (!review)
         return;
-    review->setCallback([this] { onReviewGot(); });
+    review->setCallback([this](int) { onReviewGot(); });
     addChild(review, tama::TamaLayer::kPopupZOrder);
 }
 

@@ -9,9 +9,10 @@ class MenuBaseLayer : public CameraLayer {
 public:
     static MenuBaseLayer* create();
 
+    // "menu/MenuLayer.csb" at z-order 6, reporting its action codes to onMenuClicked.
     virtual void showMenu();
-    // 0 photo mode, 1 field help, 2 house help, 3 settings, 4 review, 5 the other app; others
-    // nothing.
+    // The menu's action codes (MenuLayer::kPhotoMode ...): 0 photo mode, 1 field help, 2 house
+    // help, 3 settings, 4 review, 5 the other app; others nothing.
     virtual void onMenuClicked(int item);
     virtual void showFieldHelp();
     // Empty here; the main scene checks the login bonus after the first help.
@@ -21,10 +22,8 @@ public:
     virtual void showReviewPop();
     // Empty here; the main scene refreshes its header.
     virtual void onReviewGot();
+    // The store page of the maker's other app (setting "other_app_url") through the host.
     virtual void showHouseAd();
-    // The item shop and the house themes, through a 0.2 s fade.
-    virtual void goShop();
-    virtual void showThemes();
 
     // Adds a popup layout at z-order 6; nullptr when the layout is missing.
     engine::Node* addPopupLayout(const std::string& layoutName);

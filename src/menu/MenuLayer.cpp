@@ -2,14 +2,21 @@
 
 #include "album/AlbumScene.h"
 #include "app/Audio.h"
-#include "app/SceneFlow.h"
 #include "catalogue/CatsScene.h"
 #include "catalogue/FriendScene.h"
+#include "data/GameData.h"
 #include "data/UserData.h"
+#include "gacha/GachaScene.h"
+#include "menu/HelpSelectionLayer.h"
+#include "menu/MenuTexts.h"
+#include "shop/HouseThemeScene.h"
+#include "shop/ShopScene.h"
 
+#include <engine/core/Log.h>
 #include <engine/layout/LayoutLoader.h>
-
-#include <cstdlib>
+#include <engine/scene/Director.h>
+#include <engine/scene/TransitionFade.h>
+#include <engine/ui/Text.h>
 
 namespace {
 
@@ -17,6 +24,15 @@ engine::Node* makeMenuLayer()
 {
     return MenuLayer::create();
 }
+
+void setText(engine::Node* root, const char* name, const std::string& text)
+{
+    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
+        label->setString(text);
+}
+
+// The help book choice sits over the menu's own entries.
+constexpr int kHelpSelectionZOrder = 10;
 
 } // namespace
 
@@ -30,65 +46,197 @@ void MenuLayer::registerReader()
     engine::LayoutLoader::getInstance().registerReader("MenuLayerReader", &makeMenuLayer);
 }
 
+int MenuLayer::getTotalCatches()
+{
+    tama::UserData* user = tama::UserData::getInstance();
+    int total = 0;
+    for (const engine::Variant& record : tama::GameData::getInstance()->getCats()) {
+        const engine::VariantMap& cat = record.asMap();
+        const auto id = cat.find("id");
+        if (id != cat.end())
+            total += user->getCatCropNumber(id->second.asInt());
+    }
+    return total;
+}
+
+bool MenuLayer::isReviewOffered()
+{
+    return !tama::UserData::getInstance()->hasReviewDone() && getTotalCatches() >= kReviewCatches;
+}
+
+void MenuLayer::onEnter()
+{
+    tama::TouchLayer::onEnter();
+    if (engine::Node* button = findChildRecursive("ReviewButton"))
+        button->setVisible(isReviewOffered());
+    if (engine::Node* button = findChildRecursive("HouseAdButton"))
+        button->setVisible(tama::UserData::getInstance()->getShowHouseAd());
+    setTexts();
+}
+
+void MenuLayer::setTexts()
+{
+    setText(this, "TitleText", MenuTexts::getMenuTitle());
+    setText(this, "CatsText", MenuTexts::getCats());
+    setText(this, "FriendText", MenuTexts::getFriends());
+    setText(this, "AlbumsText", MenuTexts::getAlbums());
+    setText(this, "ShopText", MenuTexts::getShop());
+    setText(this, "ThemesText", MenuTexts::getThemes());
+    setText(this, "VarezorText", MenuTexts::getVarezor());
+    setText(this, "CameraText", MenuTexts::getCamera());
+    setText(this, "HelpText", MenuTexts::getHelp());
+    setText(this, "SettingsText", MenuTexts::getSettings());
+    setText(this, "ReviewText", MenuTexts::getReview());
+    setText(this, "HouseAdText", MenuTexts::getHouseApp());
+}
+
+MenuLayer::Handler MenuLayer::handlerFor(const std::string& callbackName)
+{
+    static const std::pair<const char*, Handler> kHandlers[] = {
+        {"showCats", &MenuLayer::showCats},       {"showFriends", &MenuLayer::showFriends},
+        {"showAlbums", &MenuLayer::showAlbums},   {"goShop", &MenuLayer::goShop},
+        {"showThemes", &MenuLayer::showThemes},   {"goVarezor", &MenuLayer::goVarezor},
+        {"takePhoto", &MenuLayer::takePhoto},     {"showSettings", &MenuLayer::showSettings},
+        {"showHelp", &MenuLayer::showHelp},       {"close", &MenuLayer::close},
+    };
+    for (const auto& [name, handler] : kHandlers)
+        if (callbackName == name)
+            return handler;
+    return nullptr;
+}
+
+engine::ui::Widget::TouchCallback MenuLayer::onLocateTouchCallback(const std::string& callbackName)
+{
+    const Handler handler = handlerFor(callbackName);
+    if (!handler)
+        return {};
+    return [this, handler](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        if (type == engine::ui::Widget::TouchEventType::Ended)
+            (this->*handler)(sender);
+    };
+}
+
 engine::ui::Widget::ClickCallback MenuLayer::onLocateClickCallback(const std::string& callbackName)
 {
-    if (callbackName == "onClick")
-        return [this](engine::Ref* sender) { onClick(sender); };
-    if (callbackName == "close")
-        return [this](engine::Ref* sender) { close(sender); };
-    if (callbackName == "showAlbums")
-        return [this](engine::Ref* sender) { showAlbums(sender); };
-    if (callbackName == "showCats")
-        return [this](engine::Ref* sender) { showCats(sender); };
-    if (callbackName == "showFriends")
-        return [this](engine::Ref* sender) { showFriends(sender); };
+    if (callbackName == "review")
+        return [this](engine::Ref* sender) { review(sender); };
+    if (callbackName == "goHouseApp")
+        return [this](engine::Ref* sender) { goHouseApp(sender); };
     return {};
 }
 
-void MenuLayer::onClick(engine::Ref* sender)
+void MenuLayer::goTo(engine::Scene* scene)
 {
-    auto* node = dynamic_cast<engine::Node*>(sender);
-    if (!node || isClosing())
+    if (m_done)
         return;
+    if (!scene) {
+        engine::log("MenuLayer: the chosen screen could not be built");
+        return;
+    }
+    m_done = true;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    const int item = std::atoi(node->getUserData().c_str());
-    Callback callback = m_callback;
-    delayClose();
+    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, scene));
+}
+
+void MenuLayer::report(int code)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    const Callback callback = m_callback;
+    // The owner adds its popup beside the menu; the menu goes at once.
     if (callback)
-        callback(item);
+        callback(code);
+    removeFromParentAndCleanup(true);
 }
 
-void MenuLayer::showAlbums(engine::Ref* /*sender*/)
+void MenuLayer::showCats(engine::Ref*)
 {
-    if (isClosing())
+    if (!m_done)
+        goTo(CatsScene::createScene());
+}
+
+void MenuLayer::showFriends(engine::Ref*)
+{
+    if (!m_done)
+        goTo(FriendScene::createScene());
+}
+
+void MenuLayer::showAlbums(engine::Ref*)
+{
+    if (!m_done)
+        goTo(AlbumScene::createScene());
+}
+
+void MenuLayer::goShop(engine::Ref*)
+{
+    if (!m_done)
+        goTo(ShopScene::createScene());
+}
+
+void MenuLayer::showThemes(engine::Ref*)
+{
+    if (!m_done)
+        goTo(HouseThemeScene::createScene());
+}
+
+void MenuLayer::goVarezor(engine::Ref*)
+{
+    if (!m_done)
+        goTo(GachaScene::createScene());
+}
+
+void MenuLayer::takePhoto(engine::Ref*)
+{
+    report(kPhotoMode);
+}
+
+void MenuLayer::showSettings(engine::Ref*)
+{
+    report(kSettings);
+}
+
+void MenuLayer::review(engine::Ref*)
+{
+    report(kReview);
+}
+
+void MenuLayer::goHouseApp(engine::Ref*)
+{
+    if (m_done)
+        return;
+    tama::UserData::getInstance()->setShowHouseAd(false);
+    report(kHouseApp);
+}
+
+void MenuLayer::showHelp(engine::Ref*)
+{
+    if (m_done || getChildByName(kHelpSelectionName))
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    delayClose();
-    SceneFlow::replaceWithFade(AlbumScene::createScene());
+    HelpSelectionLayer::registerReader();
+    auto* selection = engine::LayoutLoader::getInstance().createNode<HelpSelectionLayer>("help/HelpSelectionLayer.csb");
+    if (!selection)
+        return;
+    selection->setName(kHelpSelectionName);
+    selection->setCallback([this](int choice) {
+        if (m_done)
+            return;
+        m_done = true;
+        const Callback callback = m_callback;
+        if (callback)
+            callback(choice + 1);
+        removeFromParentAndCleanup(true);
+    });
+    addChild(selection, kHelpSelectionZOrder);
 }
 
-void MenuLayer::showCats(engine::Ref* /*sender*/)
+void MenuLayer::close(engine::Ref*)
 {
-    if (isClosing())
+    if (m_done)
         return;
-    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    delayClose();
-    SceneFlow::replaceWithFade(CatsScene::createScene());
-}
-
-void MenuLayer::showFriends(engine::Ref* /*sender*/)
-{
-    if (isClosing())
-        return;
-    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    delayClose();
-    SceneFlow::replaceWithFade(FriendScene::createScene());
-}
-
-void MenuLayer::close(engine::Ref* /*sender*/)
-{
-    if (isClosing())
-        return;
+    m_done = true;
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    delayClose();
+    removeFromParentAndCleanup(true);
 }

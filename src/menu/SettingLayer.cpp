@@ -2,16 +2,26 @@
 
 #include "app/Audio.h"
 #include "data/UserData.h"
+#include "menu/CodeLayer.h"
+#include "menu/LanguageLayer.h"
+#include "menu/MenuTexts.h"
 
+#include <engine/core/Log.h>
 #include <engine/layout/LayoutLoader.h>
-
-#include <cstdlib>
+#include <engine/ui/Button.h>
+#include <engine/ui/Text.h>
 
 namespace {
 
 engine::Node* makeSettingLayer()
 {
     return SettingLayer::create();
+}
+
+void setText(engine::Node* root, const char* name, const std::string& text)
+{
+    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
+        label->setString(text);
 }
 
 } // namespace
@@ -24,22 +34,134 @@ SettingLayer* SettingLayer::create()
 void SettingLayer::registerReader()
 {
     engine::LayoutLoader::getInstance().registerReader("SettingLayerReader", &makeSettingLayer);
+    LanguageLayer::registerReader();
+    CodeLayer::registerReader();
+}
+
+void SettingLayer::onEnter()
+{
+    tama::TamaLayer::onEnter();
+    updateSwitches();
+    setTexts();
+}
+
+void SettingLayer::setTexts()
+{
+    setText(this, "TitleText", MenuTexts::getSettings());
+    setText(this, "SoundText", MenuTexts::getSound());
+    setText(this, "NotificationText", MenuTexts::getNotification());
+    setText(this, "LanguageText", MenuTexts::getLanguage());
+    setText(this, "CodeText", MenuTexts::getCode());
+    setText(this, "TransferText", MenuTexts::getTransfer());
 }
 
 engine::ui::Widget::ClickCallback SettingLayer::onLocateClickCallback(const std::string& callbackName)
 {
-    if (callbackName == "close")
-        return [this](engine::Ref* sender) { close(sender); };
+    using Handler = void (SettingLayer::*)(engine::Ref*);
+    static const std::pair<const char*, Handler> kHandlers[] = {
+        {"onSoundSwitch", &SettingLayer::onSoundSwitch},
+        {"onNotificationSwitch", &SettingLayer::onNotificationSwitch},
+        {"onLanguageSwitch", &SettingLayer::onLanguageSwitch},
+        {"onCodeClick", &SettingLayer::onCodeClick},
+        {"onTransferClick", &SettingLayer::onTransferClick},
+        {"close", &SettingLayer::close},
+    };
+    for (const auto& [name, handler] : kHandlers)
+        if (callbackName == name)
+            return [this, handler = handler](engine::Ref* sender) { (this->*handler)(sender); };
     return {};
 }
 
-void SettingLayer::close(engine::Ref* /*sender*/)
+void SettingLayer::updateSwitch(const char* buttonName, bool on)
+{
+    auto* button = dynamic_cast<engine::ui::Button*>(findChildRecursive(buttonName));
+    if (!button) {
+        engine::log("SettingLayer: the layout has no button \"%s\"", buttonName);
+        return;
+    }
+    const char* image = on ? kOnImage : kOffImage;
+    button->loadTextures(image, image, image);
+}
+
+void SettingLayer::updateSwitches()
+{
+    tama::UserData* user = tama::UserData::getInstance();
+    updateSwitch("SoundSwitchButton", !user->isSilence());
+    updateSwitch("NotificationSwitchButton", !user->isNotificationDisable());
+}
+
+void SettingLayer::onSoundSwitch(engine::Ref*)
+{
+    tama::Audio* audio = tama::Audio::getInstance();
+    audio->playEffect(tama::Audio::kDecisionEffect);
+    tama::UserData* user = tama::UserData::getInstance();
+    const bool silence = !user->isSilence();
+    user->setSilence(silence);
+    updateSwitches();
+    if (silence)
+        audio->stopBgm();
+    else
+        audio->playBgm(tama::Audio::kBackgroundMusic);
+}
+
+void SettingLayer::onNotificationSwitch(engine::Ref*)
+{
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    tama::UserData* user = tama::UserData::getInstance();
+    user->setNotificationDisable(!user->isNotificationDisable());
+    updateSwitches();
+}
+
+engine::Node* SettingLayer::addScreen(const std::string& layoutName)
+{
+    engine::Node* screen = engine::LayoutLoader::getInstance().createNode(layoutName);
+    if (!screen) {
+        engine::log("SettingLayer: \"%s\" could not be built", layoutName.c_str());
+        return nullptr;
+    }
+    addChild(screen, kPopupZOrder);
+    return screen;
+}
+
+void SettingLayer::onLanguageSwitch(engine::Ref*)
+{
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    LanguageLayer::registerReader();
+    addScreen(kLanguageLayout);
+}
+
+void SettingLayer::onCodeClick(engine::Ref*)
+{
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    CodeLayer::registerReader();
+    addScreen(kCodeLayout);
+}
+
+void SettingLayer::onTransferClick(engine::Ref*)
+{
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    showDataTransferSelection();
+}
+
+void SettingLayer::showDataTransferSelection()
+{
+    addScreen(kTransferMenuLayout);
+}
+
+void SettingLayer::onDecideDataTransfer()
+{
+    showDataTransferStart();
+}
+
+void SettingLayer::showDataTransferStart()
+{
+    addScreen(kTransferStartLayout);
+}
+
+void SettingLayer::close(engine::Ref*)
 {
     if (isClosing())
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    Callback callback = m_callback;
     delayClose();
-    if (callback)
-        callback();
 }

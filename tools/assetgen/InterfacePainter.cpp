@@ -372,9 +372,10 @@ std::vector<Picture> pictures(const MasterData& data)
         });
     }
     add("button_go_review.png", 320, 96, [](cairo_t* cr) {
+        // Stars at the two ends; the screen writes its words between them.
         button(cr, 320, 96, palette::kOrange);
-        for (int i = 0; i < 5; ++i)
-            pieces::rarityStar(cr, 80 + i * 40, 44, 16, 4);
+        pieces::rarityStar(cr, 40, 44, 18, 4);
+        pieces::rarityStar(cr, 280, 44, 18, 4);
     });
 
     // Themes: the locked banner.

@@ -54,6 +54,8 @@ void addLandingJobs(Context& context, JobList& jobs);
 void addCatalogueJobs(Context& context, JobList& jobs);
 // The desktop icon in every size the install puts into the icon theme (AppIconJobs.cpp).
 void addAppIconJobs(Context& context, JobList& jobs);
+// The menu, the settings and their small screens (MenuJobs.cpp).
+void addMenuJobs(Context& context, JobList& jobs);
 
 // Which atlas a cat's frames go to: the first half of the table in "cats/cat1", the rest in
 // "cats/cat2", so that the two textures stay about the same size.

@@ -152,6 +152,7 @@ int main(int argc, char** argv)
     assetgen::addLandingJobs(context, jobs);
     assetgen::addCatalogueJobs(context, jobs);
     assetgen::addAppIconJobs(context, jobs);
+    assetgen::addMenuJobs(context, jobs);
     runAll(jobs, threads);
 
     // Then one job per atlas: packing and compressing are the slow part.

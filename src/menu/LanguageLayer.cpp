@@ -1,0 +1,124 @@
+#include "menu/LanguageLayer.h"
+
+#include "app/Audio.h"
+#include "app/GameReload.h"
+#include "app/SceneFlow.h"
+#include "data/GameData.h"
+#include "data/UserData.h"
+#include "field/MainScene.h"
+#include "house/HouseScene.h"
+#include "menu/MenuTexts.h"
+
+#include <engine/core/Log.h>
+#include <engine/layout/LayoutLoader.h>
+#include <engine/scene/Director.h>
+#include <engine/scene/TransitionFade.h>
+#include <engine/ui/Text.h>
+
+namespace {
+
+engine::Node* makeLanguageLayer()
+{
+    return LanguageLayer::create();
+}
+
+void setText(engine::Node* root, const char* name, const std::string& text)
+{
+    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
+        label->setString(text);
+}
+
+} // namespace
+
+LanguageLayer* LanguageLayer::create()
+{
+    return engine::createObject<LanguageLayer>();
+}
+
+void LanguageLayer::registerReader()
+{
+    engine::LayoutLoader::getInstance().registerReader("LanguageLayerReader", &makeLanguageLayer);
+}
+
+void LanguageLayer::onEnter()
+{
+    engine::Layer::onEnter();
+    setText(this, "TitleText", MenuTexts::getLanguageTitle());
+    setText(this, "JaText", MenuTexts::getJapaneseName());
+    setText(this, "TwText", MenuTexts::getTraditionalChineseName());
+    setText(this, "ZhText", MenuTexts::getSimplifiedChineseName());
+
+    const char* button = "JaButton";
+    const char* text = "JaText";
+    switch (tama::UserData::getInstance()->getLanguageCode()) {
+    case kTraditionalChinese:
+        button = "TwButton";
+        text = "TwText";
+        break;
+    case kSimplifiedChinese:
+        button = "ZhButton";
+        text = "ZhText";
+        break;
+    default:
+        break;
+    }
+    for (const char* name : {button, text})
+        if (engine::Node* node = findChildRecursive(name))
+            node->setOpacity(kCurrentOpacity);
+}
+
+engine::ui::Widget::ClickCallback LanguageLayer::onLocateClickCallback(const std::string& callbackName)
+{
+    if (callbackName == "onJaSelected")
+        return [this](engine::Ref* sender) { onJaSelected(sender); };
+    if (callbackName == "onTcSelected")
+        return [this](engine::Ref* sender) { onTcSelected(sender); };
+    if (callbackName == "onScSelected")
+        return [this](engine::Ref* sender) { onScSelected(sender); };
+    if (callbackName == "close")
+        return [this](engine::Ref* sender) { close(sender); };
+    return {};
+}
+
+void LanguageLayer::onJaSelected(engine::Ref*)
+{
+    select(kJapanese);
+}
+
+void LanguageLayer::onTcSelected(engine::Ref*)
+{
+    select(kTraditionalChinese);
+}
+
+void LanguageLayer::onScSelected(engine::Ref*)
+{
+    select(kSimplifiedChinese);
+}
+
+void LanguageLayer::select(int languageCode)
+{
+    tama::UserData* user = tama::UserData::getInstance();
+    // A second choice while the scene is being replaced would reload twice.
+    if (m_changing || languageCode == user->getLanguageCode())
+        return;
+    m_changing = true;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    user->setLanguageCode(languageCode);
+    tama::reloadGameForLanguage();
+
+    const bool toHouse = SceneFlow::getReturnScene(tama::GameData::getInstance()->getLastSceneID()) == tama::SceneID::House;
+    engine::Scene* next = toHouse ? HouseScene::createScene() : MainScene::createScene();
+    if (!next) {
+        engine::log("LanguageLayer: no scene to show in the new language");
+        return;
+    }
+    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, next));
+}
+
+void LanguageLayer::close(engine::Ref*)
+{
+    if (m_changing)
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
+    removeFromParentAndCleanup(true);
+}
