@@ -22,12 +22,6 @@ engine::Node* makeCodeLayer()
     return CodeLayer::create();
 }
 
-void setText(engine::Node* root, const char* name, const std::string& text)
-{
-    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
-        label->setString(text);
-}
-
 } // namespace
 
 CodeLayer* CodeLayer::create()
@@ -44,8 +38,8 @@ void CodeLayer::registerReader()
 void CodeLayer::onEnter()
 {
     engine::Layer::onEnter();
-    setText(this, "TitleText", MenuTexts::getCode());
-    setText(this, "OkText", MenuTexts::getOk());
+    MenuTexts::setText(this, "TitleText", MenuTexts::getCode());
+    MenuTexts::setText(this, "OkText", MenuTexts::getOk());
     if (auto* field = dynamic_cast<engine::ui::TextField*>(findChildRecursive("TextField")))
         field->setPlaceholder(MenuTexts::getCodeHint());
 }

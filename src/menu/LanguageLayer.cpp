@@ -22,12 +22,6 @@ engine::Node* makeLanguageLayer()
     return LanguageLayer::create();
 }
 
-void setText(engine::Node* root, const char* name, const std::string& text)
-{
-    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
-        label->setString(text);
-}
-
 } // namespace
 
 LanguageLayer* LanguageLayer::create()
@@ -43,10 +37,10 @@ void LanguageLayer::registerReader()
 void LanguageLayer::onEnter()
 {
     engine::Layer::onEnter();
-    setText(this, "TitleText", MenuTexts::getLanguageTitle());
-    setText(this, "JaText", MenuTexts::getJapaneseName());
-    setText(this, "TwText", MenuTexts::getTraditionalChineseName());
-    setText(this, "ZhText", MenuTexts::getSimplifiedChineseName());
+    MenuTexts::setText(this, "TitleText", MenuTexts::getLanguageTitle());
+    MenuTexts::setText(this, "JaText", MenuTexts::getJapaneseName());
+    MenuTexts::setText(this, "TwText", MenuTexts::getTraditionalChineseName());
+    MenuTexts::setText(this, "ZhText", MenuTexts::getSimplifiedChineseName());
 
     const char* button = "JaButton";
     const char* text = "JaText";

@@ -25,12 +25,6 @@ engine::Node* makeMenuLayer()
     return MenuLayer::create();
 }
 
-void setText(engine::Node* root, const char* name, const std::string& text)
-{
-    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
-        label->setString(text);
-}
-
 // The help book choice sits over the menu's own entries.
 constexpr int kHelpSelectionZOrder = 10;
 
@@ -76,18 +70,18 @@ void MenuLayer::onEnter()
 
 void MenuLayer::setTexts()
 {
-    setText(this, "TitleText", MenuTexts::getMenuTitle());
-    setText(this, "CatsText", MenuTexts::getCats());
-    setText(this, "FriendText", MenuTexts::getFriends());
-    setText(this, "AlbumsText", MenuTexts::getAlbums());
-    setText(this, "ShopText", MenuTexts::getShop());
-    setText(this, "ThemesText", MenuTexts::getThemes());
-    setText(this, "VarezorText", MenuTexts::getVarezor());
-    setText(this, "CameraText", MenuTexts::getCamera());
-    setText(this, "HelpText", MenuTexts::getHelp());
-    setText(this, "SettingsText", MenuTexts::getSettings());
-    setText(this, "ReviewText", MenuTexts::getReview());
-    setText(this, "HouseAdText", MenuTexts::getHouseApp());
+    MenuTexts::setText(this, "TitleText", MenuTexts::getMenuTitle());
+    MenuTexts::setText(this, "CatsText", MenuTexts::getCats());
+    MenuTexts::setText(this, "FriendText", MenuTexts::getFriends());
+    MenuTexts::setText(this, "AlbumsText", MenuTexts::getAlbums());
+    MenuTexts::setText(this, "ShopText", MenuTexts::getShop());
+    MenuTexts::setText(this, "ThemesText", MenuTexts::getThemes());
+    MenuTexts::setText(this, "VarezorText", MenuTexts::getVarezor());
+    MenuTexts::setText(this, "CameraText", MenuTexts::getCamera());
+    MenuTexts::setText(this, "HelpText", MenuTexts::getHelp());
+    MenuTexts::setText(this, "SettingsText", MenuTexts::getSettings());
+    MenuTexts::setText(this, "ReviewText", MenuTexts::getReview());
+    MenuTexts::setText(this, "HouseAdText", MenuTexts::getHouseApp());
 }
 
 MenuLayer::Handler MenuLayer::handlerFor(const std::string& callbackName)

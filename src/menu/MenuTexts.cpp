@@ -3,6 +3,9 @@
 #include "data/Localization.h"
 #include "data/UserData.h"
 
+#include <engine/scene/Node.h>
+#include <engine/ui/Text.h>
+
 namespace {
 
 // Japanese, Traditional Chinese, Simplified Chinese; any other language code is Japanese.
@@ -19,6 +22,12 @@ constexpr int kCodeTextId = 30;
 constexpr int kTransferTextId = 34;
 
 } // namespace
+
+void MenuTexts::setText(engine::Node* root, const char* name, const std::string& text)
+{
+    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
+        label->setString(text);
+}
 
 std::string MenuTexts::getMenuTitle() { return pick("メニュー", "選單", "菜单"); }
 std::string MenuTexts::getCats() { return pick("ねこ図鑑", "貓咪圖鑑", "猫咪图鉴"); }

@@ -2,10 +2,17 @@
 
 #include <string>
 
+namespace engine {
+class Node;
+} // namespace engine
+
 // The words of the menu, the settings and their small screens in the player's language, for the
 // labels the numbered text table does not hold. Main thread only (reads tama::UserData).
 class MenuTexts {
 public:
+    // Sets the string of the text widget `name` below `root`, when there is one.
+    static void setText(engine::Node* root, const char* name, const std::string& text);
+
     // The menu's entries.
     static std::string getMenuTitle();
     static std::string getCats();

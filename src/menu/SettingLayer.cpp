@@ -18,12 +18,6 @@ engine::Node* makeSettingLayer()
     return SettingLayer::create();
 }
 
-void setText(engine::Node* root, const char* name, const std::string& text)
-{
-    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
-        label->setString(text);
-}
-
 } // namespace
 
 SettingLayer* SettingLayer::create()
@@ -47,12 +41,12 @@ void SettingLayer::onEnter()
 
 void SettingLayer::setTexts()
 {
-    setText(this, "TitleText", MenuTexts::getSettings());
-    setText(this, "SoundText", MenuTexts::getSound());
-    setText(this, "NotificationText", MenuTexts::getNotification());
-    setText(this, "LanguageText", MenuTexts::getLanguage());
-    setText(this, "CodeText", MenuTexts::getCode());
-    setText(this, "TransferText", MenuTexts::getTransfer());
+    MenuTexts::setText(this, "TitleText", MenuTexts::getSettings());
+    MenuTexts::setText(this, "SoundText", MenuTexts::getSound());
+    MenuTexts::setText(this, "NotificationText", MenuTexts::getNotification());
+    MenuTexts::setText(this, "LanguageText", MenuTexts::getLanguage());
+    MenuTexts::setText(this, "CodeText", MenuTexts::getCode());
+    MenuTexts::setText(this, "TransferText", MenuTexts::getTransfer());
 }
 
 engine::ui::Widget::ClickCallback SettingLayer::onLocateClickCallback(const std::string& callbackName)
