@@ -61,10 +61,16 @@ bool MenuLayer::isReviewOffered()
 void MenuLayer::onEnter()
 {
     tama::TouchLayer::onEnter();
-    if (engine::Node* button = findChildRecursive("ReviewButton"))
-        button->setVisible(isReviewOffered());
-    if (engine::Node* button = findChildRecursive("HouseAdButton"))
-        button->setVisible(tama::UserData::getInstance()->getShowHouseAd());
+    engine::Node* review = findChildRecursive("ReviewButton");
+    engine::Node* houseAd = findChildRecursive("HouseAdButton");
+    if (review)
+        review->setVisible(isReviewOffered());
+    if (houseAd) {
+        houseAd->setVisible(tama::UserData::getInstance()->getShowHouseAd());
+        // Alone, the advertisement takes the first banner's place.
+        if (review && !review->isVisible())
+            houseAd->setPosition(review->getPosition());
+    }
     setTexts();
 }
 

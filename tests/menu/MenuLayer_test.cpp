@@ -71,6 +71,9 @@ TEST_F(MenuLayerTest, TheReviewEntryNeedsThirtyCatchesInAllAndAnOpenRewardTheOth
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(isShown(menu, "ReviewButton"), c.reviewShown);
         EXPECT_EQ(isShown(menu, "HouseAdButton"), c.showHouseAd);
+        // Alone, the advertisement sits where the review banner would.
+        EXPECT_EQ(menu->findChildRecursive("HouseAdButton")->getPosition().y,
+                  menu->findChildRecursive("ReviewButton")->getPosition().y - (c.reviewShown ? 120.0f : 0.0f));
         menu->close(nullptr);
         step();
     }
