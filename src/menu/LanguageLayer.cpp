@@ -103,7 +103,9 @@ void LanguageLayer::select(int languageCode)
     const bool toHouse = SceneFlow::getReturnScene(tama::GameData::getInstance()->getLastSceneID()) == tama::SceneID::House;
     engine::Scene* next = toHouse ? HouseScene::createScene() : MainScene::createScene();
     if (!next) {
+        // The language is saved and loaded; let the player close the screen and carry on.
         engine::log("LanguageLayer: no scene to show in the new language");
+        m_changing = false;
         return;
     }
     engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, next));
