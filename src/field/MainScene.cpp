@@ -48,6 +48,7 @@
 #include <engine/render/ScreenCapture.h>
 #include <engine/render/SdlRenderer.h>
 #include <engine/render/Sprite.h>
+#include <engine/render/SpriteFrameCache.h>
 #include <engine/scene/Director.h>
 #include <engine/scene/Scene.h>
 #include <engine/scene/TransitionFade.h>
@@ -78,6 +79,12 @@ constexpr int kIntroZOrder = 8;
 constexpr int kFieldLayerZOrder = 2;
 constexpr int kButtonZOrder = 3;
 constexpr int kFishZOrder = 7;
+// The planted cat drops from this far above its field to this far below, at this speed (points
+// and points a second).
+constexpr float kJumpStartHeight = 100.0f;
+constexpr float kJumpEndDepth = 20.0f;
+constexpr float kJumpSpeed = 500.0f;
+constexpr int kJumpingCatZOrder = 6;
 constexpr int kEventFanCatId = 28;
 constexpr int kMessageCancelActionTag = 31;
 constexpr float kHeaderReloadDelay = 0.2f;
@@ -754,9 +761,29 @@ void MainScene::updateSeedPop(FieldSprite* field)
     showCatJumpingIntoField(seedId, field);
 }
 
-void MainScene::showCatJumpingIntoField(int /*seedId*/, FieldSprite* field)
+void MainScene::showCatJumpingIntoField(int seedId, FieldSprite* field)
 {
-    field->showWaterDropping();
+    if (!field || !field->getParent())
+        return;
+    const engine::Vec2 at = convertToNodeSpace(field->getParent()->convertToWorldSpace(field->getPosition()));
+    const engine::Vec2 from = at + engine::Vec2(0.0f, kJumpStartHeight);
+    const engine::Vec2 to = at - engine::Vec2(0.0f, kJumpEndDepth);
+    const float seconds = from.distance(to) / kJumpSpeed;
+    const std::string frame = tama::GameData::getInstance()->getCatImageName(seedId);
+    if (engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frame)) {
+        engine::Sprite* cat = engine::Sprite::createWithSpriteFrameName(frame);
+        cat->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        cat->setPosition(from);
+        addChild(cat, kJumpingCatZOrder);
+        cat->runAction(engine::Spawn::create(
+            engine::MoveTo::create(seconds, to),
+            engine::Sequence::create(engine::DelayTime::create(seconds), engine::FadeOut::create(0.1f),
+                                     engine::RemoveSelf::create(true))));
+    }
+    // The water splashes as the cat goes in.
+    engine::RefPtr<FieldSprite> target = field;
+    runAction(engine::Sequence::create(engine::DelayTime::create(std::max(seconds - 0.1f, 0.1f)),
+                                       engine::CallFunc::create([target] { target->showWaterDropping(); })));
 }
 
 void MainScene::onCatLandingFinish()

@@ -8,16 +8,15 @@
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
+#include <engine/text/Label.h>
 #include <engine/ui/Text.h>
 
 namespace {
 
-
-engine::ui::Text* detailText(engine::Node* notice)
-{
-    engine::Node* kittyNode = notice->getChildByName("KittyNode");
-    return kittyNode ? dynamic_cast<engine::ui::Text*>(kittyNode->getChildByName("DetailText")) : nullptr;
-}
+constexpr engine::Color4B kTextColor(0, 0, 0, 255);
+// The label's lines are this much taller than its font.
+constexpr float kLineGap = 10.0f;
+constexpr float kLongTextScale = 0.9f;
 
 } // namespace
 
@@ -41,11 +40,21 @@ engine::ui::Widget::ClickCallback NoticeNewCatLayer::onLocateClickCallback(const
 void NoticeNewCatLayer::onEnter()
 {
     tama::TamaLayer::onEnter();
-    if (engine::ui::Text* text = detailText(this)) {
-        text->setTextColor(engine::Color4B(0, 0, 0, 255));
-        if (m_baseFontSize <= 0.0f)
-            m_baseFontSize = text->getFontSize();
-    }
+    detailLabel();
+}
+
+engine::Label* NoticeNewCatLayer::detailLabel()
+{
+    engine::Node* kittyNode = getChildByName("KittyNode");
+    engine::Node* node = kittyNode ? kittyNode->getChildByName("DetailText") : nullptr;
+    if (auto* label = dynamic_cast<engine::Label*>(node))
+        return label;
+    auto* text = dynamic_cast<engine::ui::Text*>(node);
+    if (!text)
+        return nullptr;
+    m_baseFontSize = text->getFontSize();
+    m_baseLineHeight = m_baseFontSize + kLineGap;
+    return CSUtils::replaceLabel(text, kTextColor, m_baseLineHeight);
 }
 
 void NoticeNewCatLayer::showCat(const engine::VariantMap& catRecord, const std::string& text)
@@ -68,13 +77,14 @@ void NoticeNewCatLayer::showCat(const engine::VariantMap& catRecord, const std::
 
 void NoticeNewCatLayer::showNotice(const std::string& text)
 {
-    engine::ui::Text* label = detailText(this);
+    engine::Label* label = detailLabel();
     if (!label)
         return;
-    if (m_baseFontSize <= 0.0f)
-        m_baseFontSize = label->getFontSize();
-    label->setFontName(CSUtils::getDefaultFontName());
-    label->setFontSize(text.size() > kLongTextBytes ? m_baseFontSize * 0.9f : m_baseFontSize);
+    // Measured from the layout's size, not the last text's: a reused notice never shrinks twice.
+    const float scale = text.size() > kLongTextBytes ? kLongTextScale : 1.0f;
+    label->setFontFile(CSUtils::getDefaultFontName());
+    label->setFontSize(m_baseFontSize * scale);
+    label->setLineHeight(m_baseLineHeight * scale);
     label->setString(text);
 }
 

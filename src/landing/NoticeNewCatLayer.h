@@ -6,10 +6,14 @@
 #include <engine/layout/CallbackHandler.h>
 
 #include <functional>
+
+namespace engine {
+class Label;
+} // namespace engine
 #include <string>
 
 // Announces one cat ("common/NoticeNewCatLayer.csb"): the cat stands at "CatNode" while
-// "KittyNode"/"DetailText" says what happened in front of the turning "KittyNode"/"LightSprite".
+// "KittyNode"/"DetailText" (a label once shown) says what happened in front of the turning "KittyNode"/"LightSprite".
 // A tap ("onClick") closes it and calls the callback, with which the owner shows the next
 // pending cat, so a backlog is announced one notice after the other. The owner keeps one notice
 // and reuses it. Main thread only.
@@ -19,7 +23,7 @@ public:
 
     static constexpr const char* kReaderName = "NoticeNewCatLayerReader";
     static constexpr const char* kLayoutName = "common/NoticeNewCatLayer.csb";
-    // Texts longer than this many bytes are drawn at 90 % size.
+    // Texts longer than this many bytes are drawn with the font and the line height at 90 %.
     static constexpr std::size_t kLongTextBytes = 100;
 
     static NoticeNewCatLayer* create();
@@ -40,8 +44,14 @@ public:
     bool isActive() const { return m_active; }
 
 private:
+    // "KittyNode"/"DetailText" as a label in the player's font (black, lines 10 points taller
+    // than the font), made from the layout's text the first time it is needed.
+    engine::Label* detailLabel();
+
     Callback m_callback;
     bool m_active = false;
-    // The text's size as the layout gave it, before any shrinking for a long text.
+    // The text's font size and line height as the layout gave them, before any shrinking for a
+    // long text.
     float m_baseFontSize = 0.0f;
+    float m_baseLineHeight = 0.0f;
 };
