@@ -13,6 +13,8 @@ if(NYAMORI_FUZZ)
   # Coverage for libFuzzer everywhere; only the fuzz executables link its driver (-fsanitize=fuzzer).
   target_compile_options(nyamori_options INTERFACE
     -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-    -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/sanitizer-ignorelist.txt)
+    -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/sanitizer-ignorelist.txt
+    # Warnings are GCC's job in the normal build; clang's extra ones would only bury the findings.
+    -Wno-overloaded-virtual -Wno-unused-const-variable -Wno-unused-private-field)
   target_link_options(nyamori_options INTERFACE -fsanitize=address,undefined)
 endif()

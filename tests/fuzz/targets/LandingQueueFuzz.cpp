@@ -2,6 +2,7 @@
 #include "FuzzTargets.h"
 
 #include "data/LandingQueueCodec.h"
+#include "data/TempData.h"
 #include "data/UserData.h"
 
 #include <engine/io/KeyValueStore.h>
@@ -50,7 +51,8 @@ int landingQueue(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(kName, tama::LandingQueueCodec::decodeTags(tama::LandingQueueCodec::encodeTags(tags)) == tags,
                "a tag queue's save does not read back the same");
 
-    // What the game does with the saved texts: the fish still owed to unshown landings.
+    // What the game does with the saved texts: the fish still owed to unshown landings and the
+    // count of each cat being landed.
     engine::KeyValueStore& saveStore = engine::KeyValueStore::getInstance();
     saveStore.setStringForKey("\blanding_queue", queueText);
     saveStore.setStringForKey("\blanding_tag_queue", tagText);
@@ -58,6 +60,16 @@ int landingQueue(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(kName, user.getGoldExceptLandingQueue() >= 0, "the spendable gold is negative");
     FUZZ_CHECK(kName, user.getLandingQueue().size() == queue.size(), "the store gave back another queue");
     (void)user.getLandingTagQueue();
+    tama::TempData& temp = *tama::TempData::getInstance();
+    temp.setLandingCats({});
+    temp.loadLandingNumberOfCats(queue);
+    std::size_t unshown = 0;
+    for (const engine::Variant& entry : queue)
+        unshown += engine::lookup(entry.asMap(), "cat_showed").asBool() ? 0 : 1;
+    std::size_t counted = 0;
+    for (const engine::Variant& cat : temp.getLandingCats())
+        counted += static_cast<std::size_t>(engine::lookup(cat.asMap(), "number").asInt());
+    FUZZ_CHECK(kName, counted == unshown, "the landing counts do not add up to the unshown entries");
     return 0;
 }
 
