@@ -12,6 +12,7 @@ const std::vector<Target>& targets()
         {"scenario_file", scenarioFile, scenarioFileSeeds},
         {"unzipper", unzipper, unzipperSeeds},
         {"server_request", serverRequest, serverRequestSeeds},
+        {"web_page", webPage, webPageSeeds},
     };
     return all;
 }

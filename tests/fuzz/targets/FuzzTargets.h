@@ -28,6 +28,7 @@ int layoutFile(const std::uint8_t* data, std::size_t size);
 int scenarioFile(const std::uint8_t* data, std::size_t size);
 int unzipper(const std::uint8_t* data, std::size_t size);
 int serverRequest(const std::uint8_t* data, std::size_t size);
+int webPage(const std::uint8_t* data, std::size_t size);
 
 std::vector<std::string> newsFileSeeds();
 std::vector<std::string> landingQueueSeeds();
@@ -36,6 +37,7 @@ std::vector<std::string> layoutFileSeeds();
 std::vector<std::string> scenarioFileSeeds();
 std::vector<std::string> unzipperSeeds();
 std::vector<std::string> serverRequestSeeds();
+std::vector<std::string> webPageSeeds();
 
 // Every target, in a fixed order.
 const std::vector<Target>& targets();
