@@ -1,10 +1,12 @@
 // One Director step (update, actions and the headless software render) of the main scene as the
 // player sees it: all six fields planted with their cat icons, three cats waiting with the
 // friends they drew, the rod shaking; then the same scene in the middle of a landing, the six
-// cats in the air over the dimmed field. Next to each, the same frame's quads drawn
+// cats coming in under the dimmed field and six fish flying to the header. Next to each, the same frame's quads drawn
 // straight through the renderer (recorded once, replayed without the scene graph) in the same
 // run: the ratio counter is step / bare draw (we aim for at most 1.3).
 #include "MainSceneBench.h"
+
+#include "app/Display.h"
 
 #include <engine/render/Renderer.h>
 #include <engine/render/SdlRenderer.h>
@@ -172,8 +174,12 @@ public:
             }
         }
         game.mainScene->onRodPull();
-        // The six cats are in the air (they arrive 0.9 + 2.5 s after the pull).
         bench::MainSceneBench::step(2.0);
+        // A card's fish on their way to the header, as when the first card is tapped, while the
+        // six cats are still coming in (they arrive 0.9 + 2.5 s after the pull).
+        game.mainScene->showSilverFishes(1200, Display::getCenter());
+        game.mainScene->showGoldFishes(5, Display::getCenter());
+        bench::MainSceneBench::step(0.9);
         director.setRenderer(recorder.get());
         recordFrame("landing");
         m_moment = moment;
