@@ -301,9 +301,16 @@ std::vector<Picture> pictures(const MasterData& data)
         add("main/landing/rare" + suffix + ".png", 260, 80, [r](cairo_t* cr) {
             // Gold stars on a red ribbon for four stars, so the stars stand out.
             pieces::ribbon(cr, 36, 12, 188, 52, r >= 5 ? palette::kRare5 : (r == 4 ? palette::kRed : rimFor(r)));
-            const int stars = r <= 2 ? 2 : r;
-            for (int i = 0; i < stars; ++i)
-                pieces::rarityStar(cr, 130 + (i - (stars - 1) / 2.0) * 34, 38, 15, r);
+            // Rarities 1 and 2 share this badge: a heart, not a count of stars that one of them
+            // would contradict (the card's own row of stars tells them apart).
+            if (r <= 2) {
+                draw::setColor(cr, palette::kWhite);
+                draw::heart(cr, 130, 38, 30);
+                cairo_fill(cr);
+                return;
+            }
+            for (int i = 0; i < r; ++i)
+                pieces::rarityStar(cr, 130 + (i - (r - 1) / 2.0) * 34, 38, 15, r);
         });
     }
     const std::pair<std::string, int> friendCards[] = {{"1_2", 2}, {"3_4", 4}, {"5", 5}};
