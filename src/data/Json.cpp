@@ -34,21 +34,26 @@ int jsonToInt(const picojson::value& value)
     return 0;
 }
 
-bool parseJson(const std::string& text, picojson::value& out)
+bool parseJson(const std::string& text, picojson::value& out, std::size_t* end, std::string* error)
 {
-    std::string error;
+    std::string problem;
     out = picojson::value();
+    auto stop = text.begin();
     try {
-        picojson::parse(out, text.begin(), text.end(), &error);
+        stop = picojson::parse(out, text.begin(), text.end(), &problem);
     } catch (const std::exception&) {
         // picojson throws (with an empty message) instead of reporting a number beyond a double
         // ("1e400"), which is as much a damaged text as a syntax error.
-        error = "a number beyond the range of a double";
+        problem = "a number beyond the range of a double";
     }
-    if (!error.empty()) {
+    if (!problem.empty()) {
         out = picojson::value();
+        if (error)
+            *error = std::move(problem);
         return false;
     }
+    if (end)
+        *end = static_cast<std::size_t>(stop - text.begin());
     return true;
 }
 

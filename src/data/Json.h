@@ -9,6 +9,7 @@
 #endif
 #include <picojson.h>
 
+#include <cstddef>
 #include <string>
 
 namespace tama {
@@ -20,7 +21,10 @@ int jsonToInt(const picojson::value& value);
 // True when the value is a JSON number (integer or real).
 bool isJsonNumber(const picojson::value& value);
 
-// Parses text into out. False (with out null) on a syntax error; never throws.
-bool parseJson(const std::string& text, picojson::value& out);
+// Parses text into out. False (with out null) on a syntax error; never throws (picojson itself
+// throws on a number beyond a double): parse JSON through here, not picojson::parse. What follows
+// the value is not read; `end`, when given, receives its position (for callers that refuse
+// trailing text), `error`, on failure, why.
+bool parseJson(const std::string& text, picojson::value& out, std::size_t* end = nullptr, std::string* error = nullptr);
 
 } // namespace tama
