@@ -280,6 +280,15 @@ std::string Localization::getText(int id)
     return textOf(currentLanguage(), id);
 }
 
+std::string Localization::pick(const char* ja, const char* tc, const char* sc)
+{
+    switch (currentLanguage()) {
+    case Language::TraditionalChinese: return tc;
+    case Language::SimplifiedChinese: return sc;
+    default: return ja;
+    }
+}
+
 std::string Localization::getTextJa(int id)
 {
     return textOf(Language::Japanese, id);

@@ -18,6 +18,8 @@ public:
     static std::string getTextJa(int id);
     static std::string getTextTc(int id);
     static std::string getTextSc(int id);
+    // The one of three texts written in the player's language (any other code reads as Japanese).
+    static std::string pick(const char* ja, const char* tc, const char* sc);
 
     static std::string getShopItemTitle(const std::string& name);
     static std::string getShopItemDetail(const std::string& text1, const std::string& text2, int n);

@@ -2,24 +2,18 @@
 
 #include "app/Audio.h"
 #include "menu/HelpTexts.h"
+#include "menu/MenuTexts.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/layout/LayoutLoader.h>
-#include <engine/ui/Text.h>
 
 namespace {
 
 engine::Node* makeHelpSelectionLayer()
 {
     return HelpSelectionLayer::create();
-}
-
-void setText(engine::Node* root, const char* name, const std::string& text)
-{
-    if (auto* label = dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)))
-        label->setString(text);
 }
 
 } // namespace
@@ -38,9 +32,9 @@ void HelpSelectionLayer::onEnter()
 {
     Layer::onEnter();
     // The words of the buttons follow the player's language.
-    setText(this, "TitleText", HelpTexts::getSelectionTitle());
-    setText(this, "FieldText", HelpTexts::getFieldHelp());
-    setText(this, "HouseText", HelpTexts::getHouseHelp());
+    MenuTexts::setText(this, "TitleText", HelpTexts::getSelectionTitle());
+    MenuTexts::setText(this, "FieldText", HelpTexts::getFieldHelp());
+    MenuTexts::setText(this, "HouseText", HelpTexts::getHouseHelp());
 }
 
 engine::ui::Widget::ClickCallback HelpSelectionLayer::onLocateClickCallback(const std::string& callbackName)

@@ -74,10 +74,16 @@ TEST_F(LocalizationTest, TablesHoldTheirTextsByteForByte)
 
 TEST_F(LocalizationTest, LanguageCodeChoosesTheTable)
 {
-    const std::pair<int, const char*> cases[] = {{1, "万"}, {2, "萬"}, {3, "万"}, {7, "万"}};
-    for (const auto& [code, unit] : cases) {
-        m_userData->setLanguageCode(code);
-        EXPECT_EQ(Localization::getText(28), unit) << code;
+    // The table's text and the one of three texts written in code follow the same code.
+    const struct {
+        int code;
+        const char* unit;
+        const char* picked;
+    } cases[] = {{1, "万", "ja"}, {2, "萬", "tc"}, {3, "万", "sc"}, {7, "万", "ja"}};
+    for (const auto& c : cases) {
+        m_userData->setLanguageCode(c.code);
+        EXPECT_EQ(Localization::getText(28), c.unit) << c.code;
+        EXPECT_EQ(Localization::pick("ja", "tc", "sc"), c.picked) << c.code;
     }
     m_userData->setLanguageCode(3);
     EXPECT_EQ(Localization::getGold(5), "5黄金鱼");
