@@ -3,6 +3,11 @@
 #include "data/GameData.h"
 #include "data/IdList.h"
 #include "data/LandingQueueCodec.h"
+#include "data/SaveBackup.h"
+#include "data/SaveDocument.h"
+#include "data/SaveKeys.h"
+#include "transfer/zipper/Unzipper.h"
+#include "transfer/zipper/Zipper.h"
 
 #include <store/StoreInventory.h>
 
@@ -19,73 +24,13 @@
 
 namespace tama {
 
+using namespace SaveKeys;
+
 namespace {
-
-// Saved keys. The five that begin with the byte 0x08 must keep it: saves depend on it.
-constexpr const char* kInitKey = "init";
-constexpr const char* kAppVersionKey = "app_version";
-constexpr const char* kLanguageCodeKey = "language_code";
-constexpr const char* kFishingSpotKey = "\bfishing_spot";
-constexpr const char* kTutorialKey = "tutorial";
-constexpr const char* kHouseTutorialKey = "tutorial_house";
-constexpr const char* kSoundKey = "sound";
-constexpr const char* kNotificationKey = "notification";
-constexpr const char* kThemeKey = "theme";
-constexpr const char* kHouseThemeKey = "house_theme";
-constexpr const char* kReviewKey = "review";
-constexpr const char* kLoginDayKey = "login_day";
-constexpr const char* kShopVideoAdTimeKey = "shop_video_ad_time";
-constexpr const char* kHouseTimeKey = "house_time";
-constexpr const char* kNewsVersionKey = "news_version";
-constexpr const char* kTransferIdKey = "transfer_id";
-constexpr const char* kTransferCodeKey = "transfer_code";
-constexpr const char* kPresentFieldThemeIdsKey = "present_field_theme_ids";
-constexpr const char* kHouseNewcomersKey = "\bhouse_newcomers";
-constexpr const char* kNewFriendlyCatsKey = "\bnew_friendly_cats";
-constexpr const char* kLandingQueueKey = "\blanding_queue";
-constexpr const char* kLandingTagQueueKey = "\blanding_tag_queue";
-
-constexpr const char* kSilverItemId = "currency_silver";
-constexpr const char* kGoldItemId = "currency_gold";
 
 constexpr int kFirstRunSilver = 1000;
 constexpr int kFirstRunFoodItemId = 3;
 constexpr int kFirstRunFoodCount = 5;
-
-std::string fieldKey(int field, const char* what)
-{
-    return "field" + std::to_string(field) + "_" + what;
-}
-
-std::string catKey(int catId, const char* what)
-{
-    return "cat" + std::to_string(catId) + "_" + what;
-}
-
-std::string cropKey(int catId)
-{
-    return "crop" + std::to_string(catId) + "_number";
-}
-
-std::string albumKey(int catId)
-{
-    return "album" + std::to_string(catId);
-}
-
-std::string friendKey(int friendId, const char* what)
-{
-    return "friend" + std::to_string(friendId) + "_" + what;
-}
-
-std::string favoriteFoodKey(int friendId, int itemId)
-{
-    return "friend" + std::to_string(friendId) + "_favorite_food" + std::to_string(itemId);
-}
-
-std::string goodItemId(int itemId)
-{
-    return "item_" + std::to_string(itemId);
-}
 
 engine::KeyValueStore& store()
 {
@@ -114,14 +59,6 @@ void writeTime(const std::string& key, long time)
     store().setStringForKey(key, std::to_string(time));
 }
 
-// A photo name from the save (or from an imported save) is only ever a bare file name: one that
-// would lead out of the writable directory is never opened or deleted.
-bool isBareFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
-}
-
 } // namespace
 
 UserData* UserData::getInstance()
@@ -139,7 +76,7 @@ UserData::~UserData() = default;
 
 bool UserData::init()
 {
-    if (store().getBoolForKey(kInitKey, false))
+    if (store().getBoolForKey(kInit, false))
         return true;
     // The grant goes into the store inventory; given before the store knows its currencies it
     // would be lost for good, so it waits for a start where the assets are declared.
@@ -150,7 +87,7 @@ bool UserData::init()
     addSilver(kFirstRunSilver);
     addItemNumber(kFirstRunFoodItemId, kFirstRunFoodCount);
     addCatCropNumber(kStarterCatId, 1);
-    store().setBoolForKey(kInitKey, true);
+    store().setBoolForKey(kInit, true);
     return true;
 }
 
@@ -186,7 +123,7 @@ engine::VariantList UserData::getFoods() const
 int UserData::getLanguageCode()
 {
     if (m_languageCode < 1)
-        m_languageCode = store().getIntegerForKey(kLanguageCodeKey, 1);
+        m_languageCode = store().getIntegerForKey(kLanguageCode, 1);
     return m_languageCode;
 }
 
@@ -195,7 +132,7 @@ void UserData::setLanguageCode(int code)
     if (code < 1)
         return;
     m_languageCode = code;
-    store().setIntegerForKey(kLanguageCodeKey, code);
+    store().setIntegerForKey(kLanguageCode, code);
 }
 
 void UserData::resetRunState()
@@ -211,42 +148,42 @@ void UserData::resetRunState()
     m_isFromSecond = false;
 }
 
-std::string UserData::getAppVersion() const { return store().getStringForKey(kAppVersionKey, ""); }
-void UserData::setAppVersion(const std::string& version) { store().setStringForKey(kAppVersionKey, version); }
+std::string UserData::getAppVersion() const { return store().getStringForKey(kAppVersion, ""); }
+void UserData::setAppVersion(const std::string& version) { store().setStringForKey(kAppVersion, version); }
 
 int UserData::getFishingSpot() const
 {
-    const int spot = store().getIntegerForKey(kFishingSpotKey, 0);
+    const int spot = store().getIntegerForKey(kFishingSpot, 0);
     return spot == 0 ? 1 : spot;
 }
 
-void UserData::setFishingSpot(int spotId) { store().setIntegerForKey(kFishingSpotKey, spotId); }
-bool UserData::hasTutorialDone() const { return store().getBoolForKey(kTutorialKey, false); }
-void UserData::setTutorialDone(bool done) { store().setBoolForKey(kTutorialKey, done); }
-bool UserData::hasHouseTutorialDone() const { return store().getBoolForKey(kHouseTutorialKey, false); }
-void UserData::setHouseTutorialDone(bool done) { store().setBoolForKey(kHouseTutorialKey, done); }
-bool UserData::isSilence() const { return store().getBoolForKey(kSoundKey, false); }
-void UserData::setSilence(bool silence) { store().setBoolForKey(kSoundKey, silence); }
-bool UserData::isNotificationDisable() const { return store().getBoolForKey(kNotificationKey, false); }
-void UserData::setNotificationDisable(bool disable) { store().setBoolForKey(kNotificationKey, disable); }
-int UserData::getThemeId() const { return store().getIntegerForKey(kThemeKey, 0); }
-void UserData::setThemeId(int themeId) { store().setIntegerForKey(kThemeKey, themeId); }
-int UserData::getHouseThemeId() const { return store().getIntegerForKey(kHouseThemeKey, 0); }
-void UserData::setHouseThemeId(int themeId) { store().setIntegerForKey(kHouseThemeKey, themeId); }
-bool UserData::hasReviewDone() const { return store().getBoolForKey(kReviewKey, false); }
-void UserData::setReviewDone(bool done) { store().setBoolForKey(kReviewKey, done); }
-int UserData::getLoginDays() const { return store().getIntegerForKey(kLoginDayKey, 0); }
-void UserData::setLoginDays(int days) { store().setIntegerForKey(kLoginDayKey, days); }
-long UserData::getTimeForShopVideoAd() const { return readTime(kShopVideoAdTimeKey); }
-void UserData::setTimeForShopVideoAd(long time) { writeTime(kShopVideoAdTimeKey, time); }
-long UserData::getUpdateTimeForHouse() const { return readTime(kHouseTimeKey); }
-void UserData::setUpdateTimeForHouse(long time) { writeTime(kHouseTimeKey, time); }
-int UserData::getNewsVersion() const { return store().getIntegerForKey(kNewsVersionKey, 0); }
-void UserData::setNewsVersion(int version) { store().setIntegerForKey(kNewsVersionKey, version); }
-std::string UserData::getDataTransferId() const { return store().getStringForKey(kTransferIdKey, ""); }
-void UserData::setDataTransferId(const std::string& id) { store().setStringForKey(kTransferIdKey, id); }
-std::string UserData::getDataTransferCode() const { return store().getStringForKey(kTransferCodeKey, ""); }
-void UserData::setDataTransferCode(const std::string& code) { store().setStringForKey(kTransferCodeKey, code); }
+void UserData::setFishingSpot(int spotId) { store().setIntegerForKey(kFishingSpot, spotId); }
+bool UserData::hasTutorialDone() const { return store().getBoolForKey(kTutorial, false); }
+void UserData::setTutorialDone(bool done) { store().setBoolForKey(kTutorial, done); }
+bool UserData::hasHouseTutorialDone() const { return store().getBoolForKey(kHouseTutorial, false); }
+void UserData::setHouseTutorialDone(bool done) { store().setBoolForKey(kHouseTutorial, done); }
+bool UserData::isSilence() const { return store().getBoolForKey(kSound, false); }
+void UserData::setSilence(bool silence) { store().setBoolForKey(kSound, silence); }
+bool UserData::isNotificationDisable() const { return store().getBoolForKey(kNotification, false); }
+void UserData::setNotificationDisable(bool disable) { store().setBoolForKey(kNotification, disable); }
+int UserData::getThemeId() const { return store().getIntegerForKey(kTheme, 0); }
+void UserData::setThemeId(int themeId) { store().setIntegerForKey(kTheme, themeId); }
+int UserData::getHouseThemeId() const { return store().getIntegerForKey(kHouseTheme, 0); }
+void UserData::setHouseThemeId(int themeId) { store().setIntegerForKey(kHouseTheme, themeId); }
+bool UserData::hasReviewDone() const { return store().getBoolForKey(kReview, false); }
+void UserData::setReviewDone(bool done) { store().setBoolForKey(kReview, done); }
+int UserData::getLoginDays() const { return store().getIntegerForKey(kLoginDay, 0); }
+void UserData::setLoginDays(int days) { store().setIntegerForKey(kLoginDay, days); }
+long UserData::getTimeForShopVideoAd() const { return readTime(kShopVideoAdTime); }
+void UserData::setTimeForShopVideoAd(long time) { writeTime(kShopVideoAdTime, time); }
+long UserData::getUpdateTimeForHouse() const { return readTime(kHouseTime); }
+void UserData::setUpdateTimeForHouse(long time) { writeTime(kHouseTime, time); }
+int UserData::getNewsVersion() const { return store().getIntegerForKey(kNewsVersion, 0); }
+void UserData::setNewsVersion(int version) { store().setIntegerForKey(kNewsVersion, version); }
+std::string UserData::getDataTransferId() const { return store().getStringForKey(kTransferId, ""); }
+void UserData::setDataTransferId(const std::string& id) { store().setStringForKey(kTransferId, id); }
+std::string UserData::getDataTransferCode() const { return store().getStringForKey(kTransferCode, ""); }
+void UserData::setDataTransferCode(const std::string& code) { store().setStringForKey(kTransferCode, code); }
 
 int UserData::getSeedIdForField(int field) const { return store().getIntegerForKey(fieldKey(field, "seed"), 0); }
 void UserData::setSeedIdForField(int field, int seedId) { store().setIntegerForKey(fieldKey(field, "seed"), seedId); }
@@ -347,21 +284,21 @@ void UserData::setFavoriteFoodKnew(int friendId, int itemId)
 
 bool UserData::didItemCheck(int itemId) const
 {
-    return store().getBoolForKey("item" + std::to_string(itemId) + "_checked", false);
+    return store().getBoolForKey(itemCheckedKey(itemId), false);
 }
 
 void UserData::setItemChecked(int itemId)
 {
     if (!didItemCheck(itemId))
-        store().setBoolForKey("item" + std::to_string(itemId) + "_checked", true);
+        store().setBoolForKey(itemCheckedKey(itemId), true);
 }
 
 bool UserData::hasLoginBonusGot(const std::string& date) const
 {
-    return store().getBoolForKey("bonus" + date + "_got", false);
+    return store().getBoolForKey(loginBonusKey(date), false);
 }
 
-void UserData::setLoginBonusGot(const std::string& date) { store().setBoolForKey("bonus" + date + "_got", true); }
+void UserData::setLoginBonusGot(const std::string& date) { store().setBoolForKey(loginBonusKey(date), true); }
 
 int UserData::balanceOf(const std::string& itemId)
 {
@@ -463,12 +400,12 @@ int UserData::getGoldExceptLandingQueue() const { return spendableExceptLandingQ
 
 void UserData::setLandingQueue(const engine::VariantList& queue)
 {
-    store().setStringForKey(kLandingQueueKey, LandingQueueCodec::encode(queue));
+    store().setStringForKey(kLandingQueue, LandingQueueCodec::encode(queue));
 }
 
 engine::VariantList UserData::getLandingQueue() const
 {
-    return LandingQueueCodec::decode(store().getStringForKey(kLandingQueueKey, ""));
+    return LandingQueueCodec::decode(store().getStringForKey(kLandingQueue, ""));
 }
 
 engine::VariantList UserData::popLandingQueue()
@@ -478,19 +415,19 @@ engine::VariantList UserData::popLandingQueue()
     return queue;
 }
 
-void UserData::resetLandingQueue() { store().setStringForKey(kLandingQueueKey, ""); }
+void UserData::resetLandingQueue() { store().setStringForKey(kLandingQueue, ""); }
 
 void UserData::setLandingTagQueue(const std::vector<int>& tags)
 {
-    store().setStringForKey(kLandingTagQueueKey, LandingQueueCodec::encodeTags(tags));
+    store().setStringForKey(kLandingTagQueue, LandingQueueCodec::encodeTags(tags));
 }
 
 std::vector<int> UserData::getLandingTagQueue() const
 {
-    return LandingQueueCodec::decodeTags(store().getStringForKey(kLandingTagQueueKey, ""));
+    return LandingQueueCodec::decodeTags(store().getStringForKey(kLandingTagQueue, ""));
 }
 
-void UserData::resetLandingTagQueue() { store().setStringForKey(kLandingTagQueueKey, ""); }
+void UserData::resetLandingTagQueue() { store().setStringForKey(kLandingTagQueue, ""); }
 
 std::vector<std::string> UserData::split(const std::string& text, char separator)
 {
@@ -566,33 +503,33 @@ void UserData::removeFirstId(const std::string& key, int id)
     writeIds(key, ids);
 }
 
-std::vector<int> UserData::getNewFriendlyCats() const { return readIds(kNewFriendlyCatsKey); }
+std::vector<int> UserData::getNewFriendlyCats() const { return readIds(kNewFriendlyCats); }
 
 void UserData::addNewFriendlyCat(int catId)
 {
-    std::vector<int> ids = readIds(kNewFriendlyCatsKey);
+    std::vector<int> ids = readIds(kNewFriendlyCats);
     ids.push_back(catId);
-    writeIds(kNewFriendlyCatsKey, ids);
+    writeIds(kNewFriendlyCats, ids);
 }
 
-void UserData::removeNewFriendlyCat(int catId) { removeFirstId(kNewFriendlyCatsKey, catId); }
-std::vector<int> UserData::getNewcomers() const { return readIds(kHouseNewcomersKey); }
+void UserData::removeNewFriendlyCat(int catId) { removeFirstId(kNewFriendlyCats, catId); }
+std::vector<int> UserData::getNewcomers() const { return readIds(kHouseNewcomers); }
 
 void UserData::addNewcomer(int catId)
 {
-    std::vector<int> ids = readIds(kHouseNewcomersKey);
+    std::vector<int> ids = readIds(kHouseNewcomers);
     ids.push_back(catId);
-    writeIds(kHouseNewcomersKey, ids);
+    writeIds(kHouseNewcomers, ids);
 }
 
-void UserData::removeNewcomer(int catId) { removeFirstId(kHouseNewcomersKey, catId); }
-std::vector<int> UserData::getPresentFieldThemeIds() const { return readIds(kPresentFieldThemeIdsKey); }
+void UserData::removeNewcomer(int catId) { removeFirstId(kHouseNewcomers, catId); }
+std::vector<int> UserData::getPresentFieldThemeIds() const { return readIds(kPresentFieldThemeIds); }
 
 void UserData::addPresentFieldThemeIds(int themeId)
 {
-    std::vector<int> ids = readIds(kPresentFieldThemeIdsKey);
+    std::vector<int> ids = readIds(kPresentFieldThemeIds);
     ids.push_back(themeId);
-    writeIds(kPresentFieldThemeIdsKey, ids);
+    writeIds(kPresentFieldThemeIds, ids);
 }
 
 bool UserData::isPresentFieldThemeVisible(int themeId) const
@@ -642,6 +579,14 @@ std::string UserData::getPhotoName(int catId, bool* isBest) const
     return {};
 }
 
+// A photo name from the save (or from an imported save) is only ever a bare file name: one that
+// would lead out of the writable directory is never opened, copied or deleted.
+bool UserData::isBareFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
 void UserData::deletePhoto(int catId, const std::string& name)
 {
     std::vector<std::string> photos = getPhotos(catId);
@@ -656,6 +601,32 @@ void UserData::deletePhoto(int catId, const std::string& name)
     }
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.removeFile(files.getWritablePath() + name);
+}
+
+std::string UserData::exportData()
+{
+    return SaveBackup::write(*this, engine::FileUtils::getInstance().getWritablePath());
+}
+
+bool UserData::importData(const std::string& json)
+{
+    return SaveDocument::apply(*this, json);
+}
+
+bool UserData::zip(const std::string& directory, const std::string& archive)
+{
+    zipper::Zipper writer(archive);
+    const bool added = writer.add(directory, zipper::Zipper::Better);
+    writer.close();
+    return added;
+}
+
+bool UserData::unzip(const std::string& archive, const std::string& destination, const std::string& password)
+{
+    zipper::Unzipper reader(archive, password);
+    const bool extracted = reader.extract(destination);
+    reader.close();
+    return extracted;
 }
 
 } // namespace tama

@@ -1,5 +1,7 @@
 #include "AppFixture.h"
 
+#include "data/SaveBackup.h"
+
 #include <store/StoreInventory.h>
 
 #include <engine/core/Clock.h>
@@ -31,6 +33,8 @@ void AppFixture::SetUp()
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     m_directory = pattern + "/";
     engine::FileUtils::getInstance().setWritablePath(m_directory);
+    // Exports run without waiting for the file system to settle: tests never sleep.
+    tama::SaveBackup::setPause({});
 
     // The singletons give the first-run grant when they are created: let that happen once, into
     // a throw-away save, so that every test starts from the same point.

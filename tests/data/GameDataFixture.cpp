@@ -1,5 +1,7 @@
 #include "GameDataFixture.h"
 
+#include "data/SaveBackup.h"
+
 #include <store/StoreInventory.h>
 
 #include <engine/io/FileUtils.h>
@@ -32,6 +34,8 @@ void GameDataFixture::SetUp()
     m_directory = pattern + "/";
 
     engine::FileUtils::getInstance().setWritablePath(m_directory);
+    // Exports run without waiting for the file system to settle: tests never sleep.
+    tama::SaveBackup::setPause({});
 
     // The singletons give the first-run grant when they are created: let that happen once, into
     // a throw-away save, so every test starts from the same point whatever ran before it.

@@ -2,6 +2,7 @@
 
 #include "app/runner/NodePath.h"
 #include "app/runner/SaveDump.h"
+#include "data/SaveBackup.h"
 #include "data/Settings.h"
 #include "data/UserData.h"
 
@@ -115,6 +116,8 @@ ScenarioRunner::ScenarioRunner(const Options& options, Scenario scenario)
     : m_options(options), m_scenario(std::move(scenario)), m_seed(options.seed.value_or(0))
 {
     engine::Clock::getInstance().setSteppedTime(std::floor(engine::Clock::getInstance().nowPrecise()));
+    // Game time is stepped here: an export does not wait on the wall clock for the files.
+    tama::SaveBackup::setPause({});
     m_previousSink = engine::setLogSink([this](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
         if (m_options.strictAssets && namesMissingAsset(line))
