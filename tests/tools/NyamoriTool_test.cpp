@@ -1,10 +1,13 @@
 #include "AppTokenVerifier.h"
 #include "GameCrypto.h"
 
+#include "data/Json.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,6 +125,112 @@ TEST_F(NyamoriToolTest, ZipAndUnzipWithAPassword)
     EXPECT_TRUE(std::filesystem::exists(path("out/photos/1.png")));
 
     EXPECT_EQ(tool("unzip '" + path("missing.zip") + "' '" + path("out") + "'").status, 1);
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+picojson::object parsedObject(const std::string& text)
+{
+    picojson::value root;
+    if (!tama::parseJson(text, root) || !root.is<picojson::object>())
+        return {};
+    return root.get<picojson::object>();
+}
+
+TEST_F(NyamoriToolTest, SaveCommandsExplainThemselvesAndRefuseWhatTheyCannotUse)
+{
+    for (const char* command : {"export-save", "import-save", "dump-save"}) {
+        SCOPED_TRACE(command);
+        const ToolRun help = tool(std::string(command) + " --help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.output.rfind(std::string("Usage: nyamori-tool ") + command + " --data-dir D", 0), 0u)
+            << help.output;
+    }
+    EXPECT_NE(tool("--help").output.find("dump-save --data-dir D"), std::string::npos);
+
+    std::filesystem::create_directories(path("empty"));
+    std::ofstream(path("words.txt")) << "not a save";
+    std::ofstream(path("fake.zip")) << "PK\x03\x04 and then nothing of a zip";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message; // on stderr
+    };
+    const Case cases[] = {
+        {"export-save", 2, "export-save wants --data-dir D and -o OUT.zip"},
+        {"export-save --data-dir '" + path("empty") + "'", 2, "wants"},
+        {"import-save --data-dir '" + path("empty") + "'", 2, "wants"},
+        {"dump-save --data-dir", 2, "--data-dir needs a value"},
+        {"dump-save --data-dir '" + path("missing") + "'", 1, "does not exist"},
+        {"dump-save --data-dir '" + path("empty") + "'", 1, "holds no save"},
+        {"export-save --data-dir '" + path("empty") + "' -o '" + path("out.zip") + "'", 1, "holds no save"},
+        {"import-save --data-dir '" + path("missing") + "' '" + path("words.txt") + "'", 1, "does not exist"},
+        {"import-save --data-dir '" + path("empty") + "' '" + path("nothing.json") + "'", 1, "cannot read"},
+        {"import-save --data-dir '" + path("empty") + "' '" + path("words.txt") + "'", 1, "not a save document"},
+        {"import-save --data-dir '" + path("empty") + "' '" + path("fake.zip") + "'", 1, "cannot extract"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = tool(c.arguments + " 2>&1 >/dev/null");
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("out.zip")));
+    EXPECT_FALSE(std::filesystem::exists(path("empty/import-save.tmp")));
+}
+
+// Device A gets a save from a document and a photo; its export, imported into an empty
+// directory B, gives B every value and balance of A and the photo itself.
+TEST_F(NyamoriToolTest, ASaveMovesBetweenDataDirectoriesWithItsPhotos)
+{
+    std::filesystem::create_directories(path("a"));
+    std::filesystem::create_directories(path("b"));
+    std::string photo(40000, '\0');
+    for (std::size_t i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<char>((i * 7919u) >> 3);
+    std::ofstream(path("a/1798000600.png"), std::ios::binary) << photo;
+    // A login bonus of two days ago, in this machine's time zone: among the 30 days an export carries.
+    const std::time_t twoDaysAgo = std::time(nullptr) - 2 * 86400;
+    std::tm local {};
+    ::localtime_r(&twoDaysAgo, &local);
+    char bonusDate[40];
+    std::snprintf(bonusDate, sizeof bonusDate, "%d%.2d%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::ofstream(path("start.json")) << R"({"silver":4321,"gold":12,"tutorial":true,"\u0008fishing_spot":3,)"
+                                         R"("items":{"item_4":6},"albums":{"album12":"1798000600.png"},)"
+                                         R"("crop_number":{"crop12_number":20},"login_bonus":{")"
+                                      << bonusDate << R"(":true}})";
+    ASSERT_EQ(tool("import-save --data-dir '" + path("a") + "' '" + path("start.json") + "'").status, 0);
+
+    const ToolRun dumpA = tool("dump-save --data-dir '" + path("a") + "'");
+    ASSERT_EQ(dumpA.status, 0);
+    const picojson::object a = parsedObject(dumpA.output);
+    ASSERT_TRUE(a.count("values") && a.count("balances")) << dumpA.output;
+    const picojson::object& valuesA = a.at("values").get<picojson::object>();
+    EXPECT_EQ(valuesA.at("\bfishing_spot").get<std::int64_t>(), 3);
+    EXPECT_TRUE(valuesA.at(std::string("bonus") + bonusDate + "_got").get<bool>());
+    EXPECT_EQ(a.at("balances").get<picojson::object>().at("currency_silver").get<std::int64_t>(), 4321);
+
+    ASSERT_EQ(tool("export-save --data-dir '" + path("a") + "' -o '" + path("moved.zip") + "'").status, 0);
+    EXPECT_EQ(fileText(path("moved.zip")), fileText(path("a/backup.zip")));
+    ASSERT_EQ(tool("import-save --data-dir '" + path("b") + "' '" + path("moved.zip") + "'").status, 0);
+
+    const ToolRun dumpB = tool("dump-save --data-dir '" + path("b") + "'");
+    ASSERT_EQ(dumpB.status, 0);
+    const picojson::object b = parsedObject(dumpB.output);
+    ASSERT_TRUE(b.count("values")) << dumpB.output;
+    const picojson::object& valuesB = b.at("values").get<picojson::object>();
+    for (const auto& [key, value] : valuesA) {
+        ASSERT_TRUE(valuesB.count(key)) << key;
+        EXPECT_EQ(valuesB.at(key).serialize(), value.serialize()) << key;
+    }
+    EXPECT_EQ(b.at("balances").serialize(), a.at("balances").serialize());
+    EXPECT_EQ(fileText(path("b/1798000600.png")), photo);
+    EXPECT_FALSE(std::filesystem::exists(path("b/data.json")));
+    EXPECT_FALSE(std::filesystem::exists(path("b/import-save.tmp")));
 }
 
 } // namespace

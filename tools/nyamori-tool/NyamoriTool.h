@@ -17,6 +17,8 @@ public:
     int run(const std::vector<std::string>& arguments);
 
     static void printUsage(std::FILE* to);
+    // The longer help of one command; false when it has none (the general usage serves).
+    static bool printCommandHelp(const std::string& command, std::FILE* to);
 
 private:
     bool loadSecrets();
@@ -26,6 +28,9 @@ private:
     int token(const std::vector<std::string>& arguments);
     int zip(const std::vector<std::string>& arguments);
     int unzip(const std::vector<std::string>& arguments);
+    int exportSave(const std::vector<std::string>& arguments);
+    int importSave(const std::vector<std::string>& arguments);
+    int dumpSave(const std::vector<std::string>& arguments);
 
     std::string m_settingsPath;
     std::string m_newsTextKey;
