@@ -1,6 +1,8 @@
 // Zipping a directory of 1,200 photo-sized files at the best compression, the way the save export
 // packs the album photos, against the zip command (`zip -9 -j`) on the same files in the same run.
 // The counter "ratio" is our time over the command's (target: at most 1.2).
+#include "PhotoLikeFile.h"
+
 #include "transfer/zipper/Unzipper.h"
 #include "transfer/zipper/Zipper.h"
 
@@ -21,56 +23,9 @@ constexpr int kPhotoCount = 1200;
 constexpr std::size_t kMinPhotoBytes = 50 * 1024;
 constexpr std::size_t kMaxPhotoBytes = 100 * 1024;
 
-// A small deterministic generator, so that every run zips the same bytes.
-class SplitMix {
-public:
-    explicit SplitMix(std::uint64_t seed)
-        : m_state(seed)
-    {
-    }
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t m_state;
-};
-
-void appendChunk(std::string& png, const char* type, const std::string& data)
+std::string photoLikeFile(bench::SplitMix& random)
 {
-    const std::uint32_t length = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        png += static_cast<char>((length >> shift) & 0xff);
-    png += type;
-    png += data;
-    png.append(4, '\0'); // the CRC plays no part in how the file compresses
-}
-
-// Looks like a PNG photo to a compressor: signature, header, then an image data chunk that is
-// mostly already-deflated (random) bytes with the occasional short run, as real photos have.
-std::string photoLikeFile(SplitMix& random)
-{
-    const std::size_t size = kMinPhotoBytes + random.next() % (kMaxPhotoBytes - kMinPhotoBytes + 1);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    appendChunk(png, "IHDR", std::string("\0\0\x02\x80\0\0\x04\x70\x08\x06\0\0\0", 13));
-    std::string data;
-    data.reserve(size);
-    while (data.size() < size) {
-        const std::uint64_t word = random.next();
-        if ((word & 0xff) < 8)
-            data.append(static_cast<std::size_t>(8 + (word >> 8) % 56), static_cast<char>(word >> 16));
-        else
-            for (int i = 0; i < 8 && data.size() < size; ++i)
-                data += static_cast<char>(word >> (i * 8));
-    }
-    data.resize(size);
-    appendChunk(png, "IDAT", data);
-    appendChunk(png, "IEND", "");
-    return png;
+    return bench::photoLikeFile(random, kMinPhotoBytes, kMaxPhotoBytes);
 }
 
 class PhotoDirectory {
@@ -82,7 +37,7 @@ public:
             return;
         m_root = pattern;
         std::filesystem::create_directories(photos());
-        SplitMix random(20261223);
+        bench::SplitMix random(20261223);
         for (int i = 0; i < kPhotoCount; ++i) {
             const std::string content = photoLikeFile(random);
             std::ofstream(photos() + "/" + std::to_string(1700000000 + i) + ".png", std::ios::binary) << content;
