@@ -9,6 +9,8 @@
 #include <engine/render/Sprite.h>
 #include <engine/render/TextureCache.h>
 
+#include <algorithm>
+
 namespace {
 
 engine::Node* makePhotoLargeLayer()
@@ -41,7 +43,11 @@ void PhotoLargeLayer::showPhoto(engine::Texture2D* texture, const engine::Rect& 
     if (!photo)
         return;
     photo->setName("LargePhoto");
-    photo->setScale(kPhotoScale);
+    const engine::Size& size = photo->getContentSize();
+    float scale = kPhotoScale;
+    if (size.width > 0.0f && size.height > 0.0f)
+        scale = std::min({scale, kPhotoAreaWidth / size.width, kPhotoAreaHeight / size.height});
+    photo->setScale(scale);
     if (place) {
         photo->setPosition(place->getPosition());
         place->getParent()->addChild(photo, place->getLocalZOrder());

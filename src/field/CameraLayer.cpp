@@ -16,6 +16,10 @@
 #include <engine/events/Touch.h>
 #include <engine/io/FileUtils.h>
 #include <engine/layout/LayoutLoader.h>
+#include <engine/render/Image.h>
+#include <engine/render/RenderTexture.h>
+#include <engine/render/ScreenCapture.h>
+#include <engine/render/SdlRenderer.h>
 #include <engine/render/Sprite.h>
 #include <engine/render/TextureCache.h>
 #include <engine/scene/Director.h>
@@ -25,6 +29,7 @@
 #include <engine/ui/MenuItemImage.h>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -270,6 +275,28 @@ void CameraLayer::cancelTakingPhoto(engine::Ref* /*sender*/)
     removeFrame();
     setCameraCancelButtonVisible(false);
     m_busy = false;
+}
+
+bool CameraLayer::drawToFile(engine::Node* node, int width, int height, const std::string& fileName,
+                             std::function<void(const std::string& path)> saved)
+{
+    if (!node || width <= 0 || height <= 0)
+        return false;
+    engine::Director& director = engine::Director::getInstance();
+    if (director.getRenderer()) {
+        // The screen's own renderer, one pixel per point whatever the window's size.
+        engine::RenderTexture* canvas = engine::RenderTexture::create(width, height);
+        if (!canvas || !canvas->render(node))
+            return false;
+        return canvas->saveToFile(fileName, [saved](engine::RenderTexture*, const std::string& path) { saved(path); });
+    }
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createHeadless(width, height);
+    const engine::Image image = renderer ? engine::captureNode(*renderer, node) : engine::Image();
+    const std::string path = engine::outputPathFor(fileName);
+    if (image.isEmpty() || !image.savePng(path))
+        return false;
+    director.runOnMainThread([saved, path] { saved(path); });
+    return true;
 }
 
 void CameraLayer::setPath(const std::string& path)

@@ -77,6 +77,12 @@ public:
     static constexpr int kFrameZOrder = 5;
 
 protected:
+    // Draws `node` as the screen shows it into a PNG of width × height pixels, `fileName` in
+    // the writable folder: on the screen's renderer when there is one, else (a headless run) on
+    // a renderer of its own. `saved` gets the file's full path on a later main-thread step.
+    // False, and `saved` never called, when nothing could be drawn or written.
+    static bool drawToFile(engine::Node* node, int width, int height, const std::string& fileName,
+                           std::function<void(const std::string& path)> saved);
     // Kept absolute, so that the checks find the file whatever the search paths are.
     void setPath(const std::string& path);
     void setBusy(bool busy) { m_busy = busy; }

@@ -44,9 +44,7 @@
 #include <engine/layout/LayoutLoader.h>
 #include <engine/layout/Timeline.h>
 #include <engine/render/AnimationCache.h>
-#include <engine/render/RenderTexture.h>
 #include <engine/render/ScreenCapture.h>
-#include <engine/render/SdlRenderer.h>
 #include <engine/render/Sprite.h>
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/scene/Director.h>
@@ -1208,33 +1206,13 @@ void MainScene::takePhoto()
 
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
-    engine::Node* scene = director.getRunningScene();
     engine::RefPtr<MainScene> self = this;
-    if (director.getRenderer()) {
-        // The screen's own renderer, one pixel per point whatever the window's size.
-        engine::RenderTexture* canvas =
-            engine::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
-        if (canvas && scene && canvas->render(scene)) {
-            canvas->saveToFile(kScreenFileName, [self](engine::RenderTexture*, const std::string& path) {
-                self->setPath(path);
-                self->waitingPhoto();
-            });
-            return;
-        }
-    } else if (scene) {
-        // No screen (a headless run): the picture is drawn on a renderer of its own.
-        std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createHeadless(
-            static_cast<int>(visible.width), static_cast<int>(visible.height));
-        const engine::Image image = renderer ? engine::captureNode(*renderer, scene) : engine::Image();
-        const std::string path = engine::outputPathFor(kScreenFileName);
-        if (!image.isEmpty() && image.savePng(path)) {
-            director.runOnMainThread([self, path] {
-                self->setPath(path);
-                self->waitingPhoto();
-            });
-            return;
-        }
-    }
+    if (drawToFile(director.getRunningScene(), static_cast<int>(visible.width), static_cast<int>(visible.height),
+                   kScreenFileName, [self](const std::string& path) {
+                       self->setPath(path);
+                       self->waitingPhoto();
+                   }))
+        return;
     // Nothing could be drawn: the checks find no file and report the failure.
     waitingPhoto();
 }

@@ -19,7 +19,6 @@
 #include <engine/core/Log.h>
 #include <engine/events/Touch.h>
 #include <engine/layout/LayoutLoader.h>
-#include <engine/render/RenderTexture.h>
 #include <engine/scene/Director.h>
 #include <engine/ui/ScrollView.h>
 
@@ -285,19 +284,14 @@ void HouseScene::takePhoto()
         m_houseLayer->setPhotoMarkersVisible(false);
     }
     MenuBaseLayer::takePhoto();
-    engine::Director& director = engine::Director::getInstance();
-    const engine::Size visible = director.getVisibleSize();
-    engine::RenderTexture* canvas =
-        engine::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
-    engine::Node* scene = director.getRunningScene();
-    if (canvas && scene && canvas->render(scene)) {
-        engine::RefPtr<HouseScene> self(this);
-        canvas->saveToFile(kScreenFileName, [self](engine::RenderTexture*, const std::string& path) {
-            self->setPath(path);
-            self->waitingPhoto();
-        });
+    const engine::Size visible = engine::Director::getInstance().getVisibleSize();
+    engine::RefPtr<HouseScene> self(this);
+    if (drawToFile(engine::Director::getInstance().getRunningScene(), static_cast<int>(visible.width),
+                   static_cast<int>(visible.height), kScreenFileName, [self](const std::string& path) {
+                       self->setPath(path);
+                       self->waitingPhoto();
+                   }))
         return;
-    }
     // Nothing could be drawn: the checks find no file and report the failure.
     waitingPhoto();
 }
@@ -333,16 +327,8 @@ void HouseScene::takePhotoL(engine::Ref*)
     engine::Node* inner = m_houseLayer->getParent();
     const engine::Vec2 innerWorld = inner ? inner->convertToWorldSpace(engine::Vec2()) : engine::Vec2();
     m_houseLayer->setPosition(layerPosition - innerWorld);
-    engine::RenderTexture* canvas = engine::RenderTexture::create(width, height);
-    const bool drawn = canvas && canvas->render(m_houseLayer);
-    m_houseLayer->setPosition(layerPosition);
-    director.setDesignResolutionSize(design.width, design.height,
-                                     Display::isiOS3p5Inch() ? engine::ResolutionPolicy::NoBorder : policy);
-    if (scrollView)
-        scrollView->setInnerContainerPosition(innerPosition);
-
     engine::RefPtr<HouseScene> self(this);
-    auto saved = [self](engine::RenderTexture*, const std::string& path) {
+    auto saved = [self](const std::string& path) {
         self->setPath(path);
         if (self->m_houseLayer) {
             self->m_houseLayer->setPhotoMarkersVisible(true);
@@ -350,9 +336,15 @@ void HouseScene::takePhotoL(engine::Ref*)
         }
         self->waitingPhoto();
     };
-    if (drawn && canvas->saveToFile(fileName, saved))
-        return;
-    saved(nullptr, "");
+    const bool drawn = drawToFile(m_houseLayer, width, height, fileName, saved);
+    m_houseLayer->setPosition(layerPosition);
+    director.setDesignResolutionSize(design.width, design.height,
+                                     Display::isiOS3p5Inch() ? engine::ResolutionPolicy::NoBorder : policy);
+    if (scrollView)
+        scrollView->setInnerContainerPosition(innerPosition);
+
+    if (!drawn)
+        saved("");
 }
 
 void HouseScene::afterCaptured(bool succeeded, const std::string& path)

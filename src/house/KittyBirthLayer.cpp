@@ -13,11 +13,37 @@
 #include <engine/render/Sprite.h>
 #include <engine/ui/Text.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr float kKittyBelowLight = 50.0f;
+
+// The world rectangle of a node's content.
+engine::Rect worldBox(const engine::Node* node)
+{
+    const engine::Size& size = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2());
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The world rectangle the suspense lines take, or an empty one.
+engine::Rect linesBox(engine::Node* textNode)
+{
+    engine::Rect box;
+    bool any = false;
+    for (int i = 1; i <= KittyBirthLayer::kSuspenseLineCount; ++i) {
+        const engine::Node* line = textNode->getChildByName("Text" + std::to_string(i));
+        if (!line)
+            continue;
+        box = any ? box.unionWithRect(worldBox(line)) : worldBox(line);
+        any = true;
+    }
+    return box;
+}
 
 void setText(engine::Node* node, const std::string& text)
 {
@@ -65,8 +91,24 @@ void KittyBirthLayer::showCat(int catId, const engine::Vec2& worldPosition)
     panel->addChild(cat);
     cat->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(0.5f, 0.98f), engine::ScaleTo::create(0.5f, 1.02f))));
+    placeLinesBesides(cat);
     m_textIndex = 1;
     showText();
+}
+
+void KittyBirthLayer::placeLinesBesides(const engine::Node* cat)
+{
+    // The mother stands where she stood in the tank; when that is where the lines are, they
+    // move down to the lower half of the panel, unless she would hide them there too.
+    engine::Node* textNode = getChildByName("TextNode");
+    if (!textNode || !cat)
+        return;
+    const engine::Rect catBox = worldBox(cat);
+    const engine::Rect upper = linesBox(textNode);
+    engine::Rect lower = upper;
+    lower.origin.y -= kLinesShift;
+    if (upper.intersectsRect(catBox) && !lower.intersectsRect(catBox))
+        textNode->setPositionY(textNode->getPositionY() - kLinesShift);
 }
 
 void KittyBirthLayer::showText()

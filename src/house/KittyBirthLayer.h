@@ -23,6 +23,8 @@ public:
     // Text ids: 24 to 26 the suspense lines, 23 the birth line.
     static constexpr int kBirthTextId = 23;
     static constexpr int kSuspenseLineCount = 3;
+    // How far the lines move down when the mother stands where they would be.
+    static constexpr float kLinesShift = 410.0f;
 
     static KittyBirthLayer* create();
     // The layout loader's factory for "KittyBirthLayerReader".
@@ -46,6 +48,8 @@ public:
     int getTextIndex() const { return m_textIndex; }
 
 private:
+    void placeLinesBesides(const engine::Node* cat);
+
     int m_catId = 0;
     Callback m_callback;
     bool m_active = false;

@@ -1,6 +1,9 @@
 #include "shop/ThemeCell.h"
 
+#include "app/CSUtils.h"
 #include "shop/ThemeRules.h"
+
+#include <engine/text/Label.h>
 
 #include <engine/ui/Button.h>
 #include <engine/ui/Text.h>
@@ -19,6 +22,23 @@ engine::ui::Widget::ClickCallback ThemeCell::onLocateClickCallback(const std::st
     if (callbackName == "onInfoPanelClick")
         return [this](engine::Ref* sender) { onInfoPanelClick(sender); };
     return nullptr;
+}
+
+void ThemeCell::onEnter()
+{
+    tama::TamaLayer::onEnter();
+    // The info text wraps over several lines: a label in the player's font, lines font size + 10.
+    if (auto* info = dynamic_cast<engine::ui::Text*>(findChildRecursive(kInfoTextName)))
+        CSUtils::replaceLabel(info, engine::Color4B(0, 0, 0, 255), info->getFontSize() + kInfoLineGap);
+}
+
+void ThemeCell::setInfoText(const std::string& text)
+{
+    engine::Node* info = findChildRecursive(kInfoTextName);
+    if (auto* label = dynamic_cast<engine::Label*>(info))
+        label->setString(text);
+    else if (auto* widget = dynamic_cast<engine::ui::Text*>(info))
+        widget->setString(text);
 }
 
 std::string ThemeCell::getBannerFrameName(const engine::VariantMap& theme)
@@ -43,8 +63,7 @@ void ThemeCell::showTheme(const engine::VariantMap& theme, int currentThemeId)
     }
     setVisible(true);
     const bool unlocked = ThemeRules::isUnlocked(theme);
-    if (auto* info = dynamic_cast<engine::ui::Text*>(findChildRecursive("InfoText")))
-        info->setString(ThemeRules::getInfoText(theme));
+    setInfoText(ThemeRules::getInfoText(theme));
     engine::Node* nameText = findChildRecursive("NameText");
     if (auto* text = dynamic_cast<engine::ui::Text*>(nameText); text && m_nameFontSize <= 0.0f)
         m_nameFontSize = text->getFontSize();

@@ -17,8 +17,13 @@ public:
     static constexpr const char* kLockedImage = "theme/banner_bg_no.png";
     // Names longer than this many bytes are drawn at 0.9 of the font size.
     static constexpr size_t kLongNameBytes = 21;
+    static constexpr const char* kInfoTextName = "InfoText";
+    // The info label's lines are this much taller than its font size.
+    static constexpr float kInfoLineGap = 10.0f;
 
     static ThemeCell* create();
+    // Puts a label in the place of "InfoText".
+    void onEnter() override;
 
     virtual std::function<void(engine::Node*)> getCallback() const { return m_callback; }
     virtual void setCallback(std::function<void(engine::Node*)> callback) { m_callback = std::move(callback); }
@@ -36,6 +41,8 @@ public:
     static void setName(engine::Node* nameText, const std::string& name, float layoutFontSize);
 
 private:
+    void setInfoText(const std::string& text);
+
     std::function<void(engine::Node*)> m_callback;
     float m_nameFontSize = 0.0f;
 };

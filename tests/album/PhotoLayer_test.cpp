@@ -200,10 +200,10 @@ TEST(PhotoFileName, ATakenSecondMovesOnToTheNextFreeOne)
 
 class PhotoLargeLayerTest : public PhotoLayerTest {
 protected:
-    PhotoLargeLayer* openLarge()
+    PhotoLargeLayer* openLarge(int height = 1136)
     {
         PhotoLargeLayer::registerReader();
-        screen = writePhoto("screen.png", 640, 1136);
+        screen = writePhoto(height == 1136 ? "screen.png" : "cats_house_" + std::to_string(height) + ".png", 640, height);
         PhotoLargeLayer* preview = addLayout<PhotoLargeLayer>("house/PhotoLargeLayer.csb");
         if (!preview)
             return nullptr;
@@ -236,6 +236,30 @@ TEST_F(PhotoLargeLayerTest, YesCopiesTheScreenToThePicturesAndCloseDeletesIt)
     EXPECT_EQ(closeCalls, 1);
     EXPECT_FALSE(engine::FileUtils::getInstance().isFileExist(screen));
     EXPECT_EQ(engine::TextureCache::getInstance().getTextureForKey(screen), nullptr);
+}
+
+TEST_F(PhotoLargeLayerTest, APhotoOfTheWholeTankIsShownSmallerSoThatItStaysInThePictureArea)
+{
+    // A screen shows at 0.3; a tank three screens tall at what fits between question and buttons.
+    const struct {
+        int height;
+        float scale;
+    } cases[] = {{1136, PhotoLargeLayer::kPhotoScale}, {3144, PhotoLargeLayer::kPhotoAreaHeight / 3144.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        PhotoLargeLayer* preview = openLarge(c.height);
+        ASSERT_NE(preview, nullptr);
+        const engine::Node* photo = preview->findChildRecursive("LargePhoto");
+        ASSERT_NE(photo, nullptr);
+        EXPECT_FLOAT_EQ(photo->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(photo->getScaleY(), c.scale);
+        const engine::Rect shown = photo->getBoundingBox();
+        const engine::Rect question = preview->findChildRecursive("TextLabel")->getBoundingBox();
+        const engine::Rect yes = preview->findChildRecursive("YesButton")->getBoundingBox();
+        EXPECT_LE(shown.getMaxY(), question.getMinY());
+        EXPECT_GE(shown.getMinY(), yes.getMaxY());
+        preview->removeFromParent();
+    }
 }
 
 TEST_F(PhotoLargeLayerTest, NoDeletesTheScreenWithoutTheCloseHook)

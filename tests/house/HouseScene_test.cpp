@@ -218,6 +218,40 @@ TEST_F(HouseSceneTest, TwoBirthsInARowAreShownOneAfterTheOther)
     EXPECT_EQ(userData->getCatLevel(6), 2);
 }
 
+TEST_F(HouseSceneTest, TheSuspenseLinesOfABirthStayClearOfTheMother)
+{
+    // The mother stands where she stood in the tank, anywhere from the bottom to the top.
+    addCatFrames({3});
+    engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
+    loader.registerReader(KittyBirthLayer::kReaderName, &KittyBirthLayer::createForReader);
+    auto boxOf = [](const engine::Node* node) {
+        const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2());
+        const engine::Vec2 b = node->convertToWorldSpace(
+            engine::Vec2(node->getContentSize().width, node->getContentSize().height));
+        return engine::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    for (const float feet : {150.0f, 420.0f, 600.0f, 800.0f}) {
+        SCOPED_TRACE(feet);
+        auto* birth = loader.createNode<KittyBirthLayer>(KittyBirthLayer::kLayoutName);
+        ASSERT_NE(birth, nullptr);
+        scene->addChild(birth, 6);
+        birth->showCat(3, engine::Vec2(200.0f, feet));
+        const engine::Node* mother = birth->getChildByName("Panel")->getChildByName("CAT");
+        ASSERT_NE(mother, nullptr);
+        const engine::Rect frame = boxOf(birth->findChildRecursive("Frame"));
+        for (int i = 1; i <= KittyBirthLayer::kSuspenseLineCount; ++i) {
+            const engine::Node* line = birth->getChildByName("TextNode")->getChildByName("Text" + std::to_string(i));
+            const engine::Rect box = boxOf(line);
+            EXPECT_FALSE(box.intersectsRect(boxOf(mother))) << "line " << i;
+            EXPECT_TRUE(frame.containsPoint(engine::Vec2(box.getMidX(), box.getMinY())) &&
+                        frame.containsPoint(engine::Vec2(box.getMidX(), box.getMaxY())))
+                << "line " << i << " on the panel";
+        }
+        birth->removeFromParent();
+    }
+    EXPECT_TRUE(m_problems.empty());
+}
+
 TEST_F(HouseSceneTest, PhotoButtonsAreRefusedWhileScrollingAndForThreeFramesAfter)
 {
     HouseScene* house = openHouse({3});

@@ -7,9 +7,12 @@
 #include "shop/ShopConfirmLayer.h"
 #include "shop/ShopLayer.h"
 #include "shop/ShopScene.h"
+#include "shop/ThemeCell.h"
+#include "shop/ThemeRules.h"
 
 #include "ShopFixture.h"
 
+#include "app/CSUtils.h"
 #include "data/Localization.h"
 #include "field/HeaderLayer.h"
 
@@ -359,4 +362,47 @@ TEST_F(ShopScreensTest, AfterARestartTheFishOfLandingsNotYetShownCannotBeSpent)
     tapNode(confirm->findChildRecursive("BuyButton"));
     EXPECT_EQ(userData->getSilver(), 50);
     EXPECT_EQ(userData->getItemNumber(1), 1);
+}
+
+TEST_F(ShopScreensTest, ThemeInfoTextsAreLabelsInThePlayersLanguageWithLinesTenPointsTallerThanTheFont)
+{
+    struct LanguageReset {
+        tama::UserData* user;
+        ~LanguageReset() { user->setLanguageCode(1); }
+    } languageReset{userData};
+    const engine::VariantList themes = gameData->getHouseThemes();
+    ASSERT_GE(themes.size(), 4u);
+    for (const int language : {1, 2, 3}) {
+        SCOPED_TRACE(language);
+        userData->setLanguageCode(language);
+        show(HouseThemeScene::createScene());
+        HouseThemeLayer* list = findOfClass<HouseThemeLayer>(director.getRunningScene());
+        ASSERT_NE(list, nullptr);
+        engine::Node* page = list->getChildByName("current");
+        ASSERT_NE(page, nullptr);
+        for (int slot = 1; slot <= 4; ++slot) {
+            auto* cell = dynamic_cast<ThemeCell*>(page->findChildRecursive("Cell" + std::to_string(slot)));
+            ASSERT_NE(cell, nullptr);
+            auto* info = dynamic_cast<engine::Label*>(cell->findChildRecursive(ThemeCell::kInfoTextName));
+            ASSERT_NE(info, nullptr) << "slot " << slot;
+            EXPECT_EQ(info->getString(), ThemeRules::getInfoText(themes[static_cast<std::size_t>(slot - 1)].asMap()));
+            EXPECT_FALSE(info->getString().empty());
+            EXPECT_FLOAT_EQ(info->getLineHeight(), info->getFontSize() + 10.0f);
+            EXPECT_EQ(info->getFontFile(), CSUtils::getFontNameForLanguage(language));
+            EXPECT_EQ(info->getTextColor().r, 0);
+            // The text stays inside its panel.
+            const engine::Rect box = info->getBoundingBox();
+            const engine::Size& panel = info->getParent()->getContentSize();
+            EXPECT_GE(box.getMinY(), 0.0f) << "slot " << slot;
+            EXPECT_LE(box.getMaxY(), panel.height) << "slot " << slot;
+        }
+        // The info button shows the panel; a tap on the panel hides it again.
+        auto* cell = dynamic_cast<ThemeCell*>(page->findChildRecursive("Cell2"));
+        engine::Node* panel = cell->findChildRecursive("InfoPanel");
+        EXPECT_FALSE(panel->isVisible());
+        tapNode(cell->findChildRecursive("InfoButton"));
+        EXPECT_TRUE(panel->isVisible());
+        tapNode(panel);
+        EXPECT_FALSE(panel->isVisible());
+    }
 }

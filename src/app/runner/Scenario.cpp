@@ -60,6 +60,7 @@ const std::map<std::string, CommandRule>& rules()
         {"expect-scene", {1, 1, Phase::AfterLaunch}},
         {"expect-sound", {1, 1, Phase::AfterLaunch}},
         {"expect-host", {1, 1, Phase::AfterLaunch}},
+        {"expect-image", {3, 3, Phase::AfterLaunch}},
         {"dump-save", {1, 1, Phase::AfterLaunch}},
         {"remember", {2, 2, Phase::AfterLaunch}},
     };
@@ -145,6 +146,14 @@ std::string checkArguments(const ScenarioCommand& command)
     } else if (name == "remember") {
         if (!ScenarioParser::isValueName(a[0]))
             return "the name must be letters, digits, '_' and '-'";
+    } else if (name == "expect-image") {
+        if (a[0].find('/') != std::string::npos)
+            return "the image is named by a file name in the game's folder, without '/'";
+        for (std::size_t i = 1; i < 3; ++i) {
+            auto side = ScenarioParser::parseInteger(a[i]);
+            if (!side || *side < 1)
+                return "the width and height must be whole numbers of pixels (1 or more)";
+        }
     } else if (name == "expect-balance") {
         if (!isBalanceItem(a[0]))
             return "the item must be currency_silver, currency_gold or item_N";

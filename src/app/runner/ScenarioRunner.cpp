@@ -17,6 +17,7 @@
 #include <engine/layout/LayoutLoader.h>
 #include <engine/media/AudioEngine.h>
 #include <engine/net/HttpClient.h>
+#include <engine/render/Image.h>
 #include <engine/render/ScreenCapture.h>
 #include <engine/render/SdlRenderer.h>
 #include <engine/scene/Director.h>
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fnmatch.h>
 #include <fstream>
 
 namespace runner {
@@ -340,6 +342,8 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         return expectSound(a[0]);
     if (name == "expect-host")
         return expectHost(a[0]);
+    if (name == "expect-image")
+        return expectImage(a[0], *ScenarioParser::parseInteger(a[1]), *ScenarioParser::parseInteger(a[2]));
     if (name == "dump-save")
         return dumpSave(a[0]);
     if (name == "remember")
@@ -542,6 +546,35 @@ ScenarioRunner::Outcome ScenarioRunner::expectBalance(const std::string& item, l
     if (result.balance == value)
         return {};
     return failure(std::to_string(result.balance));
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectImage(const std::string& pattern, long long width, long long height)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = engine::FileUtils::getInstance().getWritablePath();
+    std::vector<fs::path> matches;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error) && ::fnmatch(pattern.c_str(), it->path().filename().c_str(), 0) == 0)
+            matches.push_back(it->path());
+    }
+    if (matches.empty())
+        return failure("no file in " + folder.string() + " matches " + pattern);
+    std::sort(matches.begin(), matches.end());
+    static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (const fs::path& path : matches) {
+        const std::string name = path.filename().string();
+        const std::vector<std::uint8_t> bytes =
+            engine::FileUtils::getInstance().getDataFromFile(path.string()).value_or(std::vector<std::uint8_t>());
+        if (bytes.size() < sizeof(kPngSignature) || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin()))
+            return failure(name + " is not a PNG file");
+        const std::optional<engine::Image> image = engine::Image::decode(bytes, name);
+        if (!image)
+            return failure(name + " does not decode");
+        if (image->getWidth() != width || image->getHeight() != height)
+            return failure(name + " is " + std::to_string(image->getWidth()) + " x " + std::to_string(image->getHeight()));
+    }
+    return {};
 }
 
 ScenarioRunner::Outcome ScenarioRunner::expectScene(const std::string& name)

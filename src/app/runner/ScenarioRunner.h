@@ -72,6 +72,7 @@ private:
     Outcome expectScene(const std::string& name);
     Outcome expectSound(const std::string& file);
     Outcome expectHost(const std::string& method);
+    Outcome expectImage(const std::string& pattern, long long width, long long height);
     Outcome dumpSave(const std::string& file);
     Outcome typeText(const std::string& text);
     Outcome remember(const std::string& name, const std::string& path);
