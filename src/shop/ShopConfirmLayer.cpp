@@ -90,6 +90,14 @@ void ShopConfirmLayer::onEnter()
             if (engine::Node* node = findChildRecursive(name))
                 node->setPositionY(node->getPositionY() - kOneOffShift);
         }
+        // Without the slider and the counts the picture takes the middle, between the name and
+        // the price.
+        engine::Node* title = findChildRecursive("TitleText");
+        engine::Node* price = findChildRecursive("CurrentMoneyText");
+        if (engine::Node* picture = findChildRecursive("ItemSprite"); picture && title && price) {
+            picture->setPosition(title->getPositionX(), (title->getPositionY() + price->getPositionY()) / 2.0f);
+            picture->setScale(kOneOffPictureScale);
+        }
     }
 }
 

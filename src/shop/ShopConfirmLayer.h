@@ -10,7 +10,7 @@
 // The buying popup ("shop/ShopConfirmLayer.csb"): the item, how many the player owns, the money
 // the player may spend (fish still owed to unshown landings excluded), a slider choosing the
 // quantity (ShopRules::getQuantity) and the total. Furniture (type 2) is bought once, without
-// the slider. Buying goes through tama::UserData::buyItem; a refused purchase leaves the popup
+// the slider (its picture, larger, takes the middle). Buying goes through tama::UserData::buyItem; a refused purchase leaves the popup
 // open. Main thread only.
 class ShopConfirmLayer : public tama::TouchLayer, public engine::CallbackHandler {
 public:
@@ -18,6 +18,7 @@ public:
     static constexpr const char* kLayoutName = "shop/ShopConfirmLayer.csb";
     static constexpr unsigned char kUnaffordableOpacity = 120;
     static constexpr float kOneOffShift = 30.0f;
+    static constexpr float kOneOffPictureScale = 1.2f;
 
     static ShopConfirmLayer* create();
 

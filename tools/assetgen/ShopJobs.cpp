@@ -130,7 +130,7 @@ Bitmap shopBackground()
         }
         // Shelves behind the two rows.
         for (int row = 0; row < 2; ++row)
-            draw::part(cr, [row](cairo_t* c) { draw::roundedRect(c, 10, 470 + row * 280, 620, 28, 10); }, palette::kWood, {}, 0.4, 3.0);
+            draw::part(cr, [row](cairo_t* c) { draw::roundedRect(c, 10, 440 + row * 280, 620, 28, 10); }, palette::kWood, {}, 0.4, 3.0);
     });
 }
 
@@ -312,6 +312,8 @@ void addShopJobs(Context& context, JobList& jobs)
         sink->writeImage("shop/item_frame.png", itemFrame(false));
         sink->writeImage("shop/price_panel.png", pricePanel());
         sink->writeImage("shop/detail_frame.png", frame(600, 260, palette::kPaper));
+        // The buying popup: taller than the common one, for the slider and the total.
+        sink->writeImage("shop/confirm_frame.png", frame(560, 540, palette::kCream));
         sink->writeImage("shop/slider_bar.png", sliderBar(false));
         sink->writeImage("shop/slider_progress.png", sliderBar(true));
         sink->writeImage("shop/slider_thumb.png", sliderThumb());
