@@ -111,7 +111,13 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 {
     m_rect = rect;
     m_rectRotated = rotated;
+    m_untrimmedSize = untrimmedSize;
     setContentSize(untrimmedSize);
+}
+
+void Sprite::setContentSize(const Size& size)
+{
+    Node::setContentSize(size);
     updateQuadOrigin();
 }
 
@@ -172,14 +178,19 @@ void Sprite::updateQuadOrigin()
         offset.x = -offset.x;
     if (m_flippedY)
         offset.y = -offset.y;
+    // The picture fills its untrimmed box; a content size set apart from it stretches both.
     const Size& content = getContentSize();
-    m_quadOrigin = Vec2(offset.x + (content.width - m_rect.size.width) * 0.5f,
-                        offset.y + (content.height - m_rect.size.height) * 0.5f);
+    const Size box = m_untrimmedSize.width > 0.0f && m_untrimmedSize.height > 0.0f ? m_untrimmedSize : content;
+    const float sx = box.width > 0.0f ? content.width / box.width : 1.0f;
+    const float sy = box.height > 0.0f ? content.height / box.height : 1.0f;
+    m_quadOrigin = Vec2((offset.x + (box.width - m_rect.size.width) * 0.5f) * sx,
+                        (offset.y + (box.height - m_rect.size.height) * 0.5f) * sy);
+    m_quadSize = Size(m_rect.size.width * sx, m_rect.size.height * sy);
 }
 
 Rect Sprite::getQuadRect() const
 {
-    return Rect(m_quadOrigin, m_rect.size);
+    return Rect(m_quadOrigin, m_quadSize);
 }
 
 void Sprite::getTextureCoordinates(Vec2 texCoords[4]) const

@@ -74,6 +74,10 @@ TEST(ScenarioParser, RefusesMalformedScenariosWithTheLineNumber)
         {"launch\nremember \"a b\" A\n", 2},           // not a value name
         {"launch\ntype ${code}\n", 2},                 // no value remembered under the name
         {"launch\ntype ${code\n", 2},                  // no closing brace
+        {"launch\nexpect-image a.png 640\n", 2},       // no height
+        {"launch\nexpect-image a.png 640 0\n", 2},     // no pixels
+        {"launch\nexpect-image a.png 6.5 10\n", 2},    // not whole pixels
+        {"launch\nexpect-image ../a.png 640 10\n", 2}, // outside the game's folder
     };
     for (const Case& c : cases) {
         ScenarioError error;
@@ -94,10 +98,10 @@ TEST(ScenarioParser, AcceptsEveryCommandInItsPlace)
                                                 "expect-node A hidden\nexpect-text A \"\"\nexpect-save k 1\n"
                                                 "expect-balance currency_gold 0\nexpect-scene MainScene\n"
                                                 "expect-sound a.mp3\nexpect-host showAd\ndump-save d.json\n"
-                                                "remember code A/B\nquit\n",
+                                                "remember code A/B\nexpect-image cats_*.png 640 3144\nquit\n",
                                                 "x.scn", error);
     ASSERT_TRUE(scenario) << error.line << ": " << error.message;
-    EXPECT_EQ(scenario->commands.size(), 30u);
+    EXPECT_EQ(scenario->commands.size(), 31u);
 }
 
 TEST(ScenarioParser, RememberedValuesFillTheirPlacesAndRoundTripThroughTheFile)

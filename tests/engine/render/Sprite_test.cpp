@@ -155,6 +155,33 @@ TEST_F(SpriteTest, PartialTextureRectShowsOnlyThatPart)
     EXPECT_TRUE(near(pixel(full, 85, 55), kGreen));
 }
 
+TEST_F(SpriteTest, AContentSizeOfItsOwnStretchesThePictureOverIt)
+{
+    // A layout's "size" on a picture of 40 × 20: twice as wide, three times as tall, centred
+    // where the anchor says.
+    Scene* scene = sceneWithBackground();
+    Sprite* panel = Sprite::createWithTexture(quadrantTexture());
+    panel->setPosition(100, 100);
+    panel->setContentSize(Size(80, 60));
+    scene->addChild(panel);
+    EXPECT_EQ(panel->getQuadRect(), Rect(0, 0, 80, 60));
+
+    Image frame = draw(scene);
+    EXPECT_TRUE(near(pixel(frame, 62, 127), kRed));
+    EXPECT_TRUE(near(pixel(frame, 137, 127), kGreen));
+    EXPECT_TRUE(near(pixel(frame, 62, 72), kBlue));
+    EXPECT_TRUE(near(pixel(frame, 137, 72), kWhite));
+    EXPECT_TRUE(near(pixel(frame, 57, 100), kBackground));
+    EXPECT_TRUE(near(pixel(frame, 100, 132), kBackground));
+
+    // Its own size again: the picture as it is.
+    panel->setContentSize(Size(40, 20));
+    EXPECT_EQ(panel->getQuadRect(), Rect(0, 0, 40, 20));
+    // A new picture brings its own size.
+    panel->setTextureRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(panel->getQuadRect(), Rect(0, 0, 10, 10));
+}
+
 TEST_F(SpriteTest, DrawOrderFollowsZOrderThenArrival)
 {
     Scene* scene = sceneWithBackground();

@@ -64,6 +64,8 @@ public:
     BlendMode getBlendFunc() const { return m_blend; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    // A size other than the picture's stretches the picture over it (a layout's "size").
+    void setContentSize(const Size& size) override;
 
     // The picture's quad in node space (bottom-left corner and size) and the texture coordinates
     // of its corners (bottom-left, bottom-right, top-right, top-left). For drawing and tests.
@@ -80,6 +82,9 @@ private:
     // The trim offset of the shown frame (y up, before flipping).
     Vec2 m_unflippedOffset;
     Vec2 m_quadOrigin;
+    Size m_quadSize;
+    // The box the shown rectangle belongs in (a trimmed frame's original size).
+    Size m_untrimmedSize;
     bool m_flippedX = false;
     bool m_flippedY = false;
     BlendMode m_blend = BlendMode::Alpha;
