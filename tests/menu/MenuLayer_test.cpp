@@ -10,8 +10,12 @@
 #include "shop/ShopScene.h"
 
 #include <engine/layout/LayoutLoader.h>
+#include <engine/render/Sprite.h>
+#include <engine/ui/Button.h>
 #include <engine/scene/TransitionScene.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -195,3 +199,46 @@ TEST_F(MenuLayerTest, TheScreenEntriesFadeToTheirScenes)
 }
 
 } // namespace
+
+namespace {
+
+// A node's content rectangle in world points.
+engine::Rect worldRect(const engine::Node* node)
+{
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2());
+    const engine::Vec2 b =
+        node->convertToWorldSpace(engine::Vec2(node->getContentSize().width, node->getContentSize().height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+} // namespace
+
+TEST_F(MenuLayerTest, EveryEntryIsDrawnInsideTheMenuFrame)
+{
+    // With both banners shown every entry is on screen; the close button sits on the frame's corner.
+    giveCatches(30);
+    userData->setShowHouseAd(true);
+    MenuLayer* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* frame = dynamic_cast<engine::Sprite*>(menu->getChildByName("Frame"));
+    ASSERT_NE(frame, nullptr);
+    // The picture is drawn over the whole frame, not only where its own size would put it.
+    EXPECT_EQ(frame->getQuadRect(), engine::Rect(engine::Vec2(), frame->getContentSize()));
+    const engine::Rect inside = worldRect(frame);
+    int entries = 0;
+    for (const engine::RefPtr<engine::Node>& child : menu->getChildren()) {
+        if (!dynamic_cast<engine::ui::Button*>(child.get()) || child->getName() == "CloseButton" || !child->isVisible())
+            continue;
+        ++entries;
+        const engine::Rect box = worldRect(child.get());
+        EXPECT_TRUE(inside.containsPoint(engine::Vec2(box.getMinX(), box.getMinY())) &&
+                    inside.containsPoint(engine::Vec2(box.getMaxX(), box.getMaxY())))
+            << child->getName() << " at " << box.getMinX() << "," << box.getMinY() << " " << box.size.width << "x"
+            << box.size.height;
+    }
+    EXPECT_GE(entries, 11);
+    const engine::Rect close = worldRect(menu->getChildByName("CloseButton"));
+    EXPECT_TRUE(close.containsPoint(engine::Vec2(inside.getMaxX(), inside.getMaxY())) ||
+                inside.containsPoint(engine::Vec2(close.getMidX(), close.getMidY())))
+        << "the close button is on the frame";
+}
