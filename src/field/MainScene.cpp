@@ -33,6 +33,7 @@
 #include "landing/FriendLandingPopup.h"
 #include "landing/LandingRewards.h"
 #include "landing/NoticeNewCatLayer.h"
+#include "transfer/DataTransferLockLayer.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
@@ -287,7 +288,8 @@ void MainScene::onEnter()
 
 void MainScene::showDataTranferring()
 {
-    engine::Node* lock = loadLayoutIfPresent("setting/DataTransferLockLayer.csb");
+    DataTransferLockLayer::registerReader();
+    engine::Node* lock = loadLayoutIfPresent(DataTransferLockLayer::kLayoutName);
     if (!lock)
         return;
     addChild(lock, tama::TamaLayer::kPopupZOrder);

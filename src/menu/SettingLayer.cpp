@@ -5,6 +5,8 @@
 #include "menu/CodeLayer.h"
 #include "menu/LanguageLayer.h"
 #include "menu/MenuTexts.h"
+#include "transfer/DataTransferSelectionLayer.h"
+#include "transfer/DataTransferStartLayer.h"
 
 #include <engine/core/Log.h>
 #include <engine/layout/LayoutLoader.h>
@@ -139,7 +141,9 @@ void SettingLayer::onTransferClick(engine::Ref*)
 
 void SettingLayer::showDataTransferSelection()
 {
-    addScreen(kTransferMenuLayout);
+    DataTransferSelectionLayer::registerReader();
+    if (auto* menu = dynamic_cast<DataTransferSelectionLayer*>(addScreen(kTransferMenuLayout)))
+        menu->setCallback([this] { onDecideDataTransfer(); });
 }
 
 void SettingLayer::onDecideDataTransfer()
@@ -149,7 +153,9 @@ void SettingLayer::onDecideDataTransfer()
 
 void SettingLayer::showDataTransferStart()
 {
-    addScreen(kTransferStartLayout);
+    DataTransferStartLayer::registerReader();
+    if (auto* upload = dynamic_cast<DataTransferStartLayer*>(addScreen(kTransferStartLayout)))
+        upload->setCallback([](bool) {}); // stored, never called
 }
 
 void SettingLayer::close(engine::Ref*)

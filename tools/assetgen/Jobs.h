@@ -56,6 +56,8 @@ void addCatalogueJobs(Context& context, JobList& jobs);
 void addAppIconJobs(Context& context, JobList& jobs);
 // The menu, the settings and their small screens (MenuJobs.cpp).
 void addMenuJobs(Context& context, JobList& jobs);
+// The data transfer's popups (TransferJobs.cpp).
+void addTransferJobs(Context& context, JobList& jobs);
 
 // Which atlas a cat's frames go to: the first half of the table in "cats/cat1", the rest in
 // "cats/cat2", so that the two textures stay about the same size.

@@ -153,6 +153,7 @@ int main(int argc, char** argv)
     assetgen::addCatalogueJobs(context, jobs);
     assetgen::addAppIconJobs(context, jobs);
     assetgen::addMenuJobs(context, jobs);
+    assetgen::addTransferJobs(context, jobs);
     runAll(jobs, threads);
 
     // Then one job per atlas: packing and compressing are the slow part.

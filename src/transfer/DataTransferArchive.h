@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// What a downloaded save archive may hold before it is extracted into the writable directory,
+// where the game also keeps its own databases and files: only the save document "data.json"
+// and album photos (bare names ending in ".png", ".jpg" or ".jpeg"). Anything else would let an
+// archive from the network replace a file the game lives on. Stateless.
+class DataTransferArchive {
+public:
+    static constexpr const char* kDocumentName = "data.json";
+
+    // Whether one entry name may be extracted.
+    static bool isSaveEntryName(const std::string& name);
+    // Whether the archive opens and every entry name may be extracted (an empty archive holds
+    // no save and does not pass).
+    static bool holdsOnlySaveEntries(const std::string& archivePath);
+};

@@ -1,0 +1,284 @@
+#include "transfer/DataTransferRestoreFormLayer.h"
+
+#include "app/Audio.h"
+#include "app/IntroAnimations.h"
+#include "app/IntroScene.h"
+#include "data/GameData.h"
+#include "data/Localization.h"
+#include "data/UserData.h"
+#include "field/MainScene.h"
+#include "transfer/DataTransferAnswer.h"
+#include "transfer/DataTransferArchive.h"
+#include "transfer/DataTransferRequest.h"
+#include "transfer/DataTransferTexts.h"
+
+#include <engine/core/Log.h>
+#include <engine/io/FileUtils.h>
+#include <engine/layout/LayoutLoader.h>
+#include <engine/net/Downloader.h>
+#include <engine/net/HttpResponse.h>
+#include <engine/scene/Director.h>
+#include <engine/scene/TransitionFade.h>
+#include <engine/ui/Text.h>
+#include <engine/ui/TextField.h>
+
+namespace {
+
+std::string writableDirectory()
+{
+    return engine::FileUtils::getInstance().getWritablePath();
+}
+
+// The writable path without its final "/", as the extraction takes it.
+std::string extractionDirectory()
+{
+    std::string directory = writableDirectory();
+    if (!directory.empty() && directory.back() == '/')
+        directory.pop_back();
+    return directory;
+}
+
+// A restored save in another language: the master data as at start-up, every parsed layout
+// forgotten (their texts are read again) and the eating animation in the new language.
+void reloadForLanguage()
+{
+    (void)tama::GameData::getInstance()->init();
+    engine::LayoutLoader::getInstance().purge();
+    IntroAnimations::Entry eating{"ANIMETION_EAT", {}, 0.2f};
+    for (int n = 1; n <= 2; ++n) {
+        char buffer[IntroScene::kMoguFilenameSize];
+        IntroScene::setMoguFilename(buffer, n);
+        eating.frames.emplace_back(buffer);
+    }
+    (void)IntroAnimations::registerAnimation(eating);
+}
+
+} // namespace
+
+DataTransferRestoreFormLayer* DataTransferRestoreFormLayer::create()
+{
+    return engine::createObject<DataTransferRestoreFormLayer>();
+}
+
+void DataTransferRestoreFormLayer::registerReader()
+{
+    engine::LayoutLoader::getInstance().registerReader(
+        kReaderName, []() -> engine::Node* { return DataTransferRestoreFormLayer::create(); });
+}
+
+void DataTransferRestoreFormLayer::onEnter()
+{
+    tama::TamaLayer::onEnter();
+    if (auto* title = dynamic_cast<engine::ui::Text*>(findInPopup(kTitleName)))
+        title->setString(Localization::getText(34));
+    if (auto* caption = dynamic_cast<engine::ui::Text*>(findInPopup(kIdCaptionName)))
+        caption->setString(DataTransferTexts::getTransferCodeCaption());
+    if (auto* caption = dynamic_cast<engine::ui::Text*>(findInPopup(kCodeCaptionName)))
+        caption->setString(DataTransferTexts::getAuthenticationNumberCaption());
+    m_languageCode = tama::UserData::getInstance()->getLanguageCode();
+    if (m_downloader)
+        bindDownloader();
+}
+
+void DataTransferRestoreFormLayer::onEnterTransitionDidFinish()
+{
+    // A plain layer's: the form uploads nothing.
+    tama::TamaLayer::onEnterTransitionDidFinish();
+}
+
+void DataTransferRestoreFormLayer::onExit()
+{
+    if (m_downloader) {
+        m_downloader->setSuccessCallback({});
+        m_downloader->setProgressCallback({});
+        m_downloader->setErrorCallback({});
+    }
+    DataTransferStartLayer::onExit();
+}
+
+engine::ui::Widget::ClickCallback DataTransferRestoreFormLayer::onLocateClickCallback(const std::string& callbackName)
+{
+    if (callbackName == "onNegativeClick")
+        return [this](engine::Ref* sender) { onNegativeClick(sender); };
+    return DataTransferStartLayer::onLocateClickCallback(callbackName);
+}
+
+engine::ui::TextField* DataTransferRestoreFormLayer::getIdField()
+{
+    engine::Node* holder = findInPopup(kIdFieldHolderName);
+    return holder ? dynamic_cast<engine::ui::TextField*>(holder->getChildByName(kFieldName)) : nullptr;
+}
+
+engine::ui::TextField* DataTransferRestoreFormLayer::getCodeField()
+{
+    engine::Node* holder = findInPopup(kCodeFieldHolderName);
+    return holder ? dynamic_cast<engine::ui::TextField*>(holder->getChildByName(kFieldName)) : nullptr;
+}
+
+void DataTransferRestoreFormLayer::onNegativeClick(engine::Ref* /*sender*/)
+{
+    if (isClosing())
+        return;
+    tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
+    delayClose();
+}
+
+void DataTransferRestoreFormLayer::onPositiveClick(engine::Ref* /*sender*/)
+{
+    tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
+    engine::ui::TextField* idField = getIdField();
+    engine::ui::TextField* codeField = getCodeField();
+    const std::string code = idField ? idField->getString() : "";
+    const std::string number = codeField ? codeField->getString() : "";
+    if (code.empty() && number.empty()) {
+        showAlert(Localization::getText(49), false);
+        return;
+    }
+    if (code.empty()) {
+        showAlert(Localization::getText(47), false);
+        return;
+    }
+    if (number.empty()) {
+        showAlert(Localization::getText(48), false);
+        return;
+    }
+    m_transferCode = code;
+    m_authenticationNumber = number;
+    showLoading();
+    runAfter(kShortDelaySeconds, [this] { lookUp(); });
+}
+
+void DataTransferRestoreFormLayer::lookUp()
+{
+    sendRequest(engine::HttpRequest::Type::Get, DataTransferRequest::backupUrl(m_transferCode),
+                DataTransferRequest::kLookUpTag, {});
+}
+
+void DataTransferRestoreFormLayer::onHttpRequestCompleted(engine::HttpClient* /*client*/, engine::HttpResponse* response)
+{
+    if (!response || !response->isSucceeded()) {
+        showAlert(Localization::getText(DataTransferAnswer::connectionFailureText(response)), false);
+        hideLoading();
+        return;
+    }
+    const engine::HttpRequest* request = response->getHttpRequest();
+    const std::string tag = request ? request->getTag() : "";
+    if (tag == DataTransferRequest::kLookUpTag)
+        onLookUpAnswer(response->getResponseDataString());
+    else if (tag == DataTransferRequest::kFinishTag)
+        onFinishAnswer(response->getResponseDataString());
+}
+
+void DataTransferRestoreFormLayer::onLookUpAnswer(const std::string& body)
+{
+    const DataTransferAnswer::LookUp answer = DataTransferAnswer::readLookUp(body);
+    if (answer.isUsable()) {
+        download(answer.path);
+        return;
+    }
+    showAlert(Localization::getText(DataTransferAnswer::lookUpFailureText(answer.errorCode)), false);
+    hideLoading();
+}
+
+void DataTransferRestoreFormLayer::bindDownloader()
+{
+    m_downloader->setSuccessCallback([this](const std::string& url, const std::string& storagePath,
+                                            const std::string& id) { onSuccess(url, storagePath, id); });
+    m_downloader->setProgressCallback(
+        [this](std::int64_t total, std::int64_t downloaded, const std::string& url, const std::string& id) {
+            onProgress(total, downloaded, url, id);
+        });
+    m_downloader->setErrorCallback([this](const engine::DownloadError& error) { onError(error); });
+}
+
+void DataTransferRestoreFormLayer::download(const std::string& path)
+{
+    if (!DataTransferRequest::isArchivePath(path)) {
+        showAlert(Localization::getText(55), false);
+        hideLoading();
+        return;
+    }
+    if (!m_downloader) {
+        engine::Downloader::Options options;
+        options.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMilliseconds);
+        m_downloader = std::make_shared<engine::Downloader>(options);
+        bindDownloader();
+    }
+    m_downloadProgress = 0.0f;
+    m_downloader->download(DataTransferRequest::archiveUrl(path), writableDirectory() + kArchiveName, "");
+}
+
+void DataTransferRestoreFormLayer::onError(const engine::DownloadError& error)
+{
+    hideLoading();
+    showAlert(error.message, false);
+}
+
+void DataTransferRestoreFormLayer::onProgress(std::int64_t total, std::int64_t downloaded, const std::string& /*url*/,
+                                              const std::string& /*id*/)
+{
+    if (total > 0)
+        m_downloadProgress = static_cast<float>(static_cast<double>(downloaded) * 100.0 / static_cast<double>(total));
+}
+
+void DataTransferRestoreFormLayer::onSuccess(const std::string& /*url*/, const std::string& storagePath,
+                                             const std::string& /*id*/)
+{
+    importArchive(storagePath);
+}
+
+void DataTransferRestoreFormLayer::importArchive(const std::string& archivePath)
+{
+    if (!DataTransferArchive::holdsOnlySaveEntries(archivePath) ||
+        !tama::UserData::unzip(archivePath, extractionDirectory(), m_authenticationNumber)) {
+        failImport(archivePath);
+        return;
+    }
+    runAfter(kImportPauseSeconds, [this, archivePath] { importDocument(archivePath); });
+}
+
+void DataTransferRestoreFormLayer::importDocument(const std::string& archivePath)
+{
+    const std::string document = engine::FileUtils::getInstance().getStringFromFile(writableDirectory() + kDocumentName);
+    if (document.empty() || !tama::UserData::getInstance()->importData(document)) {
+        failImport(archivePath);
+        return;
+    }
+    finish();
+}
+
+void DataTransferRestoreFormLayer::failImport(const std::string& archivePath)
+{
+    (void)engine::FileUtils::getInstance().removeFile(archivePath);
+    showAlert(Localization::getText(56), false);
+    hideLoading();
+}
+
+void DataTransferRestoreFormLayer::finish()
+{
+    sendRequest(engine::HttpRequest::Type::Delete, DataTransferRequest::backupUrl(m_transferCode),
+                DataTransferRequest::kFinishTag, {});
+}
+
+void DataTransferRestoreFormLayer::onFinishAnswer(const std::string& body)
+{
+    if (DataTransferAnswer::readFinish(body)) {
+        runAfter(kShortDelaySeconds, [this] { reload(); });
+        return;
+    }
+    showAlert(Localization::getText(52), false);
+    hideLoading();
+}
+
+void DataTransferRestoreFormLayer::reload()
+{
+    tama::UserData* userData = tama::UserData::getInstance();
+    userData->setDataRestoreState(1);
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    (void)files.removeFile(writableDirectory() + kArchiveName);
+    (void)files.removeFile(writableDirectory() + kDocumentName);
+    if (userData->getLanguageCode() != m_languageCode)
+        reloadForLanguage();
+    engine::Director::getInstance().replaceScene(
+        engine::TransitionFade::create(kReloadFadeSeconds, MainScene::createScene()));
+}

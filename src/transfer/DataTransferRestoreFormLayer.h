@@ -1,0 +1,87 @@
+#pragma once
+
+#include "transfer/DataTransferStartLayer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Downloader;
+struct DownloadError;
+namespace ui {
+class TextField;
+} // namespace ui
+} // namespace engine
+
+// The restore form ("setting/DataTransferRestoreFormLayer.csb", reader
+// "DataTransferRestoreFormLayerReader") of the device that takes a transfer over. With the
+// transfer code and the authentication number typed, OK looks the transfer up on the server,
+// downloads its archive to "restore.zip" in the writable directory, extracts it there with the
+// number as password, imports "data.json" after a 0.5 s pause, tells the server the transfer is
+// finished and reloads the game (restore state 1, the master data and the eating animation
+// again when the save brought another language, a 1 s fade to the main scene). Every failure
+// leaves the form open with an alert; a failed finish leaves the imported save in place.
+// Answers and download reports that come after the form has left the stage are ignored.
+//
+// Nodes: "PopImageView" holding "TransferText", "IdTextFieldBGSprite" with the text field
+// "TextField" (the transfer code) and "CodeTextFieldBGSprite" with "TextField" (the
+// authentication number). Main thread only.
+class DataTransferRestoreFormLayer : public DataTransferStartLayer {
+public:
+    static constexpr const char* kReaderName = "DataTransferRestoreFormLayerReader";
+    static constexpr const char* kLayoutName = "setting/DataTransferRestoreFormLayer.csb";
+    static constexpr const char* kIdFieldHolderName = "IdTextFieldBGSprite";
+    static constexpr const char* kCodeFieldHolderName = "CodeTextFieldBGSprite";
+    static constexpr const char* kFieldName = "TextField";
+    static constexpr const char* kIdCaptionName = "IdCaptionText";
+    static constexpr const char* kCodeCaptionName = "CodeCaptionText";
+    static constexpr const char* kArchiveName = "restore.zip";
+    static constexpr const char* kDocumentName = "data.json";
+    static constexpr int kConnectTimeoutMilliseconds = 8000;
+    // Between the extraction and reading the document.
+    static constexpr float kImportPauseSeconds = 0.5f;
+    static constexpr float kReloadFadeSeconds = 1.0f;
+
+    static DataTransferRestoreFormLayer* create();
+    static void registerReader();
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    engine::ui::Widget::ClickCallback onLocateClickCallback(const std::string& callbackName) override;
+    void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response) override;
+    void onPositiveClick(engine::Ref* sender) override;
+    virtual void onError(const engine::DownloadError& error);
+    virtual void onProgress(std::int64_t total, std::int64_t downloaded, const std::string& url, const std::string& id);
+    virtual void onSuccess(const std::string& url, const std::string& storagePath, const std::string& id);
+    virtual void onNegativeClick(engine::Ref* sender);
+
+    engine::ui::TextField* getIdField();
+    engine::ui::TextField* getCodeField();
+    // Download progress in per cent, as last reported.
+    float getDownloadProgress() const { return m_downloadProgress; }
+    // The language code read when the form entered the stage.
+    int getEnteredLanguageCode() const { return m_languageCode; }
+
+private:
+    void lookUp();
+    void onLookUpAnswer(const std::string& body);
+    void download(const std::string& path);
+    void importArchive(const std::string& archivePath);
+    void importDocument(const std::string& archivePath);
+    void failImport(const std::string& archivePath);
+    void finish();
+    void onFinishAnswer(const std::string& body);
+    void reload();
+    void bindDownloader();
+
+    std::shared_ptr<engine::Downloader> m_downloader;
+    int m_languageCode = 0;
+    float m_downloadProgress = 0.0f;
+    // As typed when OK was pressed; the code names the transfer in the URLs, the number opens
+    // the archive.
+    std::string m_transferCode;
+    std::string m_authenticationNumber;
+};
