@@ -1,8 +1,7 @@
 #include "transfer/DataTransferRestoreFormLayer.h"
 
 #include "app/Audio.h"
-#include "app/IntroAnimations.h"
-#include "app/IntroScene.h"
+#include "app/GameReload.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
@@ -36,21 +35,6 @@ std::string extractionDirectory()
     if (!directory.empty() && directory.back() == '/')
         directory.pop_back();
     return directory;
-}
-
-// A restored save in another language: the master data as at start-up, every parsed layout
-// forgotten (their texts are read again) and the eating animation in the new language.
-void reloadForLanguage()
-{
-    (void)tama::GameData::getInstance()->init();
-    engine::LayoutLoader::getInstance().purge();
-    IntroAnimations::Entry eating{"ANIMETION_EAT", {}, 0.2f};
-    for (int n = 1; n <= 2; ++n) {
-        char buffer[IntroScene::kMoguFilenameSize];
-        IntroScene::setMoguFilename(buffer, n);
-        eating.frames.emplace_back(buffer);
-    }
-    (void)IntroAnimations::registerAnimation(eating);
 }
 
 } // namespace
@@ -249,7 +233,10 @@ void DataTransferRestoreFormLayer::importDocument(const std::string& archivePath
 
 void DataTransferRestoreFormLayer::failImport(const std::string& archivePath)
 {
-    (void)engine::FileUtils::getInstance().removeFile(archivePath);
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    (void)files.removeFile(archivePath);
+    // A refused password leaves the document it began to write; it is no save of this device.
+    (void)files.removeFile(writableDirectory() + kDocumentName);
     showAlert(Localization::getText(56), false);
     hideLoading();
 }
@@ -278,7 +265,7 @@ void DataTransferRestoreFormLayer::reload()
     (void)files.removeFile(writableDirectory() + kArchiveName);
     (void)files.removeFile(writableDirectory() + kDocumentName);
     if (userData->getLanguageCode() != m_languageCode)
-        reloadForLanguage();
+        tama::reloadGameForLanguage();
     engine::Director::getInstance().replaceScene(
         engine::TransitionFade::create(kReloadFadeSeconds, MainScene::createScene()));
 }

@@ -62,6 +62,8 @@ public:
     engine::ui::TextField* getCodeField();
     // Download progress in per cent, as last reported.
     float getDownloadProgress() const { return m_downloadProgress; }
+    // The downloader once the first download started (kept by the form).
+    engine::Downloader* getDownloader() const { return m_downloader.get(); }
     // The language code read when the form entered the stage.
     int getEnteredLanguageCode() const { return m_languageCode; }
 

@@ -51,11 +51,12 @@ void TransferFixture::SetUp()
 
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         StubAnswer answer;
+        const bool download = request.path.rfind("/app-dm/uploads/", 0) == 0;
         {
             std::lock_guard lock(m_stubMutex);
-            m_stubRequests.push_back({request.method, request.path, request.get_header_value("Content-Type"),
-                                      request.get_header_value("Token"), request.body.size()});
-            const bool download = request.path.rfind("/app-dm/uploads/", 0) == 0;
+            m_stubRequests.push_back({request.method, request.path, request.target,
+                                      request.get_header_value("Content-Type"), request.get_header_value("Token"),
+                                      request.body.size()});
             if (download) {
                 answer.contentType = "application/zip";
                 answer.body = m_stubArchive;
@@ -67,7 +68,7 @@ void TransferFixture::SetUp()
                 answer.body = R"({"error_code": 2})";
             }
         }
-        if (m_holdStub)
+        if (m_holdStub || (download && m_holdDownloads))
             m_stub.holdUntilReleased();
         response.status = answer.status;
         response.set_content(answer.body, answer.contentType.c_str());
@@ -165,7 +166,7 @@ std::vector<AlertLayer*> TransferFixture::alerts()
     return found;
 }
 
-std::string TransferFixture::screenshot(const std::string& name)
+engine::Image TransferFixture::screenshot(const std::string& name)
 {
     if (!m_screenshotRenderer)
         m_screenshotRenderer = engine::SdlRenderer::createHeadless(640, 1136);
@@ -174,7 +175,7 @@ std::string TransferFixture::screenshot(const std::string& name)
     const std::string path = (folder / (name + ".png")).string();
     const engine::Image image = engine::captureNode(*m_screenshotRenderer, director.getRunningScene());
     EXPECT_TRUE(image.savePng(path)) << path;
-    return path;
+    return image;
 }
 
 std::string TransferFixture::lastAlertMessage()

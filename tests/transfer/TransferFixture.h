@@ -4,6 +4,8 @@
 #include "LoopbackServer.h"
 #include "NyamoriServer.h"
 
+#include <engine/render/Image.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -29,7 +31,8 @@ protected:
     // One request the stub received.
     struct StubRequest {
         std::string method;
-        std::string path;
+        std::string path;   // decoded
+        std::string target; // as sent
         std::string contentType;
         std::string token;
         std::size_t bodySize = 0;
@@ -50,6 +53,8 @@ protected:
     void stubArchive(std::string bytes);
     // The stub holds every request until the test releases it (answers that come late).
     void holdStubAnswers() { m_holdStub = true; }
+    // The same for archive downloads only.
+    void holdStubDownloads() { m_holdDownloads = true; }
     std::vector<StubRequest> stubRequests();
 
     // Steps frames (yielding between them for the network) until done() holds.
@@ -58,8 +63,8 @@ protected:
     // The alerts on the running scene, oldest first.
     std::vector<AlertLayer*> alerts();
     std::string lastAlertMessage();
-    // Saves the running scene as build/screens/<name>.png and returns the path.
-    std::string screenshot(const std::string& name);
+    // Saves the running scene as build/screens/<name>.png and returns the picture.
+    engine::Image screenshot(const std::string& name);
 
     // An upload straight to the reference server (as another device would have made it) of a
     // save archive holding data.json; its id, key and archive path.
@@ -81,5 +86,6 @@ private:
     std::string m_stubArchive;
     std::vector<StubRequest> m_stubRequests;
     std::atomic<bool> m_holdStub{false};
+    std::atomic<bool> m_holdDownloads{false};
     std::unique_ptr<engine::SdlRenderer> m_screenshotRenderer;
 };

@@ -63,6 +63,7 @@ const std::map<std::string, CommandRule>& rules()
         {"expect-image", {3, 3, Phase::AfterLaunch}},
         {"dump-save", {1, 1, Phase::AfterLaunch}},
         {"remember", {2, 2, Phase::AfterLaunch}},
+        {"remember-save", {2, 2, Phase::AfterLaunch}},
     };
     return table;
 }
@@ -143,7 +144,7 @@ std::string checkArguments(const ScenarioCommand& command)
     } else if (name == "expect-node") {
         if (!isCondition(a[1]))
             return "the condition must be exists, absent, visible or hidden";
-    } else if (name == "remember") {
+    } else if (name == "remember" || name == "remember-save") {
         if (!ScenarioParser::isValueName(a[0]))
             return "the name must be letters, digits, '_' and '-'";
     } else if (name == "expect-image") {
@@ -449,6 +450,8 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
             return fail(command.name + ": " + problem);
         if (command.name == "expect-save" || command.name == "save")
             command.args[0] = unescapeKey(command.args[0]);
+        if (command.name == "remember-save")
+            command.args[1] = unescapeKey(command.args[1]);
 
         if (ended)
             return fail("nothing can follow quit or kill");

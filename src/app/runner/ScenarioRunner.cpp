@@ -348,6 +348,8 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         return dumpSave(a[0]);
     if (name == "remember")
         return remember(a[0], a[1]);
+    if (name == "remember-save")
+        return rememberSave(a[0], a[1]);
     return failure("the runner does not know " + name);
 }
 
@@ -660,7 +662,23 @@ ScenarioRunner::Outcome ScenarioRunner::remember(const std::string& name, const 
         return found;
     if (shown->find_first_of("\r\n") != std::string::npos)
         return failure(path + " shows more than one line: " + quoted(*shown));
-    m_values[name] = *shown;
+    return keepValue(name, *shown);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::rememberSave(const std::string& name, const std::string& key)
+{
+    const engine::Variant stored = engine::KeyValueStore::getInstance().getValueForKey(key);
+    if (stored.isNull())
+        return failure("nothing saved under " + quoted(key));
+    const std::string text = SaveDump::valueText(stored);
+    if (text.find_first_of("\r\n") != std::string::npos)
+        return failure(quoted(key) + " holds more than one line");
+    return keepValue(name, text);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::keepValue(const std::string& name, const std::string& value)
+{
+    m_values[name] = value;
     if (!m_options.valuesFile.empty() && !ScenarioParser::writeValues(m_options.valuesFile, m_values))
         return failure("cannot write " + m_options.valuesFile);
     return {};

@@ -76,6 +76,8 @@ private:
     Outcome dumpSave(const std::string& file);
     Outcome typeText(const std::string& text);
     Outcome remember(const std::string& name, const std::string& path);
+    Outcome rememberSave(const std::string& name, const std::string& key);
+    Outcome keepValue(const std::string& name, const std::string& value);
 
     // Points every server address of the settings at --server, or, without it, at a loopback
     // port this runner holds bound and never listens on, so that every request is refused at
