@@ -3,7 +3,10 @@
 
 #include "ServerTestSupport.h"
 
+#include "GameCrypto.h"
 #include "app/AlertLayer.h"
+#include "data/Settings.h"
+#include "field/MainScene.h"
 #include "transfer/DataTransferRestoreFormLayer.h"
 #include "transfer/zipper/Zipper.h"
 
@@ -12,7 +15,12 @@
 #include <engine/io/FileUtils.h>
 #include <engine/net/Downloader.h>
 #include <engine/net/HttpClient.h>
+#include <engine/render/Animation.h>
+#include <engine/render/AnimationCache.h>
+#include <engine/render/SpriteFrameCache.h>
 #include <engine/ui/Text.h>
+
+#include <nlohmann/json.hpp>
 #include <engine/ui/TextField.h>
 
 #include <sstream>
@@ -257,6 +265,107 @@ TEST_F(TransferRestoreTest, ADownloadFinishingAfterTheFormLeftTheStageReportsNot
     stepSeconds(1.0);
     EXPECT_TRUE(alerts().empty());
     EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kDocumentName)) << "nothing was extracted";
+    EXPECT_EQ(requestsOf("DELETE"), 0);
+}
+
+} // namespace
+
+namespace {
+
+class TransferRestoreDoneTest : public TransferRestoreTest {
+protected:
+    // Restores `upload` and waits for the main scene the form fades to.
+    void restore(const Upload& upload)
+    {
+        DataTransferRestoreFormLayer* form = openForm();
+        ASSERT_NE(form, nullptr);
+        engine::Scene* before = director.getRunningScene();
+        submit(form, upload.id, upload.key);
+        ASSERT_TRUE(waitUntil([this, before] { return director.getRunningScene() != before; }));
+        stepSeconds(1.5);
+        scene = director.getRunningScene();
+    }
+};
+
+TEST_F(TransferRestoreDoneTest, ARestoreImportsTheSaveFinishesTheTransferAndTheMainSceneSaysSoOnce)
+{
+    userData->setIsFromSecond(true);
+    userData->setTutorialDone();
+    const Upload upload = uploadToReference(R"({"silver": 4321, "gold": 17})");
+    ASSERT_FALSE(upload.id.empty());
+    restore(upload);
+    ASSERT_FALSE(scene->getChildren().empty());
+    EXPECT_NE(dynamic_cast<MainScene*>(scene->getChildren().front().get()), nullptr);
+    EXPECT_EQ(userData->getSilver(), 4321);
+    EXPECT_EQ(userData->getGold(), 17);
+    EXPECT_TRUE(exists("1700000000.png")) << "the photo came along";
+    EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
+    EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kDocumentName));
+    EXPECT_EQ(lastAlertMessage(), Localization::getText(57));
+    EXPECT_EQ(userData->getDataRestoreState(), 0);
+
+    // The transfer is finished: the source device's cancel is answered 8.
+    httplib::Client client("127.0.0.1", m_reference->port());
+    const httplib::Result cancel = client.Delete(
+        ("/app-dm/backups/" + upload.id).c_str(),
+        {{"Token", server::makeAppToken(tama::Settings::getInstance().getTokenSecret(), "0a1b2c3d")}});
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(nlohmann::json::parse(cancel->body).value("error_code", -1), 8);
+}
+
+TEST_F(TransferRestoreDoneTest, ASaveInAnotherLanguageRebuildsTheMasterDataAndTheEatingAnimation)
+{
+    userData->setIsFromSecond(true);
+    userData->setTutorialDone();
+    ASSERT_EQ(userData->getLanguageCode(), 1);
+    const Upload upload = uploadToReference(R"({"language_code": 3, "silver": 10})");
+    ASSERT_FALSE(upload.id.empty());
+    gameData->loadTables(m_directory + "no-such-folder"); // so that a reload shows
+    ASSERT_TRUE(gameData->getCats().empty());
+    restore(upload);
+    EXPECT_EQ(userData->getLanguageCode(), 3);
+    EXPECT_FALSE(gameData->getCats().empty());
+    engine::Animation* eating = engine::AnimationCache::getInstance().getAnimation("ANIMETION_EAT");
+    ASSERT_NE(eating, nullptr);
+    ASSERT_EQ(eating->getFrames().size(), 2u);
+    EXPECT_EQ(eating->getFrames()[0].spriteFrame.get(),
+              engine::SpriteFrameCache::getInstance().getSpriteFrameByName("mogu1_zh.png"));
+    EXPECT_EQ(lastAlertMessage(), Localization::getText(57));
+    screenshot("transfer-restored-main-3");
+}
+
+TEST_F(TransferRestoreDoneTest, AFinishThatFailsLeavesTheImportedSaveAndTheFormOpen)
+{
+    useStub();
+    stubAnswer("GET", {200, R"({"error_code": 0, "path": "ab/cdef"})"});
+    stubAnswer("DELETE", {200, R"({"error_code": 2})"});
+    stubArchive(servertest::saveArchive(R"({"silver": 777})"));
+    DataTransferRestoreFormLayer* form = openForm();
+    ASSERT_NE(form, nullptr);
+    submitAndWait(form, "k3m9p2q8r4s6", "anything"); // the stub's archive has no password
+    EXPECT_EQ(lastAlertMessage(), Localization::getText(52));
+    EXPECT_EQ(userData->getSilver(), 777);
+    EXPECT_EQ(form->getParent(), scene);
+    EXPECT_EQ(userData->getDataRestoreState(), 0);
+    EXPECT_EQ(stubRequests().back().target, "/app-dm/backups/k3m9p2q8r4s6");
+}
+
+TEST_F(TransferRestoreDoneTest, ADocumentThatDoesNotImportFailsWithText56)
+{
+    useStub();
+    stubAnswer("GET", {200, R"({"error_code": 0, "path": "ab/cdef"})"});
+    for (const std::string& document : {std::string("[1, 2]"), std::string(""), std::string("{broken")}) {
+        SCOPED_TRACE(document);
+        stubArchive(archiveOf({{"data.json", document}}));
+        DataTransferRestoreFormLayer* form = openForm();
+        ASSERT_NE(form, nullptr);
+        submitAndWait(form, "k3m9p2q8r4s6", "0123456789");
+        EXPECT_EQ(lastAlertMessage(), Localization::getText(56));
+        EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
+        alerts().back()->close(nullptr);
+        form->removeFromParent();
+        stepSeconds(0.5);
+    }
     EXPECT_EQ(requestsOf("DELETE"), 0);
 }
 

@@ -13,6 +13,8 @@
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/render/TextureCache.h>
 
+#include <engine/io/FileUtils.h>
+#include <engine/layout/LayoutLoader.h>
 #include <engine/net/HttpClient.h>
 #include <engine/render/ScreenCapture.h>
 #include <engine/render/Image.h>
@@ -25,6 +27,10 @@ void TransferFixture::SetUp()
 {
     AlbumFixture::SetUp();
     tama::Settings& settings = tama::Settings::getInstance();
+
+    // As the executable runs, so that the search paths a reload sets (relative ones) find res/.
+    m_previousResourceRoot = engine::FileUtils::getInstance().getResourceRoot();
+    engine::FileUtils::getInstance().setResourceRoot(NYAMORI_BINARY_DIR);
 
     // What the intro loads before the main scene can be shown.
     engine::TextureCache& textures = engine::TextureCache::getInstance();
@@ -89,7 +95,9 @@ void TransferFixture::TearDown()
     m_stub.release();
     engine::HttpClient::getInstance().shutdown();
     m_screenshotRenderer.reset();
+    engine::LayoutLoader::getInstance().purge();
     AlbumFixture::TearDown();
+    engine::FileUtils::getInstance().setResourceRoot(m_previousResourceRoot);
     m_stub.stop();
     m_reference.reset();
     (void)tama::Settings::getInstance().loadFromText(

@@ -81,6 +81,7 @@ protected:
 private:
     std::string m_previousTransferUrl;
     std::string m_previousHelpHost;
+    std::string m_previousResourceRoot;
     std::mutex m_stubMutex;
     std::map<std::string, StubAnswer> m_stubAnswers;
     std::string m_stubArchive;
