@@ -12,6 +12,7 @@ run_scenario.py --nyamori EXE --server EXE --tool EXE --source-root DIR --data D
 """
 
 import argparse
+import json
 import os
 import re
 import shlex
@@ -216,6 +217,8 @@ def parse_sequence(path):
                 pass
             elif command == "value" and len(rest) == 2 and NAME.match(rest[0]) and "\n" not in rest[1]:
                 pass
+            elif command == "same-save" and len(rest) >= 4:
+                pass
             elif command == "tool" and rest:
                 if ">" in rest and (rest.index(">") != len(rest) - 2 or len(rest) < 3):
                     raise RunError(f"{where}: tool ARGS... [> FILE]")
@@ -225,6 +228,53 @@ def parse_sequence(path):
     if not any(command == "device" for _, command, _ in steps):
         raise RunError(f"{path}: a sequence runs at least one device")
     return steps
+
+
+def compare_saves(first, second, first_data, second_data, ignored, defaults, where):
+    """Two dumps of the runner's dump-save hold the same values (but the ignored keys) and
+    balances, a key missing from one dump counting as its default (0, "", false), and every photo
+    the albums name has the same bytes in both data directories."""
+    dumps = []
+    for path in (first, second):
+        try:
+            with open(path, encoding="utf-8") as dump:
+                dumps.append(json.load(dump))
+        except (OSError, ValueError) as error:
+            raise RunError(f"{where}: cannot read {path}: {error}") from None
+    problems = []
+    for part in ("values", "balances"):
+        a, b = dumps[0].get(part, {}), dumps[1].get(part, {})
+        for key in sorted(set(a) | set(b)):
+            if key in ignored:
+                continue
+            first_value, second_value = a.get(key), b.get(key)
+            # A key never saved reads as its default, which the other device may hold saved.
+            if first_value is None or second_value is None:
+                held = first_value if second_value is None else second_value
+                same = held == defaults[key] if key in defaults else held in (0, "", False)
+            else:
+                same = type(first_value) is type(second_value) and first_value == second_value
+            if not same:
+                problems.append(f"{part} {key!r}: {a.get(key)!r} / {b.get(key)!r}")
+    for key, value in sorted(dumps[0].get("values", {}).items()):
+        if not re.fullmatch(r"album[0-9]+", key) or not isinstance(value, str):
+            continue
+        for name in filter(None, value.split(",")):
+            if "/" in name or name in (".", ".."):
+                problems.append(f"photo {name!r} of {key} is no file name")
+                continue
+            contents = []
+            for data in (first_data, second_data):
+                try:
+                    with open(os.path.join(data, name), "rb") as photo:
+                        contents.append(photo.read())
+                except OSError:
+                    contents.append(None)
+            if contents[0] is None or contents[0] != contents[1]:
+                problems.append(f"photo {name!r} of {key} differs or is missing")
+    if problems:
+        raise RunError(f"{where}: the saves differ:\n  " + "\n  ".join(problems))
+    print(f"+ same-save {os.path.basename(first)} {os.path.basename(second)}: equal", flush=True)
 
 
 def run_sequence(args):
@@ -249,6 +299,21 @@ def run_sequence(args):
             elif command == "server-file":
                 server.put_file(os.path.join(folder, rest[0]), rest[1] if len(rest) == 2 else os.path.basename(rest[0]),
                                 where)
+            elif command == "same-save":
+                values = read_values(values_path)
+                words = [substitute(word, values, where) for word in rest]
+                # KEY ignores a key, KEY=VALUE names the default that a missing key reads as; "\b"
+                # stands for the byte 0x08 that begins some keys.
+                ignored, defaults = set(), {}
+                for word in words[4:]:
+                    key, equals, default = word.partition("=")
+                    key = key.replace("\\b", "\b")
+                    if equals:
+                        defaults[key] = int(default) if re.fullmatch(r"-?[0-9]+", default) else default
+                    else:
+                        ignored.add(key)
+                compare_saves(os.path.join(args.out, words[0]), os.path.join(args.out, words[1]), words[2], words[3],
+                              ignored, defaults, where)
             elif command == "device":
                 data = os.path.join(args.data, "device-" + rest[0])
                 os.makedirs(data, exist_ok=True)
