@@ -188,6 +188,8 @@ TEST_F(TransferRestoreTest, ADownloadThatFailsShowsTheDownloadersReason)
     ASSERT_NE(form, nullptr);
     submitAndWait(form, "k3m9p2q8r4s6", "0123456789");
     EXPECT_NE(lastAlertMessage().find("404"), std::string::npos) << lastAlertMessage();
+    ASSERT_NE(form->getDownloader(), nullptr);
+    EXPECT_EQ(form->getDownloader()->getOptions().connectTimeout, std::chrono::seconds(8));
     EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
     EXPECT_EQ(stubRequests().back().target, "/app-dm/uploads/ab/cdef.zip");
     EXPECT_EQ(requestsOf("DELETE"), 0);

@@ -2,6 +2,7 @@
 // build/screens/transfer-<screen>-<language>.png to look at.
 #include "TransferFixture.h"
 
+#include "menu/SettingLayer.h"
 #include "transfer/DataTransferCancelConfirmLayer.h"
 #include "transfer/DataTransferConfirmLayer.h"
 #include "transfer/DataTransferLockLayer.h"
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
+        SettingLayer::registerReader();
         DataTransferSelectionLayer::registerReader();
         DataTransferCancelConfirmLayer::registerReader();
         DataTransferStartLayer::registerReader();
@@ -47,8 +49,8 @@ protected:
         stepSeconds(0.3);
         const std::string name = "transfer-" + screen + "-" + std::to_string(language);
         const engine::Image image = screenshot(name);
-        // The frame's paper in the middle of the screen, the dimmed grass in the corner.
-        EXPECT_GT(image.getPixel(320, 600).r, 200) << name;
+        // Paper inside the frame, the dimmed grass in the corner.
+        EXPECT_GT(image.getPixel(100, 800).r, 200) << name;
         EXPECT_LT(image.getPixel(5, 5).g, 150) << name;
         scene->removeAllChildren();
         step();
@@ -60,6 +62,7 @@ TEST_F(TransferScreenshotTest, EveryScreenInEveryLanguage)
     for (int language : {1, 2, 3}) {
         SCOPED_TRACE(language);
         userData->setLanguageCode(language);
+        shoot("settings", language, "setting/SettingLayer.csb");
         shoot("menu", language, DataTransferSelectionLayer::kLayoutName);
         shoot("notice", language, DataTransferConfirmLayer::kLayoutName);
         shoot("cancel-question", language, DataTransferCancelConfirmLayer::kLayoutName);
