@@ -121,25 +121,6 @@ std::vector<Piece> pieceList()
     add("setting/textfield_bg.png", 460, 80, [](cairo_t* cr) {
         pieces::panel(cr, 4, 4, 452, 72, 18, palette::kWhite, palette::kWood);
     });
-    // The settings' way into the transfer: the two phones on a wide button.
-    add("setting/button_transfer.png", 300, 110, [](cairo_t* cr) {
-        pieces::panel(cr, 4, 4, 292, 102, 30, palette::kSkyDeep, palette::kSkyDeep.darker(0.25));
-        cairo_save(cr);
-        cairo_translate(cr, 150 - 120 * 0.8, 55 - 60 * 0.8);
-        cairo_scale(cr, 0.8, 0.8);
-        phone(cr, 40, 60, palette::kSky);
-        phone(cr, 200, 60, palette::kLeaf);
-        for (const auto& [width, color] : {std::pair{14.0, palette::kLine}, std::pair{8.0, palette::kYellow}}) {
-            cairo_new_path(cr);
-            cairo_move_to(cr, 86, 60);
-            cairo_line_to(cr, 150, 60);
-            cairo_move_to(cr, 136, 46);
-            cairo_line_to(cr, 152, 60);
-            cairo_line_to(cr, 136, 74);
-            strokeWith(cr, width, color);
-        }
-        cairo_restore(cr);
-    });
     // Over the instructions page: one phone handing its cat over to another.
     add("setting/transfer_title.png", 360, 120, [](cairo_t* cr) {
         phone(cr, 70, 60, palette::kSkyDeep);
