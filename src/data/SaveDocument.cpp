@@ -240,8 +240,8 @@ bool parseDocument(const std::string& json, picojson::object& out)
 {
     picojson::value root;
     std::string error;
-    const auto rest = picojson::parse(root, json.begin(), json.end(), &error);
-    if (!error.empty()) {
+    std::size_t end = 0;
+    if (!parseJson(json, root, &end, &error)) {
         engine::log("save document: not JSON: %s", error.c_str());
         return false;
     }
@@ -249,7 +249,7 @@ bool parseDocument(const std::string& json, picojson::object& out)
         engine::log("save document: the root is not an object");
         return false;
     }
-    if (std::any_of(rest, json.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); })) {
+    if (std::any_of(json.begin() + static_cast<std::ptrdiff_t>(end), json.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); })) {
         engine::log("save document: text follows the document");
         return false;
     }

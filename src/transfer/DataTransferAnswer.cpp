@@ -1,5 +1,7 @@
 #include "transfer/DataTransferAnswer.h"
 
+#include "data/Json.h"
+
 #include <engine/net/HttpResponse.h>
 
 #include <algorithm>
@@ -35,12 +37,11 @@ int DataTransferAnswer::connectionFailureText(const engine::HttpResponse* respon
 std::optional<picojson::object> DataTransferAnswer::readObject(const std::string& body)
 {
     picojson::value value;
-    std::string error;
-    const auto end = picojson::parse(value, body.begin(), body.end(), &error);
-    if (!error.empty() || !value.is<picojson::object>())
+    std::size_t end = 0;
+    if (!tama::parseJson(body, value, &end) || !value.is<picojson::object>())
         return std::nullopt;
     // One value and nothing after it but white space.
-    if (std::any_of(end, body.end(), [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }))
+    if (std::any_of(body.begin() + static_cast<std::ptrdiff_t>(end), body.end(), [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }))
         return std::nullopt;
     return value.get<picojson::object>();
 }

@@ -308,7 +308,8 @@ TEST_F(SaveDocumentTest, ADamagedDocumentChangesNothing)
     m_userData->setFishingSpot(4);
     const std::string before = runner::SaveDump::toJson();
     for (const char* text : {"", "{", R"({"silver":500)", R"({"silver":500,})", R"([{"silver":500}])",
-                             R"("silver")", "null", "500", R"({"silver":500} {"gold":1})", R"({"silver":500}x)"}) {
+                             R"("silver")", "null", "500", R"({"silver":500} {"gold":1})", R"({"silver":500}x)",
+                             R"({"silver":1e400})"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(m_userData->importData(text));
         EXPECT_EQ(runner::SaveDump::toJson(), before);

@@ -45,7 +45,7 @@ TEST(DataTransferAnswer, ErrorCodeReadsAbsentAndNullAsMinusOneAndTruncatesNumber
 TEST(DataTransferAnswer, OnlyAnObjectIsAUsableBody)
 {
     for (const char* body : {"", "   ", "not json", "[]", "0", "\"text\"", "null", R"({"error_code": 0} trailing)",
-                             R"({"error_code": 0)"}) {
+                             R"({"error_code": 0)", R"({"error_code": 1e400})"}) {
         SCOPED_TRACE(body);
         EXPECT_FALSE(DataTransferAnswer::readObject(body));
     }
