@@ -64,7 +64,8 @@ int prepareSchema(sqlite3* database)
     }
     const int rc = sqlite3_exec(database,
                                 "CREATE TABLE IF NOT EXISTS balances ("
-                                "item_id TEXT PRIMARY KEY NOT NULL, balance INTEGER NOT NULL)",
+                                "item_id TEXT PRIMARY KEY NOT NULL, balance INTEGER NOT NULL);"
+                                "CREATE TABLE IF NOT EXISTS receipts (id TEXT PRIMARY KEY NOT NULL)",
                                 nullptr, nullptr, nullptr);
     return rc & 0xff;
 }
@@ -292,6 +293,65 @@ StoreResult StoreInventory::change(const std::string& itemId, std::int64_t delta
         engine::log("store: cannot write the balance of %s: %s", itemId.c_str(), sqlite3_errmsg(m_database));
         execute(m_database, "ROLLBACK");
         return {StoreError::Storage, unchanged};
+    }
+    return {StoreError::None, static_cast<int>(next)};
+}
+
+StoreResult StoreInventory::giveOnce(const std::vector<std::pair<std::string, int>>& gifts, const std::string& receipt,
+                                     bool& alreadyGiven)
+{
+    alreadyGiven = false;
+    for (const auto& [itemId, amount] : gifts) {
+        if (!isDeclared(itemId))
+            return {StoreError::UnknownItem, 0};
+        if (amount <= 0)
+            return {StoreError::InvalidAmount, 0};
+    }
+    if (receipt.empty())
+        return {StoreError::InvalidAmount, 0};
+    if (!ensureOpen())
+        return {StoreError::Storage, 0};
+    if (!execute(m_database, "BEGIN IMMEDIATE")) {
+        engine::log("store: cannot give for %s: %s", receipt.c_str(), sqlite3_errmsg(m_database));
+        return {StoreError::Storage, 0};
+    }
+    auto fail = [&](StoreError error, int balance) {
+        execute(m_database, "ROLLBACK");
+        return StoreResult{error, balance};
+    };
+    {
+        Statement seen(m_database, "SELECT 1 FROM receipts WHERE id = ?1");
+        if (!seen)
+            return fail(StoreError::Storage, 0);
+        sqlite3_bind_text(seen.get(), 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_TRANSIENT);
+        const int step = sqlite3_step(seen.get());
+        if (step == SQLITE_ROW) {
+            alreadyGiven = true;
+            std::int64_t current = 0;
+            readBalance(gifts.empty() ? std::string() : gifts.back().first, current);
+            return fail(StoreError::None, static_cast<int>(current));
+        }
+        if (step != SQLITE_DONE)
+            return fail(StoreError::Storage, 0);
+    }
+    std::int64_t next = 0;
+    for (const auto& [itemId, amount] : gifts) {
+        std::int64_t current = 0;
+        if (!readBalance(itemId, current))
+            return fail(StoreError::Storage, 0);
+        next = current + amount;
+        if (next > INT_MAX)
+            return fail(StoreError::Overflow, static_cast<int>(current));
+        if (!writeBalance(itemId, next))
+            return fail(StoreError::Storage, static_cast<int>(current));
+    }
+    Statement record(m_database, "INSERT INTO receipts (id) VALUES (?1)");
+    if (!record)
+        return fail(StoreError::Storage, 0);
+    sqlite3_bind_text(record.get(), 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(record.get()) != SQLITE_DONE || !execute(m_database, "COMMIT")) {
+        engine::log("store: cannot give for %s: %s", receipt.c_str(), sqlite3_errmsg(m_database));
+        return fail(StoreError::Storage, 0);
     }
     return {StoreError::None, static_cast<int>(next)};
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -87,6 +88,13 @@ public:
     StoreResult take(const std::string& itemId, int amount);
     // The balance (0 for an item never given).
     StoreResult balance(const std::string& itemId);
+    // Gives every (item, amount > 0) of `gifts` together with the receipt `receipt`, in one
+    // transaction, unless that receipt was given before: a payment that a restarted run makes
+    // again (a kill came before the rest of the game's state moved on) is paid once. Sets
+    // `alreadyGiven` accordingly. The result is the last gift's (or the error that stopped all
+    // of them: nothing is given then).
+    StoreResult giveOnce(const std::vector<std::pair<std::string, int>>& gifts, const std::string& receipt,
+                         bool& alreadyGiven);
 
 private:
     // Opens the default database (writable directory + kDefaultFileName) when none is open.

@@ -323,6 +323,24 @@ void UserData::addToStore(const std::string& itemId, int n)
 
 int UserData::getSilver() const { return balanceOf(kSilverItemId); }
 void UserData::addSilver(int n) { addToStore(kSilverItemId, n); }
+bool UserData::payOnce(int silver, int gold, const std::string& receipt)
+{
+    std::vector<std::pair<std::string, int>> gifts;
+    if (silver > 0)
+        gifts.emplace_back(kSilverItemId, silver);
+    if (gold > 0)
+        gifts.emplace_back(kGoldItemId, gold);
+    if (gifts.empty())
+        return true;
+    bool alreadyGiven = false;
+    const store::StoreResult result = store::StoreInventory::getInstance().giveOnce(gifts, receipt, alreadyGiven);
+    if (!result.ok())
+        engine::log("userdata: could not pay %d silver and %d gold: %s", silver, gold, store::toString(result.error));
+    else if (alreadyGiven)
+        engine::log("userdata: %s was paid before; not paying it again", receipt.c_str());
+    return result.ok() && !alreadyGiven;
+}
+
 int UserData::getGold() const { return balanceOf(kGoldItemId); }
 void UserData::addGold(int n) { addToStore(kGoldItemId, n); }
 

@@ -159,6 +159,10 @@ public:
     // refusal of the store is logged and otherwise ignored.
     int getSilver() const;
     void addSilver(int n);
+    // Pays silver and gold (either may be 0) once per receipt, in one store transaction: a run
+    // that is killed after paying and pays the same thing again after the restart pays nothing
+    // the second time. False when the receipt had been paid (or the store refused).
+    bool payOnce(int silver, int gold, const std::string& receipt);
     int getGold() const;
     void addGold(int n);
     // 0 for ids <= 0.

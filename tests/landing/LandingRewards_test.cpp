@@ -78,6 +78,34 @@ TEST_F(LandingRewardsSave, PayingALandingWritesSilverGoldAndTheCatchAndClearsThe
     EXPECT_EQ(userData->getCatIdForField(2), 0);
 }
 
+// A run killed before the next frame clears the field finds the same catch after the restart
+// and lands it again: it is paid once. A later catch of the same cat on the field is paid anew.
+TEST_F(LandingRewardsSave, TheSameCatchLandedAgainAfterARestartIsPaidOnce)
+{
+    engine::randomSeed(5);
+    userData->setSeedIdForField(2, 3);
+    userData->setCatIdForField(2, 30);
+    userData->setGrowthFinishedTime(2, 1798020000);
+    const int silverBefore = userData->getSilver();
+    LandingRewards::Reward first;
+    ASSERT_TRUE(LandingRewards::payLanding(2, 30, &first));
+    // No step: the field still holds the catch, as after a kill.
+    LandingRewards::Reward again;
+    ASSERT_TRUE(LandingRewards::payLanding(2, 30, &again));
+    EXPECT_EQ(again.silver, 0);
+    EXPECT_EQ(again.gold, 0);
+    EXPECT_EQ(userData->getSilver(), silverBefore + first.silver);
+
+    director.step(0.0f);
+    userData->setSeedIdForField(2, 3);
+    userData->setCatIdForField(2, 30);
+    userData->setGrowthFinishedTime(2, 1798023600);
+    LandingRewards::Reward next;
+    ASSERT_TRUE(LandingRewards::payLanding(2, 30, &next));
+    EXPECT_GT(next.silver, 0);
+    EXPECT_EQ(userData->getSilver(), silverBefore + first.silver + next.silver);
+}
+
 TEST_F(LandingRewardsSave, ACatWithoutARecordPaysNothingAndKeepsItsField)
 {
     userData->setSeedIdForField(4, 3);

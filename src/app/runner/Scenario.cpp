@@ -64,6 +64,7 @@ const std::map<std::string, CommandRule>& rules()
         {"dump-save", {1, 1, Phase::AfterLaunch}},
         {"remember", {2, 2, Phase::AfterLaunch}},
         {"remember-save", {2, 2, Phase::AfterLaunch}},
+        {"mark", {1, 1, Phase::AfterLaunch}},
     };
     return table;
 }

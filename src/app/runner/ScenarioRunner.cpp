@@ -290,6 +290,12 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         std::fflush(stderr);
         std::_Exit(kPassed);
     }
+    if (name == "mark") {
+        // Tools that watch a run (the crash harness) learn at once how far it got.
+        std::printf("mark: %s\n", a[0].c_str());
+        std::fflush(stdout);
+        return {};
+    }
     if (name == "tap")
         return tap(number(0), number(1));
     if (name == "press")

@@ -57,6 +57,30 @@ TEST_F(StoreInventoryTest, GiveTakeAndBalance)
     EXPECT_EQ(result.balance, 0);
 }
 
+TEST_F(StoreInventoryTest, AReceiptIsGivenOnceWithAllItsGifts)
+{
+    bool already = true;
+    EXPECT_EQ(m_inventory.giveOnce({{"currency_silver", 30}, {"currency_gold", 5}}, "landing:1:30:7", already).balance, 5);
+    EXPECT_FALSE(already);
+    EXPECT_TRUE(m_inventory.giveOnce({{"currency_silver", 40}, {"currency_gold", 5}}, "landing:1:30:7", already).ok());
+    EXPECT_TRUE(already);
+    EXPECT_EQ(m_inventory.balance("currency_silver").balance, 30);
+    EXPECT_EQ(m_inventory.balance("currency_gold").balance, 5);
+    // Another receipt pays; a faulty gift gives none of them and records nothing.
+    EXPECT_TRUE(m_inventory.giveOnce({{"currency_silver", 1}}, "landing:1:30:8", already).ok());
+    EXPECT_EQ(m_inventory.giveOnce({{"currency_silver", 9}, {"item_99", 1}}, "landing:2:30:8", already).error,
+              StoreError::UnknownItem);
+    EXPECT_EQ(m_inventory.balance("currency_silver").balance, 31);
+    EXPECT_TRUE(m_inventory.giveOnce({{"currency_silver", 9}}, "landing:2:30:8", already).ok());
+    EXPECT_FALSE(already);
+    // Receipts survive reopening.
+    m_inventory.close();
+    ASSERT_TRUE(m_inventory.open(m_path));
+    EXPECT_TRUE(m_inventory.giveOnce({{"currency_silver", 30}}, "landing:1:30:7", already).ok());
+    EXPECT_TRUE(already);
+    EXPECT_EQ(m_inventory.balance("currency_silver").balance, 40);
+}
+
 TEST_F(StoreInventoryTest, RefusalsChangeNothing)
 {
     ASSERT_TRUE(m_inventory.give("currency_gold", 10).ok());
