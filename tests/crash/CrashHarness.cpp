@@ -4,8 +4,7 @@
 //  - no balance ever goes down (the scripted play only earns: landings and gold packs);
 //  - nothing is paid twice: silver and gold grow by no more than the landings recorded in the
 //    save (a cat's crop count grows by one per landing) and the gold packs begun could pay;
-//  - a landing queue saved before a kill replays: the next start takes it out of the save into
-//    the series it plays.
+//  - a landing series saved before a kill replays: the next start plays it on from the save.
 // The play is a scenario for the headless runner; `mark` lines on its output tell the harness
 // which moment it is in, and the kill comes a random time after a randomly chosen mark.
 //
@@ -42,8 +41,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The moments the play announces, in the order it reaches them.
-// "landing-background" is a landing the player left for another app, which the phone then ended:
-// only then is the landing queue saved, and the next start must replay it.
+// "landing-background" is a landing the player left for another app, which the phone then ended
+// there (the runner's own `kill`); the next start must play the rest of its series.
 const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase"};
 
 // One round of play: plant the starter cat, wait for its catch, land it and tap through the
@@ -99,7 +98,7 @@ std::string playScenario(const std::string& clock)
 }
 
 // The player leaves during a landing and the phone ends the app in the background (the runner's
-// `kill`: no handler runs): only this saves the landing queue, which the next start replays.
+// `kill`: no handler runs); the next start replays the rest of the series.
 std::string leaveDuringLandingScenario(const std::string& clock)
 {
     return "# Written by crash_harness: land, leave for another app, be ended there.\n"
@@ -122,9 +121,9 @@ std::string leaveDuringLandingScenario(const std::string& clock)
            "kill\n";
 }
 
-// A start that takes up what a kill left and is killed again at once: the main scene takes a
-// saved landing queue out of the save into the series it plays as it enters, so the save must
-// hold no queue afterwards (nothing lost: the series runs; nothing doubled: the checks).
+// A start after a kill that left a landing series in the save: the main scene takes the series up
+// and plays on from where it was; a few taps move it along, then this run is killed too. The
+// saved series must have moved (or ended): one that stays as it was did not replay.
 std::string replayScenario(const std::string& clock)
 {
     return "# Written by crash_harness: start, let a saved landing replay, be killed.\n"
@@ -133,6 +132,13 @@ std::string replayScenario(const std::string& clock)
            "wait 3.5\n"
            "expect-scene MainScene\n"
            "mark replayed\n"
+           "wait 4\n"
+           "tap 320 600\n"
+           "wait 3\n"
+           "tap 320 600\n"
+           "wait 3\n"
+           "tap 320 600\n"
+           "wait 3\n"
            "kill\n";
 }
 
@@ -143,6 +149,7 @@ struct Snapshot {
     long long gold = 0;
     long long crops = 0; // landings recorded: the sum of every cat's crop count
     bool landingPending = false;
+    std::string landingQueue; // both saved queues, as stored
 };
 
 // Reads one value of an SQL query; "" and ok=false on failure.
@@ -228,6 +235,7 @@ Snapshot readSnapshot(const std::string& dataDir)
                 const std::string queue = text ? reinterpret_cast<const char*>(text) : "";
                 if (!queue.empty() && queue != "[]" && queue != "{}")
                     snapshot.landingPending = true;
+                snapshot.landingQueue += queue + "|";
             }
         }
     }
@@ -476,9 +484,9 @@ int main(int argc, char** argv)
             ++replays;
             const Snapshot replayed = check(replay, "the replay of a saved landing");
             if (std::find(replay.marks.begin(), replay.marks.end(), "replayed") == replay.marks.end() ||
-                (replayed.ok && replayed.landingPending)) {
+                (replayed.ok && replayed.landingPending && replayed.landingQueue == after.landingQueue)) {
                 ++failures;
-                std::printf("crash_harness: the saved landing queue was not taken up (exit %d)\n", replay.exitStatus);
+                std::printf("crash_harness: the saved landing series did not replay (exit %d)\n", replay.exitStatus);
             }
         }
     }
