@@ -12,6 +12,7 @@
 #include <engine/util/Random.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -42,6 +43,9 @@ int runHeadless(std::uint32_t seed)
 
 int main(int argc, char** argv)
 {
+    // A file size limit (ulimit -f) makes writes fail like a full disk instead of ending the
+    // game: the stores carry on in memory and the player is told.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     const auto options = runner::Options::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

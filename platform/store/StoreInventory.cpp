@@ -2,6 +2,7 @@
 
 #include <engine/core/Log.h>
 #include <engine/io/FileUtils.h>
+#include <engine/io/StorageFailure.h>
 
 #include <sqlite3.h>
 
@@ -105,8 +106,34 @@ bool StoreInventory::open(const std::string& databasePath)
     if (rc == SQLITE_OK)
         return true;
     close();
+    // A folder that is there but takes no writes (a missing one is a wrong path, not a refusal).
+    const std::string folder = databasePath.substr(0, databasePath.find_last_of('/') + 1);
+    struct stat folderStatus {};
+    const bool folderExists = ::stat(folder.empty() ? "." : folder.c_str(), &folderStatus) == 0 &&
+                              S_ISDIR(folderStatus.st_mode);
+    if (engine::StorageFailure::isDiskRefusal(rc) && (fileExists(databasePath) || folderExists)) {
+        // Read-only or out of space: the balances are fine and stay untouched on disk; this run
+        // goes on with them in memory.
+        std::string reason;
+        sqlite3* memory = fileExists(databasePath) ? engine::StorageFailure::loadIntoMemory(databasePath, reason)
+                                                   : engine::StorageFailure::copyIntoMemory(nullptr);
+        if (!memory && !fileExists(databasePath))
+            sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (memory && prepareSchema(memory) == SQLITE_OK) {
+            m_database = memory;
+            m_path = databasePath;
+            m_inMemory = true;
+            engine::log("store: the inventory %s cannot be written (%s); this run keeps the balances in memory",
+                        databasePath.c_str(), sqlite3_errstr(rc));
+            engine::StorageFailure::report("the store inventory " + databasePath + " cannot be written (" +
+                                           sqlite3_errstr(rc) + ")");
+            return true;
+        }
+        if (memory)
+            sqlite3_close(memory);
+    }
     if (rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT) {
-        // Busy, read-only or out of space: the balances may be fine, so they are left alone.
+        // Busy: the balances may be fine, so they are left alone.
         engine::log("store: cannot open the inventory %s: %s", databasePath.c_str(), sqlite3_errstr(rc));
         return false;
     }
@@ -151,6 +178,7 @@ void StoreInventory::close()
         sqlite3_close_v2(m_database);
     m_database = nullptr;
     m_path.clear();
+    m_inMemory = false;
 }
 
 bool StoreInventory::ensureOpen()
@@ -264,7 +292,39 @@ StoreResult StoreInventory::balance(const std::string& itemId)
     return {StoreError::None, static_cast<int>(value)};
 }
 
+bool StoreInventory::continueInMemory()
+{
+    if (m_inMemory || !m_database || !engine::StorageFailure::isDiskRefusal(sqlite3_errcode(m_database)))
+        return false;
+    const std::string reason = sqlite3_errmsg(m_database);
+    execute(m_database, "ROLLBACK");
+    sqlite3* memory = engine::StorageFailure::copyIntoMemory(m_database);
+    if (!memory || prepareSchema(memory) != SQLITE_OK) {
+        if (memory)
+            sqlite3_close(memory);
+        return false;
+    }
+    const std::string path = m_path;
+    close();
+    m_database = memory;
+    m_path = path;
+    m_inMemory = true;
+    engine::log("store: cannot write the inventory %s (%s); this run keeps the balances in memory", path.c_str(),
+                reason.c_str());
+    engine::StorageFailure::report("cannot write the store inventory " + path + " (" + reason + ")");
+    return true;
+}
+
 StoreResult StoreInventory::change(const std::string& itemId, std::int64_t delta)
+{
+    const StoreResult result = changeOnce(itemId, delta);
+    // A disk that refuses the write: the same change again on the balances kept in memory.
+    if (result.error == StoreError::Storage && continueInMemory())
+        return changeOnce(itemId, delta);
+    return result;
+}
+
+StoreResult StoreInventory::changeOnce(const std::string& itemId, std::int64_t delta)
 {
     if (!isDeclared(itemId))
         return {StoreError::UnknownItem, 0};
@@ -291,7 +351,9 @@ StoreResult StoreInventory::change(const std::string& itemId, std::int64_t delta
     }
     if (!writeBalance(itemId, next) || !execute(m_database, "COMMIT")) {
         engine::log("store: cannot write the balance of %s: %s", itemId.c_str(), sqlite3_errmsg(m_database));
-        execute(m_database, "ROLLBACK");
+        // The rollback is left to the caller, so that the failure's result code stays readable.
+        if (m_inMemory || !engine::StorageFailure::isDiskRefusal(sqlite3_errcode(m_database)))
+            execute(m_database, "ROLLBACK");
         return {StoreError::Storage, unchanged};
     }
     return {StoreError::None, static_cast<int>(next)};

@@ -50,7 +50,9 @@ struct StoreSettings {
 // an SQLite database of its own in the data directory (apart from the game's key-value store)
 // and written through on every change inside a transaction, so a killed process keeps either the
 // old or the new balance. Failures are results, never exceptions: taking more than the balance
-// or naming an undeclared item changes nothing. Main thread only.
+// or naming an undeclared item changes nothing. A disk that refuses (read-only, full) leaves the
+// file as it is: the balances go on in memory for the run and StorageFailure::report tells the
+// game. Main thread only.
 class StoreInventory {
 public:
     static constexpr const char* kDefaultFileName = "StoreInventory.sqlite";
@@ -104,8 +106,13 @@ private:
     bool readBalance(const std::string& itemId, std::int64_t& balance);
     bool writeBalance(const std::string& itemId, std::int64_t balance);
     StoreResult change(const std::string& itemId, std::int64_t delta);
+    StoreResult changeOnce(const std::string& itemId, std::int64_t delta);
+    // After a write the disk refused: the balances go on in memory (StorageFailure::report).
+    bool continueInMemory();
 
     sqlite3* m_database = nullptr;
+    // The balances are a copy in memory: the file refused writes (read-only, full disk).
+    bool m_inMemory = false;
     std::string m_path;
     StoreAssets m_assets;
     StoreSettings m_settings;

@@ -4,6 +4,7 @@
 #include "app/Display.h"
 #include "app/IntroScene.h"
 #include "app/LocalNotification.h"
+#include "app/SaveProblemNotice.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/Settings.h"
@@ -40,6 +41,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     engine::Director& director = engine::Director::getInstance();
     const tama::Settings& settings = tama::Settings::getInstance();
     applyNetworkSettings();
+    // A save that cannot be written (full disk, read-only directory) is told to the player.
+    SaveProblemNotice::install();
 
     if (!m_purchaseEvents)
         m_purchaseEvents = std::make_unique<PurchaseEventHandler>();

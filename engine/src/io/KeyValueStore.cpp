@@ -3,12 +3,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Variant.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/StorageFailure.h"
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -85,7 +88,15 @@ int bindKey(sqlite3_stmt* statement, const std::string& key)
     return sqlite3_bind_blob(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
-enum class OpenResult { Ok, Damaged, Failed };
+enum class OpenResult { Ok, Damaged, Refused, Failed };
+
+// True when the database file or its folder cannot be written (a read-only place): the save is
+// then read into memory rather than judged damaged.
+bool isReadOnlyPlace(const std::string& path)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    return ::access(path.c_str(), W_OK) != 0 || ::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0;
+}
 
 } // namespace
 
@@ -99,6 +110,9 @@ struct KeyValueStore::Database {
 
     // Opens path into db; on failure db is left empty and reason says why.
     static OpenResult tryOpen(const std::string& path, std::unique_ptr<Database>& db, std::string& reason);
+    // Takes over an open in-memory handle (a copy of a store) as the store; false when it cannot
+    // be set up (the handle is closed then).
+    static bool adoptMemory(sqlite3* handle, std::unique_ptr<Database>& db);
 
     ~Database()
     {
@@ -254,9 +268,26 @@ OpenResult KeyValueStore::Database::tryOpen(const std::string& path, std::unique
     // A store held by another process must not be moved away from under it.
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM)
         return OpenResult::Failed;
+    // A full disk or a read-only place says nothing about the file itself: it stays as it is.
+    if (fs::exists(path, ec) && (StorageFailure::isDiskRefusal(rc) || isReadOnlyPlace(path)))
+        return OpenResult::Refused;
     // Anything else wrong with a file that is there (not a database, damaged, foreign schema,
     // unreadable) makes it unusable as our store.
     return fs::exists(path, ec) ? OpenResult::Damaged : OpenResult::Failed;
+}
+
+bool KeyValueStore::Database::adoptMemory(sqlite3* handle, std::unique_ptr<Database>& db)
+{
+    if (!handle)
+        return false;
+    auto candidate = std::make_unique<Database>();
+    candidate->handle = handle;
+    sqlite3_extended_result_codes(handle, 1);
+    if (!candidate->setUp().empty())
+        return false;
+    candidate->inMemory = true;
+    db = std::move(candidate);
+    return true;
 }
 
 bool KeyValueStore::openLocked(const std::string& path)
@@ -288,6 +319,17 @@ bool KeyValueStore::openLocked(const std::string& path)
     }
     if (result == OpenResult::Ok)
         return true;
+    if (result == OpenResult::Refused) {
+        // The save is there but this place takes no writes: play on with everything it holds.
+        std::string loadReason;
+        if (Database::adoptMemory(StorageFailure::loadIntoMemory(path, loadReason), m_db)) {
+            log("KeyValueStore: %s cannot be written (%s); this run goes on with its values in memory",
+                path.c_str(), reason.c_str());
+            StorageFailure::report("the save " + path + " cannot be written (" + reason + ")");
+            return false;
+        }
+        reason += "; reading it failed too: " + loadReason;
+    }
 
     // Keep the game running on an in-memory store rather than losing every set silently.
     log("KeyValueStore: cannot open %s (%s); this run's settings will not be saved", path.c_str(),
@@ -295,6 +337,7 @@ bool KeyValueStore::openLocked(const std::string& path)
     std::string memoryReason;
     if (Database::tryOpen(":memory:", m_db, memoryReason) == OpenResult::Ok)
         m_db->inMemory = true;
+    StorageFailure::report("the save " + path + " cannot be opened (" + reason + ")");
     return false;
 }
 
@@ -466,14 +509,16 @@ void KeyValueStore::deleteValueForKey(const std::string& key)
     ensureOpen();
     if (!m_db)
         return;
-    int rc = SQLITE_OK;
-    {
-        StatementUse use(m_db->remove);
-        bindKey(use.get(), key);
-        rc = sqlite3_step(use.get());
+    for (int attempt = 0; attempt < 2 && m_db; ++attempt) {
+        int rc = SQLITE_OK;
+        {
+            StatementUse use(m_db->remove);
+            bindKey(use.get(), key);
+            rc = sqlite3_step(use.get());
+        }
+        if (rc == SQLITE_DONE || !handleFailure(rc, "delete", key))
+            return;
     }
-    if (rc != SQLITE_DONE)
-        handleFailure(rc, "delete", key);
 }
 
 std::vector<std::string> KeyValueStore::getAllKeys()
@@ -522,6 +567,20 @@ bool KeyValueStore::handleFailure(int rc, const char* action, const std::string&
         // openLocked logs the one line about moving the file aside.
         openLocked(m_path);
         return m_db != nullptr;
+    }
+    if (StorageFailure::isDiskRefusal(rc) && m_db && !m_db->inMemory) {
+        // The disk refuses (full, read-only, failing): go on with a copy of the store in memory,
+        // so this set and the rest of the run work and the file keeps what it had.
+        const std::string reason = sqlite3_errmsg(m_db->handle);
+        std::unique_ptr<Database> memory;
+        if (Database::adoptMemory(StorageFailure::copyIntoMemory(m_db->handle), memory)) {
+            m_db = std::move(memory);
+            log("KeyValueStore: cannot %s key \"%s\" into %s (%s); this run goes on in memory, the file "
+                "keeps what it has",
+                action, printableKey(key).c_str(), m_path.c_str(), reason.c_str());
+            StorageFailure::report("cannot " + std::string(action) + " into " + m_path + " (" + reason + ")");
+            return true;
+        }
     }
     log("KeyValueStore: cannot %s key \"%s\": %s", action, printableKey(key).c_str(),
         m_db ? sqlite3_errmsg(m_db->handle) : sqlite3_errstr(rc));

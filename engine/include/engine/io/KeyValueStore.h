@@ -20,6 +20,9 @@ namespace engine {
 // cannot be read (not a database, damaged, foreign schema) is moved aside as
 // "<path>.corrupt-<n>" together with its -wal/-shm files, one line is logged, and a fresh store
 // is started in its place. Should even that fail, the store lives in memory for this run.
+// A disk that refuses (a read-only place, a full disk, an I/O error) is not damage: the file is
+// left as it is, the store goes on with an in-memory copy of everything in it (read at open, or
+// copied at the first refused write), and StorageFailure::report tells the game.
 //
 // A value read as another type than it was stored with is converted: integers, reals and bools
 // print as decimal text ("true"/"false" for bools), text is parsed for its leading number, numbers

@@ -1,0 +1,134 @@
+// A data directory the game cannot write: the game keeps running with everything saved before,
+// tells the player once, in the player's language, and leaves the directory as it was.
+#include "SceneFixture.h"
+
+#include "WithoutFileOverride.h"
+
+#include "app/AlertLayer.h"
+#include "app/SaveProblemNotice.h"
+#include "data/UserData.h"
+#include "field/FieldLayer.h"
+#include "field/FieldSprite.h"
+#include "field/MainScene.h"
+
+#include <engine/io/KeyValueStore.h>
+#include <engine/io/StorageFailure.h>
+#include <engine/scene/Scene.h>
+#include <store/StoreInventory.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveProblemTest : public SceneFixture {
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        SaveProblemNotice::reset();
+        SaveProblemNotice::install();
+    }
+    void TearDown() override
+    {
+        m_permissionsBind.reset();
+        std::error_code ec;
+        fs::permissions(m_directory, fs::perms::owner_all, ec);
+        engine::StorageFailure::setListener({});
+        SaveProblemNotice::reset();
+        SceneFixture::TearDown();
+    }
+
+    // Reopens both stores from the data directory as a new start would, now read-only.
+    void restartReadOnly()
+    {
+        engine::KeyValueStore::getInstance().close();
+        store::StoreInventory::getInstance().close();
+        fs::permissions(m_directory, fs::perms::owner_read | fs::perms::owner_exec);
+        m_permissionsBind = std::make_unique<WithoutFileOverride>();
+        engine::KeyValueStore::getInstance().open(m_directory + "UserDefault.sqlite");
+        store::StoreInventory::getInstance().open(m_directory + "StoreInventory.sqlite");
+    }
+
+    std::vector<AlertLayer*> alerts() const
+    {
+        std::vector<AlertLayer*> found;
+        for (const auto& child : director.getRunningScene()->getChildren())
+            if (auto* layer = dynamic_cast<AlertLayer*>(child.get()))
+                found.push_back(layer);
+        return found;
+    }
+
+    std::unique_ptr<WithoutFileOverride> m_permissionsBind;
+};
+
+TEST_F(SaveProblemTest, AReadOnlyDataDirectoryIsToldOnceAndTheGamePlaysOn)
+{
+    userData->addCatCropNumber(3, 2);
+    const int silver = userData->getSilver();
+    const int crops = userData->getCatCropNumber(3);
+    restartReadOnly();
+    EXPECT_EQ(userData->getSilver(), silver) << "what was saved is there";
+    EXPECT_EQ(userData->getCatCropNumber(3), crops);
+
+    enterMainScene();
+    stepSeconds(1.0);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().front()->getMessage(), SaveProblemNotice::text(1));
+    EXPECT_TRUE(SaveProblemNotice::hasShown());
+
+    // Every later refusal of the run stays quiet.
+    userData->addSilver(10);
+    engine::StorageFailure::report("again");
+    stepSeconds(1.0);
+    ASSERT_EQ(alerts().size(), 1u);
+    alerts().front()->removeFromParent();
+
+    // The run goes on in memory: planting works and its changes read back.
+    FieldSprite* field = mainScene->getFieldLayer()->getFieldByTag(1);
+    const engine::Vec2 point = field->getParent()->convertToWorldSpace(field->getPosition());
+    tap(point);
+    engine::Node* popup = mainScene->getChildByName("SeedPopayer");
+    ASSERT_NE(popup, nullptr);
+    tap(centreOf(popup->findChildRecursive("Node1")));
+    tap(point);
+    EXPECT_GE(userData->getSeedIdForField(1), 1);
+    EXPECT_EQ(userData->getSilver(), silver + 10);
+
+    // On disk nothing moved: the next start with a writable directory finds the old save.
+    m_permissionsBind.reset();
+    fs::permissions(m_directory, fs::perms::owner_all);
+    engine::KeyValueStore::getInstance().close();
+    store::StoreInventory::getInstance().close();
+    ASSERT_TRUE(engine::KeyValueStore::getInstance().open(m_directory + "UserDefault.sqlite"));
+    ASSERT_TRUE(store::StoreInventory::getInstance().open(m_directory + "StoreInventory.sqlite"));
+    EXPECT_EQ(userData->getSilver(), silver);
+    EXPECT_EQ(userData->getSeedIdForField(1), 0);
+    EXPECT_EQ(userData->getCatCropNumber(3), crops);
+    for (const auto& entry : fs::directory_iterator(m_directory))
+        EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
+}
+
+TEST_F(SaveProblemTest, TheNoticeSpeaksThePlayersLanguage)
+{
+    const std::string texts[] = {SaveProblemNotice::text(1), SaveProblemNotice::text(2), SaveProblemNotice::text(3)};
+    EXPECT_NE(texts[0], texts[1]);
+    EXPECT_NE(texts[1], texts[2]);
+    EXPECT_EQ(SaveProblemNotice::text(0), texts[0]) << "any other code is Japanese";
+    for (int language = 1; language <= 3; ++language) {
+        SCOPED_TRACE(language);
+        SaveProblemNotice::reset();
+        SaveProblemNotice::install();
+        userData->setLanguageCode(language);
+        enterMainScene();
+        engine::StorageFailure::report("test");
+        stepSeconds(0.5);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts().front()->getMessage(), texts[language - 1]);
+    }
+}
+
+} // namespace
