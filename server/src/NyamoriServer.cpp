@@ -171,6 +171,7 @@ public:
 NyamoriServer::NyamoriServer(ServerConfig config)
     : m_config(std::move(config))
     , m_tokens(m_config.tokenSecret)
+    , m_limiter(m_config.clientRequestsPerSecond, m_config.clientBurst)
 {
 }
 
@@ -225,6 +226,8 @@ bool NyamoriServer::prepare()
 
     m_http = std::make_unique<Listener>();
     m_http->set_payload_max_length(static_cast<std::size_t>(m_config.maxUploadBytes));
+    const std::size_t threads = std::max<std::size_t>(1, m_config.workerThreads);
+    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     installRoutes();
     return true;
 }
@@ -289,8 +292,19 @@ void NyamoriServer::installRoutes()
 {
     httplib::Server& http = *m_http;
 
-    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         t_requestStart = std::chrono::steady_clock::now();
+        // One client beyond its share of transfer requests is told to come back later, before
+        // anything (an upload's body included) is read; the connection closes with the answer.
+        if (request.path.rfind("/app-dm/", 0) == 0) {
+            const double now = std::chrono::duration<double>(t_requestStart.time_since_epoch()).count();
+            if (!m_limiter.admit(request.remote_addr, now)) {
+                answerCode(response, 200, kTransferBusy);
+                response.set_header("Connection", "close");
+                addDate(response, m_config.now());
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_post_routing_handler([this](const httplib::Request&, httplib::Response& response) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppTokenVerifier.h"
+#include "ClientLimiter.h"
 #include "ServerConfig.h"
 
 #include <atomic>
@@ -73,6 +74,7 @@ private:
 
     ServerConfig m_config;
     AppTokenVerifier m_tokens;
+    ClientLimiter m_limiter;
     class Listener;
     std::unique_ptr<Listener> m_http;
     std::unique_ptr<TransferStore> m_store;

@@ -98,8 +98,13 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
     };
     std::int64_t maxUpload = static_cast<std::int64_t>(config.maxUploadBytes);
     std::int64_t retentionDays = config.retentionSeconds / ServerConfig::kDay;
-    if (!positive("server_max_upload_bytes", maxUpload) || !positive("server_retention_days", retentionDays))
+    std::int64_t clientRate = static_cast<std::int64_t>(config.clientRequestsPerSecond);
+    std::int64_t clientBurst = static_cast<std::int64_t>(config.clientBurst);
+    if (!positive("server_max_upload_bytes", maxUpload) || !positive("server_retention_days", retentionDays) ||
+        !positive("server_client_requests_per_second", clientRate) || !positive("server_client_burst", clientBurst))
         return false;
+    config.clientRequestsPerSecond = static_cast<double>(clientRate);
+    config.clientBurst = static_cast<double>(clientBurst);
     if (static_cast<std::uint64_t>(maxUpload) > kLargest) {
         engine::log("server: %s: \"server_max_upload_bytes\" is too large", path.c_str());
         return false;

@@ -37,6 +37,13 @@ struct ServerConfig {
     // Expired uploads are swept at start and then at most this often, seconds of the clock.
     std::int64_t sweepIntervalSeconds = 600;
 
+    // Transfer requests one client address may make: a burst of this many, refilled at the
+    // rate per second; beyond it the client is answered "busy" (error 9).
+    double clientRequestsPerSecond = 30.0;
+    double clientBurst = 60.0;
+    // Threads answering requests; each holds one connection at a time, the rest wait.
+    std::size_t workerThreads = 32;
+
     // Empty: the system clock.
     ServerClock clock;
 
@@ -49,8 +56,9 @@ struct ServerConfig {
 // line until it reads again); the file is read anew at every call.
 ServerClock clockFromFile(std::string path);
 
-// Applies the server's own keys of a settings file over config: "server_max_upload_bytes" and
-// "server_retention_days" (positive integers). Other keys are left to their readers. False (with
+// Applies the server's own keys of a settings file over config: "server_max_upload_bytes",
+// "server_retention_days", "server_client_requests_per_second" and "server_client_burst"
+// (positive integers). Other keys are left to their readers. False (with
 // one log line) when the file cannot be read or is not a JSON object, or a key has a bad value.
 [[nodiscard]] bool applyServerSettingsFile(const std::string& path, ServerConfig& config);
 
