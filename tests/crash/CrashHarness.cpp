@@ -139,6 +139,9 @@ std::string replayScenario(const std::string& clock)
            "wait 3\n"
            "tap 320 600\n"
            "wait 3\n"
+           "wait-node FoodPopLayer visible 4\n"
+           "tap-node FoodPopLayer/DivideButton\n"
+           "wait 2\n"
            "kill\n";
 }
 
