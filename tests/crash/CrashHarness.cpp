@@ -2,8 +2,9 @@
 // and checks after every kill what a player would notice after a crash:
 //  - the key-value store and the store inventory open and pass SQLite's integrity check;
 //  - no balance ever goes down (the scripted play only earns: landings and gold packs);
-//  - nothing is paid twice: silver and gold grow by no more than the landings recorded in the
-//    save (a cat's crop count grows by one per landing) and the gold packs begun could pay;
+//  - nothing is paid twice: over the whole run silver and gold grow by no more than the landings
+//    recorded in the save (a cat's crop count grows by one per landing) and the catches still
+//    waiting on their fields, and the gold packs begun, could pay;
 //  - a landing series saved before a kill replays: the next start plays it on from the save.
 // The play is a scenario for the headless runner; `mark` lines on its output tell the harness
 // which moment it is in, and the kill comes a random time after a randomly chosen mark.
@@ -151,6 +152,7 @@ struct Snapshot {
     long long silver = 0;
     long long gold = 0;
     long long crops = 0; // landings recorded: the sum of every cat's crop count
+    long long waitingCatches = 0; // fields whose catch waits to be landed
     bool landingPending = false;
     std::string landingQueue; // both saved queues, as stored
 };
@@ -227,12 +229,15 @@ Snapshot readSnapshot(const std::string& dataDir)
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(values, "SELECT key, value FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
         static const std::regex cropKey("crop[0-9]+_number");
+        static const std::regex fieldCatKey("field[1-6]_cat");
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const void* bytes = sqlite3_column_blob(statement, 0);
             const std::string key(bytes ? static_cast<const char*>(bytes) : "",
                                   static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
             if (std::regex_match(key, cropKey))
                 snapshot.crops += sqlite3_column_int64(statement, 1);
+            if (std::regex_match(key, fieldCatKey) && sqlite3_column_int64(statement, 1) > 0)
+                ++snapshot.waitingCatches;
             if (key == "\blanding_queue" || key == "\blanding_tag_queue") {
                 const unsigned char* text = sqlite3_column_text(statement, 1);
                 const std::string queue = text ? reinterpret_cast<const char*>(text) : "";
@@ -385,8 +390,6 @@ int main(int argc, char** argv)
     const int silverPerLanding = maxCropSilver(catsPlist);
     constexpr int kGoldPerLanding = 5;
     constexpr int kGoldPerPack = 200;
-    // The first-run grant: 1000 silver, paid once, at the very first start.
-    constexpr int kFirstRunSilver = 1000;
 
     std::error_code ec;
     fs::remove_all(dataDir, ec);
@@ -424,6 +427,12 @@ int main(int argc, char** argv)
     last.ok = true;
     bool first = true;
 
+    // Payments are checked against the whole run so far: a catch is paid a few writes before its
+    // crop count is, so a kill in between leaves a payment whose landing is counted only when the
+    // next start lands the same catch again (and pays nothing: the receipt). Such catches still
+    // wait on their fields, which is the slack allowed; a second payment is never made up for.
+    Snapshot origin;
+    long long purchasesTotal = 0;
     auto check = [&](const Run& run, const char* what) {
         ++checks;
         for (const std::string& mark : run.marks)
@@ -435,24 +444,30 @@ int main(int argc, char** argv)
         } else if (now.silver < last.silver || now.gold < last.gold) {
             problem = "a balance went down (silver " + std::to_string(last.silver) + " -> " + std::to_string(now.silver) +
                       ", gold " + std::to_string(last.gold) + " -> " + std::to_string(now.gold) + ")";
-        } else {
-            const long long landings = now.crops - last.crops;
-            const long long silverAllowed = landings * silverPerLanding + (first ? kFirstRunSilver : 0);
-            const long long goldAllowed = landings * kGoldPerLanding + static_cast<long long>(purchasesBegun) * kGoldPerPack;
-            if (landings < 0)
-                problem = "landings recorded went down";
-            else if (now.silver - last.silver > silverAllowed)
-                problem = "silver grew by " + std::to_string(now.silver - last.silver) + " with " +
-                          std::to_string(landings) + " landing(s) recorded: paid twice";
-            else if (now.gold - last.gold > goldAllowed)
-                problem = "gold grew by " + std::to_string(now.gold - last.gold) + " with " + std::to_string(landings) +
-                          " landing(s) and " + std::to_string(purchasesBegun) + " purchase(s) begun: paid twice";
+        } else if (now.crops < last.crops) {
+            problem = "landings recorded went down";
+        } else if (!first) {
+            const long long landings = now.crops - origin.crops + now.waitingCatches;
+            const long long purchases = purchasesTotal + purchasesBegun;
+            const long long silverAllowed = landings * silverPerLanding;
+            const long long goldAllowed = landings * kGoldPerLanding + purchases * kGoldPerPack;
+            if (now.silver - origin.silver > silverAllowed)
+                problem = "silver grew by " + std::to_string(now.silver - origin.silver) + " in all with " +
+                          std::to_string(landings) + " landing(s) recorded or waiting: paid twice";
+            else if (now.gold - origin.gold > goldAllowed)
+                problem = "gold grew by " + std::to_string(now.gold - origin.gold) + " in all with " +
+                          std::to_string(landings) + " landing(s) and " + std::to_string(purchases) +
+                          " purchase(s) begun: paid twice";
         }
         if (!problem.empty()) {
             ++failures;
             std::printf("crash_harness: after %s: %s\n", what, problem.c_str());
         }
         if (now.ok) {
+            if (first)
+                origin = now; // after the first-run grant
+            else
+                purchasesTotal += purchasesBegun;
             last = now;
             first = false;
             purchasesBegun = 0;
