@@ -13,6 +13,8 @@
 #include "shop/PurchaseAssets.h"
 #include "shop/PurchaseEventHandler.h"
 
+#include <host/DesktopHost.h>
+#include <host/HostBridge.h>
 #include <store/StoreInventory.h>
 #include <store/StoreMarket.h>
 
@@ -26,7 +28,12 @@
 
 AppDelegate::AppDelegate(bool opensWindow) : m_opensWindow(opensWindow) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    platform::HostBridge& bridge = platform::HostBridge::getInstance();
+    if (m_installedHost && bridge.getHost() == m_installedHost)
+        bridge.setHost(nullptr);
+}
 
 void AppDelegate::applyNetworkSettings()
 {
@@ -63,6 +70,13 @@ bool AppDelegate::applicationDidFinishLaunching()
             return false;
         }
         director.setOpenGLView(view);
+    }
+    // The phone's services as the desktop offers them; a host installed before (a test's) stays.
+    platform::HostBridge& bridge = platform::HostBridge::getInstance();
+    if (m_opensWindow && !bridge.getHost()) {
+        auto host = std::make_unique<platform::DesktopHost>();
+        m_installedHost = host.get();
+        bridge.setHost(std::move(host));
     }
     // There is no market on this platform: in the window the player confirms a simulated
     // purchase; headless runs follow their scripted outcomes.

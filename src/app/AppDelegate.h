@@ -5,6 +5,9 @@
 #include <memory>
 
 class PurchaseEventHandler;
+namespace platform {
+class Host;
+}
 
 // The application object: what the platform calls when the app has launched, goes to the
 // background and returns (engine::Application::enterBackground/enterForeground run the hooks
@@ -34,7 +37,9 @@ public:
     };
 
     // With opensWindow, launching opens the window titled "Nyamori" when the engine has no view
-    // yet; the headless runner and tests run without one.
+    // yet and installs the desktop's host services (platform::DesktopHost: reminders in the data
+    // directory, the browser, sharing, reward videos) when no host is installed; the headless
+    // runner and tests run without a window and bring their own host.
     explicit AppDelegate(bool opensWindow = true);
     ~AppDelegate() override;
 
@@ -58,6 +63,9 @@ public:
 
 private:
     bool m_opensWindow;
+    // The host this object installed, removed again by the destructor if still installed (the
+    // host schedules on the director, so it must not outlive the run).
+    const platform::Host* m_installedHost = nullptr;
     // Logs every store event from launch to the end of the run.
     std::unique_ptr<PurchaseEventHandler> m_purchaseEvents;
 };

@@ -7,13 +7,17 @@
 #include "data/Localization.h"
 
 #include <engine/media/AudioEngine.h>
+#include <engine/app/GLView.h>
+#include <host/DesktopHost.h>
 #include <host/HostBridge.h>
 #include <host/HostMethods.h>
 #include <host/RecordingHost.h>
 #include <store/StoreInventory.h>
+#include <store/StoreMarket.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -160,6 +164,70 @@ TEST_F(AppDelegateTest, LaunchDeclaresTheStoreRunsTheIntroAndCancelsTheReminders
     EXPECT_EQ(director.getWinSize().width, 640.0f);
     EXPECT_EQ(director.getWinSize().height, 1136.0f);
     EXPECT_EQ(director.getResolutionPolicy(), engine::ResolutionPolicy::ShowAll);
+}
+
+} // namespace
+
+namespace {
+
+// The window build under SDL's dummy video driver: a real window, and no host until the
+// application object installs the desktop's.
+class WindowAppDelegateTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        HostBridge::getInstance().setHost(nullptr);
+        engine::AudioEngine::getInstance().useRecordingBackend();
+    }
+    void TearDown() override
+    {
+        store::StoreMarket::getInstance().setPresenter(nullptr);
+        HostBridge::getInstance().setHost(nullptr);
+        AppFixture::TearDown();
+    }
+};
+
+TEST_F(WindowAppDelegateTest, TheWindowBringsTheDesktopHostWhoseRemindersStayInTheDataDirectory)
+{
+    {
+        AppDelegate app(true);
+        director.reset();
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        ASSERT_NE(director.getOpenGLView(), nullptr);
+        EXPECT_FALSE(director.getOpenGLView()->isHeadless());
+        auto* desktop = dynamic_cast<platform::DesktopHost*>(HostBridge::getInstance().getHost());
+        ASSERT_NE(desktop, nullptr);
+        EXPECT_EQ(desktop->getNotificationFilePath(), m_directory + "notifications.plist");
+
+        userData->setNotificationDisable(false);
+        app.enterBackground();
+        std::vector<int> ids;
+        for (const platform::ScheduledNotification& notification : desktop->getScheduledNotifications())
+            ids.push_back(notification.id);
+        EXPECT_EQ(ids, (std::vector<int>{2, 3, 4, 5, 6}));
+        EXPECT_TRUE(std::filesystem::exists(m_directory + "notifications.plist"));
+        app.enterForeground();
+        EXPECT_TRUE(desktop->getScheduledNotifications().empty());
+        app.shutdown();
+    }
+    // The host goes with the application object that installed it.
+    EXPECT_EQ(HostBridge::getInstance().getHost(), nullptr);
+}
+
+TEST_F(WindowAppDelegateTest, AHostInstalledBeforeLaunchingStays)
+{
+    auto owned = std::make_unique<RecordingHost>();
+    RecordingHost* recording = owned.get();
+    HostBridge::getInstance().setHost(std::move(owned));
+    {
+        AppDelegate app(true);
+        director.reset();
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_EQ(HostBridge::getInstance().getHost(), recording);
+        app.shutdown();
+    }
+    EXPECT_EQ(HostBridge::getInstance().getHost(), recording);
 }
 
 } // namespace

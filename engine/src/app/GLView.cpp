@@ -154,19 +154,37 @@ void GLView::updateFrameSize() const
 
 Vec2 GLView::convertWindowToDesign(int x, int y) const
 {
+    int windowWidth = 0, windowHeight = 0;
+    if (m_window)
+        SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    return convertWindowToDesign(x, y, Size(static_cast<float>(windowWidth), static_cast<float>(windowHeight)),
+                                 getFrameSize());
+}
+
+Vec2 GLView::convertWindowToDesign(int x, int y, const Size& windowSize, const Size& frameSize)
+{
     // Window points to output pixels (they differ on high-density screens), then to design.
     float scaleX = 1.0f, scaleY = 1.0f;
-    if (m_window) {
-        int windowWidth = 0, windowHeight = 0;
-        SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
-        const Size frame = getFrameSize();
-        if (windowWidth > 0 && windowHeight > 0) {
-            scaleX = frame.width / static_cast<float>(windowWidth);
-            scaleY = frame.height / static_cast<float>(windowHeight);
-        }
+    if (!windowSize.isEmpty() && !frameSize.isEmpty()) {
+        scaleX = frameSize.width / windowSize.width;
+        scaleY = frameSize.height / windowSize.height;
     }
     return Director::getInstance().convertViewToDesign(
         Vec2((static_cast<float>(x) + 0.5f) * scaleX, (static_cast<float>(y) + 0.5f) * scaleY));
+}
+
+Rect GLView::convertDesignToWindow(const Rect& design, const Size& windowSize, const Size& frameSize)
+{
+    const Director& director = Director::getInstance();
+    const Rect viewport = director.getViewport();
+    const float scale = director.getViewScale();
+    if (windowSize.isEmpty() || frameSize.isEmpty() || scale <= 0.0f)
+        return Rect();
+    const float toWindowX = windowSize.width / frameSize.width;
+    const float toWindowY = windowSize.height / frameSize.height;
+    const float left = (viewport.origin.x + design.getMinX() * scale) * toWindowX;
+    const float top = (viewport.origin.y + (director.getWinSize().height - design.getMaxY()) * scale) * toWindowY;
+    return Rect(left, top, design.size.width * scale * toWindowX, design.size.height * scale * toWindowY);
 }
 
 GLView::Events GLView::pollEvents(double now)
@@ -305,26 +323,26 @@ void GLView::syncTextInput()
         SDL_StopTextInput();
         m_textInputOn = false;
     }
-    if (!sink || !m_window)
+    if (!sink || !m_window) {
+        m_textInputRect = Rect();
         return;
+    }
     // Tell the IME where the field is, in window points.
     const Rect area = sink->getTextInputArea();
-    if (area.size.isEmpty())
-        return;
-    const Director& director = Director::getInstance();
-    const Rect viewport = director.getViewport();
-    const float scale = director.getViewScale();
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
-    const Size frame = getFrameSize();
-    if (frame.isEmpty() || scale <= 0.0f)
+    const Rect place = area.size.isEmpty() ? Rect()
+                                           : convertDesignToWindow(area,
+                                                                   Size(static_cast<float>(windowWidth),
+                                                                        static_cast<float>(windowHeight)),
+                                                                   getFrameSize());
+    SDL_Rect rect{static_cast<int>(place.origin.x), static_cast<int>(place.origin.y),
+                  static_cast<int>(place.size.width), static_cast<int>(place.size.height)};
+    const Rect whole(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
+                     static_cast<float>(rect.h));
+    if (whole.size.isEmpty() || whole == m_textInputRect)
         return;
-    const float toWindowX = static_cast<float>(windowWidth) / frame.width;
-    const float toWindowY = static_cast<float>(windowHeight) / frame.height;
-    const float left = (viewport.origin.x + area.getMinX() * scale) * toWindowX;
-    const float top = (viewport.origin.y + (director.getWinSize().height - area.getMaxY()) * scale) * toWindowY;
-    SDL_Rect rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(area.size.width * scale * toWindowX),
-                  static_cast<int>(area.size.height * scale * toWindowY)};
+    m_textInputRect = whole;
     SDL_SetTextInputRect(&rect);
 }
 

@@ -168,6 +168,10 @@ void TextField::detachWithIME()
     RefPtr<TextField> keep(this);
     s_focused = nullptr;
     Director::getInstance().releaseTextInputSink(this);
+    if (!m_composition.empty()) {
+        m_composition.clear();
+        updateRenderer();
+    }
     setFocusWatcher(false);
     emit(EventType::DetachWithIme);
 }
@@ -213,6 +217,15 @@ void TextField::insertReturn()
     detachWithIME();
 }
 
+void TextField::setCompositionText(const std::string& utf8)
+{
+    if (!isFocused() || utf8 == m_composition)
+        return;
+    // One line, like typed text.
+    m_composition = utf8.substr(0, utf8.find_first_of("\r\n"));
+    updateRenderer();
+}
+
 Rect TextField::getTextInputArea() const
 {
     const Size& size = getContentSize();
@@ -223,11 +236,11 @@ Rect TextField::getTextInputArea() const
 
 std::string TextField::getDisplayedText() const
 {
-    if (m_text.empty())
+    if (m_text.empty() && m_composition.empty())
         return m_placeholder;
     if (m_passwordEnabled)
-        return std::string(getStringLength(), '*');
-    return m_text;
+        return std::string(getStringLength(), '*') + m_composition;
+    return m_text + m_composition;
 }
 
 void TextField::onTouchEnded(Touch* touch, Event* event)
@@ -288,7 +301,7 @@ void TextField::updateRenderer()
 {
     TextStyle style = m_style;
     style.text = getDisplayedText();
-    style.color = m_text.empty() ? m_placeholderColor : m_textColor;
+    style.color = m_text.empty() && m_composition.empty() ? m_placeholderColor : m_textColor;
     if (m_renderer)
         detail::updateTextRenderer(m_renderer.get(), style);
     else if ((m_renderer = detail::createTextRenderer(style)))

@@ -349,3 +349,117 @@ TEST_F(WindowTest, KeyboardAndImeTextReachOnlyTheFocusedSink)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, AResizedWindowLetterboxesAgainAndTouchesFollow)
+{
+    // Wider than the design: bars left and right, the design at 600 / 1136 of its size.
+    SDL_SetWindowSize(view->getWindow(), 1000, 600);
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    app.runFrame(0.0, true, 1.0f / 60.0f);
+    ASSERT_EQ(director.getFrameSize().width, 1000.0f);
+    ASSERT_EQ(director.getFrameSize().height, 600.0f);
+    const Rect viewport = view->getRenderer()->getViewportPixels();
+    const float scale = 600.0f / 1136.0f;
+    EXPECT_NEAR(viewport.size.width, 640.0f * scale, 1.0f);
+    EXPECT_NEAR(viewport.origin.x, (1000.0f - 640.0f * scale) / 2.0f, 1.0f);
+    EXPECT_NEAR(viewport.size.height, 600.0f, 0.5f);
+
+    pushMouse(SDL_MOUSEBUTTONDOWN, 100, 300); // on the left bar: ignored
+    pushMouse(SDL_MOUSEBUTTONUP, 100, 300);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 900, 300); // on the right bar: ignored
+    pushMouse(SDL_MOUSEBUTTONUP, 900, 300);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 500, 300); // the middle of the window is the middle of the design
+    pushMouse(SDL_MOUSEBUTTONUP, 500, 0); // the top edge
+    app.runFrame(1.0, true, 1.0f / 60.0f);
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0], "began 320,567");
+    EXPECT_EQ(touches[1], "ended 320,1135");
+}
+
+// A sink standing where a text field would: 200 × 60 design points, its bottom-left corner at
+// (100, 800).
+class FieldSink : public RecordingSink {
+public:
+    Rect getTextInputArea() const override { return Rect(100.0f, 800.0f, 200.0f, 60.0f); }
+};
+
+TEST_F(WindowTest, TheImeIsToldWhereTheFocusedFieldIsInWindowPoints)
+{
+    FieldSink field;
+    director.setTextInputSink(&field);
+    app.runFrame(0.0, true, 0.0f);
+    // Half size, below the 284-point bar: the field's top edge (860) is 276 design points
+    // under the design's top.
+    Rect told = view->getTextInputRect();
+    EXPECT_EQ(told.origin.x, 50.0f);
+    EXPECT_EQ(told.origin.y, 284.0f + 138.0f);
+    EXPECT_EQ(told.size.width, 100.0f);
+    EXPECT_EQ(told.size.height, 30.0f);
+
+    // The window resized: the place follows the new letterbox.
+    SDL_SetWindowSize(view->getWindow(), 1000, 568);
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    app.runFrame(1.0, true, 0.0f);
+    told = view->getTextInputRect();
+    EXPECT_EQ(told.origin.x, 340.0f + 50.0f);
+    EXPECT_EQ(told.origin.y, 138.0f);
+    EXPECT_EQ(told.size.width, 100.0f);
+    EXPECT_EQ(told.size.height, 30.0f);
+    director.releaseTextInputSink(&field);
+    app.runFrame(2.0, true, 0.0f);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_TRUE(view->getTextInputRect().size.isEmpty());
+}
+
+TEST(GLViewMappingTest, WindowPointsBecomeDesignPointsOnDenseScreens)
+{
+    // The mouse speaks window points; the picture is drawn in the drawable's pixels, 1, 2 or
+    // 1.5 of them a point. The same point is the same design point at every density.
+    struct Case {
+        Size window;
+        Size frame;
+        int x, y;
+        Vec2 design;
+        bool onBar;
+    };
+    const Case cases[] = {
+        {{320, 568}, {320, 568}, 160, 284, {321.0f, 567.0f}, false},
+        {{320, 568}, {640, 1136}, 160, 284, {321.0f, 567.0f}, false},
+        {{320, 568}, {480, 852}, 160, 284, {321.0f, 567.0f}, false},
+        {{320, 568}, {640, 1136}, 0, 0, {1.0f, 1135.0f}, false},
+        // 2 pixels a point, 40-point bars left and right.
+        {{400, 568}, {800, 1136}, 40, 0, {1.0f, 1135.0f}, false},
+        {{400, 568}, {800, 1136}, 20, 100, {}, true},
+    };
+    Director& director = Director::getInstance();
+    for (const Case& c : cases) {
+        director.reset();
+        director.setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
+        director.setFrameSize(c.frame.width, c.frame.height);
+        const Vec2 point = GLView::convertWindowToDesign(c.x, c.y, c.window, c.frame);
+        const bool inside = point.x >= 0.0f && point.y >= 0.0f && point.x <= 640.0f && point.y <= 1136.0f;
+        EXPECT_EQ(inside, !c.onBar) << c.frame.width << " " << c.x << "," << c.y;
+        if (c.onBar)
+            continue;
+        EXPECT_NEAR(point.x, c.design.x, 0.01f) << c.frame.width << " " << c.x << "," << c.y;
+        EXPECT_NEAR(point.y, c.design.y, 0.01f) << c.frame.width << " " << c.x << "," << c.y;
+    }
+
+    // And back, for the IME: a field of 200 × 60 design points at (100, 800) in a 320 × 568
+    // point window, whatever the density.
+    for (const Size frame : {Size(320, 568), Size(640, 1136), Size(480, 852)}) {
+        director.reset();
+        director.setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
+        director.setFrameSize(frame.width, frame.height);
+        const Rect area = GLView::convertDesignToWindow(Rect(100, 800, 200, 60), Size(320, 568), frame);
+        EXPECT_NEAR(area.origin.x, 50.0f, 0.01f) << frame.width;
+        EXPECT_NEAR(area.origin.y, 138.0f, 0.01f) << frame.width;
+        EXPECT_NEAR(area.size.width, 100.0f, 0.01f) << frame.width;
+        EXPECT_NEAR(area.size.height, 30.0f, 0.01f) << frame.width;
+    }
+    director.reset();
+}
+
+} // namespace

@@ -88,6 +88,34 @@ TEST_F(TextFieldTest, TheFocusedFieldIsWhereTheWindowSendsTypedText)
     EXPECT_EQ(director.getTextInputSink(), nullptr);
 }
 
+TEST_F(TextFieldTest, AnImeCompositionShowsAfterTheTextUntilCommittedOrTheFocusGoes)
+{
+    TextField* field = addField();
+    field->setCompositionText("ねk"); // not focused: ignored
+    EXPECT_EQ(field->getDisplayedText(), "name");
+
+    field->attachWithIME();
+    field->insertText("たま");
+    field->setCompositionText("ねk");
+    EXPECT_EQ(field->getDisplayedText(), "たまねk");
+    EXPECT_EQ(field->getString(), "たま"); // not typed yet
+    // Committed: the window ends the composition, then inserts.
+    field->setCompositionText("");
+    field->insertText("猫");
+    EXPECT_EQ(field->getDisplayedText(), "たま猫");
+    EXPECT_EQ(field->getString(), "たま猫");
+
+    // On an empty field the composition takes the placeholder's place; losing the focus drops it.
+    field->setString("");
+    events.clear();
+    field->setCompositionText("ね");
+    EXPECT_EQ(field->getDisplayedText(), "ね");
+    field->detachWithIME();
+    EXPECT_EQ(field->getDisplayedText(), "name");
+    EXPECT_EQ(field->getString(), "");
+    EXPECT_EQ(events, (std::vector<Type>{Type::DetachWithIme}));
+}
+
 TEST_F(TextFieldTest, LeavingTheStageDropsTheFocus)
 {
     TextField* field = addField();

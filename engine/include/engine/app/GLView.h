@@ -2,6 +2,7 @@
 
 #include "engine/app/FocusDebouncer.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Director.h"
@@ -26,7 +27,9 @@ class SdlRenderer;
 //   design points (a press on the letterbox bars or while the app is in the background is
 //   ignored; losing the focus mid-drag cancels the touch);
 // - keyboard text, IME compositions, Backspace, Return and Ctrl+V (paste) go to the director's
-//   text input sink; the system's text input is on exactly while there is one;
+//   text input sink; the system's text input is on exactly while there is one, and the IME is
+//   told where the sink's field is (getTextInputArea), again whenever that or the letterbox
+//   moves;
 // - focus lost (or minimised, hidden) and regained become background and foreground changes
 //   after FocusDebouncer's debounce;
 // - closing the window (or SDL_QUIT) asks the loop to end.
@@ -68,6 +71,16 @@ public:
     void updateFrameSize() const;
     // Window points (as SDL reports the mouse) to design points.
     Vec2 convertWindowToDesign(int x, int y) const;
+    // The same for a window of `windowSize` points whose drawable has `frameSize` pixels (more
+    // pixels than points on a high-density screen), through the director's letterbox: the
+    // centre of the point, scaled to pixels, then to design points.
+    static Vec2 convertWindowToDesign(int x, int y, const Size& windowSize, const Size& frameSize);
+    // A rectangle in design points (origin bottom-left) to window points (origin top-left), as
+    // the system's IME wants the place of the focused field.
+    static Rect convertDesignToWindow(const Rect& design, const Size& windowSize, const Size& frameSize);
+    // Where the IME was last told the focused text field is, in window points (whole points);
+    // empty while no field has the focus or it names no place.
+    Rect getTextInputRect() const { return m_textInputRect; }
 
     // Handles every pending SDL event and tells the loop what it must do. `now` is the loop's
     // steady clock in seconds (for the focus debounce). A headless view polls nothing.
@@ -88,6 +101,9 @@ private:
     bool m_ownsVideo = false;
     bool m_mouseDown = false;
     bool m_textInputOn = false;
+    // The last place handed to SDL_SetTextInputRect (it goes to the IME as a message each time,
+    // so it is sent only when it changes).
+    Rect m_textInputRect;
     bool m_focused = true;
     bool m_minimized = false;
     FocusDebouncer m_focus;

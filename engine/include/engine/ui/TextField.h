@@ -18,8 +18,10 @@ namespace engine::ui {
 // has the focus it is the director's text input sink, so the window feeds it: insertText for
 // typed text (UTF-8, as SDL's text input gives it) and deleteBackward for Backspace; tests call
 // them directly. Typed text beyond the maximum
-// length (in characters) is cut off. When empty it shows the placeholder in the placeholder
-// colour. Touch is on by default. Main thread only.
+// length (in characters) is cut off. While focused, an IME's composition in progress is shown
+// after the text (it is not part of getString until the IME commits it through insertText);
+// it goes when the focus does. When there is nothing to show it shows the placeholder in the
+// placeholder colour. Touch is on by default. Main thread only.
 class TextField : public Widget, public TextInputSink {
 public:
     enum class EventType { AttachWithIme, DetachWithIme, InsertText, DeleteBackward };
@@ -72,11 +74,14 @@ public:
     void insertText(const std::string& utf8) override;
     void deleteBackward() override;
     void insertReturn() override;
+    void setCompositionText(const std::string& utf8) override;
+    const std::string& getCompositionText() const { return m_composition; }
     Rect getTextInputArea() const override;
 
     void addEventListener(EventListener listener) { m_listener = std::move(listener); }
 
-    // What is drawn: the text (or bullets), or the placeholder when empty.
+    // What is drawn: the text (or bullets) followed by the composition, or the placeholder when
+    // both are empty.
     std::string getDisplayedText() const;
     const TextStyle& getStyle() const { return m_style; }
 
@@ -90,6 +95,7 @@ private:
     void setFocusWatcher(bool watching);
 
     std::string m_text;
+    std::string m_composition;
     std::string m_placeholder;
     Color4B m_textColor = Color4B(255, 255, 255, 255);
     Color4B m_placeholderColor = Color4B(127, 127, 127, 255);
