@@ -235,8 +235,11 @@ void FontCache::clear()
 
 // fontconfig 2.14 loses a few hundred bytes while parsing its configuration in FcInit, once per
 // process. LeakSanitizer (in sanitized builds) reads this hook from the program; without it
-// every program that sets text would fail its leak check. Other known library leaks go here too.
+// every program that sets text would fail its leak check. Other known library leaks go here too:
+// libdbus 1.14, which SDL's X11 window asks for the screen saver and IME services, loses about a
+// kilobyte once per process (seen on a display without a session bus).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
 }
