@@ -41,7 +41,7 @@ constexpr const char* kCameraEffect = "camera.mp3";
 constexpr float kGrabMarginX = 30.0f;
 constexpr float kGrabMarginY = 40.0f;
 constexpr int kPollActionTag = 21;
-// A device frame this short (pixels) is the 3.5-inch screen, whose crop shifts by the hidden band.
+// A screen showing this few design rows is the 3.5-inch one, whose crop shifts by the hidden band.
 constexpr float kShortFrameHeight = 960.0f;
 constexpr float kDesignHeight = 1136.0f;
 
@@ -238,12 +238,15 @@ void CameraLayer::afterCaptured(bool succeeded, const std::string& path)
                 preview->setCallback([this] { onPhotoTaked(); });
                 addChild(preview, tama::TamaLayer::kPopupZOrder);
                 // The screen image has one pixel per design point; its rows run from the top.
+                // A screen that shows fewer design rows than the design has (a 960-pixel phone
+                // screen cut to its height, no border) starts that many rows lower. The frame
+                // size alone does not say so: a desktop window of any height shows them all.
                 engine::Director& director = engine::Director::getInstance();
                 engine::Rect crop = m_frame->getBoundingBox();
                 crop.origin.y = director.getWinSize().height - crop.origin.y - crop.size.height;
-                const float frameHeight = director.getFrameSize().height;
-                if (frameHeight <= kShortFrameHeight)
-                    crop.origin.y -= kDesignHeight - frameHeight;
+                const float shownRows = director.getVisibleSize().height;
+                if (shownRows <= kShortFrameHeight)
+                    crop.origin.y -= kDesignHeight - shownRows;
                 preview->setCatId(m_photoCatId);
                 preview->setTexture(texture, crop);
             }

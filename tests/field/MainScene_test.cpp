@@ -260,8 +260,11 @@ TEST_F(MainSceneTest, PhotoModeFramesACatTapsShootAndDragsAim)
     EXPECT_TRUE(mainScene->isBusy()); // the capture has started
     EXPECT_FALSE(frame->isVisible());
 
-    // The screen image is written and found: the preview shows the framed part of it.
+    // The screen image is written and found: the preview shows the framed part of it, cut
+    // from the frame's place (rows from the top) also in a desktop window shorter than 960
+    // pixels, which shows the whole design.
     const engine::Rect shot = frame->getBoundingBox();
+    director.setFrameSize(519.0f, 922.0f);
     stepSeconds(0.3);
     EXPECT_FALSE(mainScene->isBusy());
     auto* preview = dynamic_cast<PhotoLayer*>(mainScene->findChildRecursive("PhotoLayer"));
@@ -271,6 +274,10 @@ TEST_F(MainSceneTest, PhotoModeFramesACatTapsShootAndDragsAim)
     ASSERT_NE(photo, nullptr);
     EXPECT_FLOAT_EQ(photo->getContentSize().width, shot.size.width);
     EXPECT_FLOAT_EQ(photo->getContentSize().height, shot.size.height);
+    const auto* photoSprite = dynamic_cast<const engine::Sprite*>(photo);
+    ASSERT_NE(photoSprite, nullptr);
+    EXPECT_FLOAT_EQ(photoSprite->getTextureRect().getMinX(), shot.getMinX());
+    EXPECT_FLOAT_EQ(photoSprite->getTextureRect().getMinY(), 1136.0f - shot.getMaxY());
     EXPECT_EQ(mainScene->getFrame(), nullptr);
     EXPECT_EQ(mainScene->getPhotoCatId(), 0);
     EXPECT_TRUE(field(5)->getChildByName("PhotoMarker")->isVisible());

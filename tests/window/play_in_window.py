@@ -84,6 +84,17 @@ class Display:
             number += chunk
         os.close(read_end)
         self.name = ":" + number.decode().strip()
+        # Answering clients, not just listening.
+        env = dict(os.environ, DISPLAY=self.name)
+        wait_for(f"the X server {self.name} to answer",
+                 lambda: self.alive() and subprocess.run(["xdotool", "getmouselocation"], env=env,
+                                                          capture_output=True, timeout=30).returncode == 0,
+                 30)
+
+    def alive(self):
+        if self.process.poll() is not None:
+            raise Failure(f"Xvfb ended (exit code {self.process.returncode})")
+        return True
 
     def stop(self):
         if self.process.poll() is None:
@@ -156,9 +167,15 @@ def play(nyamori, work):
                    XDG_PICTURES_DIR=os.path.join(home, "pictures"))
         game = subprocess.Popen([nyamori, "--data-dir", data], env=env, stdout=log, stderr=log)
         window = Window(env)
-        wait_for("the game's window", lambda: game.poll() is None and window.find(), 60)
+
+        def running():
+            if game.poll() is not None:
+                raise Failure(f"the game ended early with {game.returncode}")
+            return display.alive()
+
+        wait_for("the game's window", lambda: running() and window.find(), 60)
         # The field is ready for touches once its intro is done (it saves the app version then).
-        wait_for("the field", lambda: game.poll() is None and saved(data, "app_version"), 120)
+        wait_for("the field", lambda: running() and saved(data, "app_version"), 120)
 
         window.xdotool("windowsize", window.id, *map(str, WINDOW_SIZE))
         wait_for(f"the window at {WINDOW_SIZE[0]} x {WINDOW_SIZE[1]}", lambda: window.size() == WINDOW_SIZE, 20)
