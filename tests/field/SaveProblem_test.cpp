@@ -1,6 +1,6 @@
 // A data directory the game cannot write: the game keeps running with everything saved before,
 // tells the player once, in the player's language, and leaves the directory as it was.
-#include "SceneFixture.h"
+#include "ScreenFixture.h"
 
 #include "WithoutFileOverride.h"
 
@@ -24,11 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SaveProblemTest : public SceneFixture {
+class SaveProblemTest : public ScreenFixture {
 protected:
     void SetUp() override
     {
-        SceneFixture::SetUp();
+        ScreenFixture::SetUp();
         SaveProblemNotice::reset();
         SaveProblemNotice::install();
     }
@@ -39,7 +39,7 @@ protected:
         fs::permissions(m_directory, fs::perms::owner_all, ec);
         engine::StorageFailure::setListener({});
         SaveProblemNotice::reset();
-        SceneFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     // Reopens both stores from the data directory as a new start would, now read-only.
@@ -128,6 +128,8 @@ TEST_F(SaveProblemTest, TheNoticeSpeaksThePlayersLanguage)
         stepSeconds(0.5);
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts().front()->getMessage(), texts[language - 1]);
+        // Kept as build/screens/save-problem-<language>.png to look at.
+        shoot("save-problem-" + std::to_string(language) + ".png");
     }
 }
 
