@@ -157,9 +157,11 @@ void Director::step(float dt)
     m_isStepping = true;
     m_deltaTime = dt;
 
+    // Tasks first: what an earlier frame queued for "the next step" (a cleared save value, a
+    // host's answer) has happened before a scene replaced in that frame enters and reads it.
+    runQueuedTasks();
     if (m_nextScene)
         switchToNextScene();
-    runQueuedTasks();
     // Stepped device time follows the frames; fixed time stands still by definition.
     if (Clock& clock = Clock::getInstance(); clock.mode() == Clock::Mode::Stepped)
         clock.advance(dt);

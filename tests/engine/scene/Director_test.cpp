@@ -78,6 +78,29 @@ TEST_F(DirectorTest, TasksRunBeforeTheSchedulerOfTheSameStep)
     EXPECT_EQ(order, (std::vector<std::string>{"task", "timer"}));
 }
 
+TEST_F(DirectorTest, ASceneReplacedAfterATaskWasQueuedEntersAfterTheTaskRan)
+{
+    // A value cleared "at the next step" and then the scene replaced, in the same frame: the
+    // new scene reads the cleared value when it enters.
+    struct ReadingScene : Scene {
+        int* value = nullptr;
+        int seen = -1;
+        void onEnter() override
+        {
+            Scene::onEnter();
+            seen = *value;
+        }
+    };
+    int value = 7;
+    RefPtr<ReadingScene> next = createObject<ReadingScene>();
+    next->value = &value;
+    director.runOnMainThread([&value] { value = 0; });
+    director.replaceScene(next.get());
+    director.step(0.0f);
+    EXPECT_EQ(director.getRunningScene(), next.get());
+    EXPECT_EQ(next->seen, 0);
+}
+
 TEST_F(DirectorTest, ResetTearsDownAsceneInTheMiddleOfItsActions)
 {
     for (int i = 0; i < 20; ++i) {

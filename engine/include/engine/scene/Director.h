@@ -51,9 +51,9 @@ public:
     // The scene being shown, or nullptr.
     Scene* getRunningScene() const { return m_runningScene.get(); }
 
-    // One frame of dt seconds: 1) switch to a pending scene, 2) run the queued main-thread tasks
-    // (tasks queued meanwhile wait for the next step), 3) advance the device clock when it is
-    // in stepped mode, 4) scheduler,
+    // One frame of dt seconds: 1) run the queued main-thread tasks (tasks queued meanwhile wait
+    // for the next step), 2) switch to a pending scene, so it enters after what the frame that
+    // replaced it queued, 3) advance the device clock when it is in stepped mode, 4) scheduler,
     // 5) actions, 6) draw when a renderer is attached, 7) drain the autorelease pool.
     void step(float dt);
     // Queues fn to run at the start of the next step. Any thread.
