@@ -69,7 +69,8 @@ void SaveProblemNotice::tryShow()
     const bool intro = scene && !scene->getChildren().empty() &&
                        dynamic_cast<IntroScene*>(scene->getChildren().front().get()) != nullptr;
     const bool fading = dynamic_cast<engine::TransitionScene*>(scene) != nullptr;
-    if (!scene || intro || fading) {
+    // A scene about to be replaced would take the alert away with it.
+    if (!scene || intro || fading || director.isSceneChangePending()) {
         director.getScheduler().schedule([](float) { tryShow(); }, &g_retryTarget, kRetrySeconds, 0, kRetrySeconds,
                                          false, kRetryKey);
         return;

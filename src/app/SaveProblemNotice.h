@@ -4,9 +4,9 @@
 
 // Tells the player, once per run, that the save cannot be written (a full disk, a read-only data
 // directory): an AlertLayer in the player's language over the first scene that is not the intro
-// (the intro replaces itself after two seconds and would take the alert with it). The stores keep
-// the run going in memory and leave what was saved on disk untouched (engine::StorageFailure);
-// this only makes it visible. Reports may come from any thread; the alert is shown on the main
+// (the intro replaces itself after two seconds and would take the alert with it) and not about
+// to be replaced. The stores keep the run going in memory and leave what was saved on disk
+// untouched (engine::StorageFailure); this only makes it visible. Reports may come from any thread; the alert is shown on the main
 // thread.
 class SaveProblemNotice {
 public:

@@ -50,6 +50,8 @@ public:
     void popScene();
     // The scene being shown, or nullptr.
     Scene* getRunningScene() const { return m_runningScene.get(); }
+    // True from replaceScene until the next step has switched to that scene.
+    bool isSceneChangePending() const { return m_nextScene != nullptr; }
 
     // One frame of dt seconds: 1) run the queued main-thread tasks (tasks queued meanwhile wait
     // for the next step), 2) switch to a pending scene, so it enters after what the frame that
