@@ -4,6 +4,7 @@
 #include "app/GameReload.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
+#include "data/Settings.h"
 #include "data/UserData.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferAnswer.h"
@@ -21,6 +22,9 @@
 #include <engine/ui/Text.h>
 #include <engine/ui/TextField.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 std::string writableDirectory()
@@ -35,6 +39,14 @@ std::string extractionDirectory()
     if (!directory.empty() && directory.back() == '/')
         directory.pop_back();
     return directory;
+}
+
+// The settings' request time-out, as the time the archive download may go without a byte. The
+// downloader counts it in whole seconds; a part of one counts as one.
+std::chrono::seconds downloadStallTimeout()
+{
+    const int milliseconds = tama::Settings::getInstance().getHttpRequestTimeoutMs();
+    return std::chrono::seconds(std::max(1, (milliseconds + 999) / 1000));
 }
 
 } // namespace
@@ -185,6 +197,7 @@ void DataTransferRestoreFormLayer::download(const std::string& path)
     if (!m_downloader) {
         engine::Downloader::Options options;
         options.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMilliseconds);
+        options.stallTimeout = downloadStallTimeout();
         m_downloader = std::make_shared<engine::Downloader>(options);
         bindDownloader();
     }

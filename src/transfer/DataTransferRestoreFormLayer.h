@@ -38,6 +38,9 @@ public:
     static constexpr const char* kCodeCaptionName = "CodeCaptionText";
     static constexpr const char* kArchiveName = "restore.zip";
     static constexpr const char* kDocumentName = "data.json";
+    // The archive download's time to connect. A download that then goes without a byte for
+    // the settings' request time-out (in whole seconds, at least one) fails like any other, so a
+    // silent server cannot hold the loading overlay longer than it would hold a request.
     static constexpr int kConnectTimeoutMilliseconds = 8000;
     // Between the extraction and reading the document.
     static constexpr float kImportPauseSeconds = 0.5f;

@@ -143,6 +143,18 @@ std::string FaultServer::okAnswer(const std::string& headers, const std::string&
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
+void FaultServer::route(std::string prefix, std::string raw)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_routes.emplace_back(std::move(prefix), std::move(raw));
+}
+
+void FaultServer::clearRoutes()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_routes.clear();
+}
+
 std::vector<std::string> FaultServer::requestLines() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -181,6 +193,13 @@ void FaultServer::serve(int connection)
         m_requestLines.push_back(line);
         mode = m_mode;
         answer = m_answer;
+        for (const auto& [prefix, raw] : m_routes) {
+            if (line.rfind(prefix, 0) == 0) {
+                mode = Mode::Answer;
+                answer = raw;
+                break;
+            }
+        }
     }
     switch (mode) {
     case Mode::Answer:

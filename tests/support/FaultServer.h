@@ -5,13 +5,15 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
 
 // A misbehaving HTTP server on loopback, for the game's network fault handling. It answers
-// every connection the way its mode says; plain POSIX sockets, one thread, so it can do what a
-// real server library never would (garbage, a body cut short, silence).
+// every connection the way its mode says (or a route, so that the requests before the one that
+// should fail succeed); plain POSIX sockets, one thread, so it can do what a real server library
+// never would (garbage, a body cut short, silence).
 class FaultServer {
 public:
     enum class Mode {
@@ -39,6 +41,11 @@ public:
     void setAnswer(std::string raw);
     // A 200 answer with the given extra header lines (each ending "\r\n") and body.
     static std::string okAnswer(const std::string& headers, const std::string& body);
+    // A request whose request line starts with `prefix` ("GET /app-dm/backups/") gets the raw
+    // answer `raw` whatever the mode; the first matching route wins. Lets the steps before the
+    // one under test succeed against the same server.
+    void route(std::string prefix, std::string raw);
+    void clearRoutes();
 
     // Request lines ("GET /path HTTP/1.1") received so far.
     std::vector<std::string> requestLines() const;
@@ -54,6 +61,7 @@ private:
     mutable std::mutex m_mutex;
     Mode m_mode = Mode::Answer;
     std::string m_answer;
+    std::vector<std::pair<std::string, std::string>> m_routes;
     std::vector<std::string> m_requestLines;
     std::vector<int> m_stalled;
 };

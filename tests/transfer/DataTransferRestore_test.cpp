@@ -54,22 +54,10 @@ protected:
         return addLayout<DataTransferRestoreFormLayer>(DataTransferRestoreFormLayer::kLayoutName);
     }
 
-    // Types both fields and presses OK.
-    void submit(DataTransferRestoreFormLayer* form, const std::string& code, const std::string& number)
-    {
-        ASSERT_NE(form->getIdField(), nullptr);
-        ASSERT_NE(form->getCodeField(), nullptr);
-        form->getIdField()->setString(code);
-        form->getCodeField()->setString(number);
-        engine::Node* ok = form->getChildByName("PopImageView")->getChildByName("PositiveButton");
-        ASSERT_NE(ok, nullptr);
-        tap(centreOf(ok));
-    }
-
     // Presses OK and waits until the loading overlay has gone (the alert is up then).
     void submitAndWait(DataTransferRestoreFormLayer* form, const std::string& code, const std::string& number)
     {
-        submit(form, code, number);
+        submitRestoreForm(form, code, number);
         EXPECT_TRUE(form->isLoading());
         EXPECT_TRUE(waitUntil([form] { return !form->isLoading(); }));
     }
@@ -114,7 +102,7 @@ TEST_F(TransferRestoreTest, EmptyFieldsAreAskedForAndNothingIsSent)
     ASSERT_NE(form, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        submit(form, c.code, c.number);
+        submitRestoreForm(form, c.code, c.number);
         EXPECT_EQ(lastAlertMessage(), Localization::getText(c.text));
         EXPECT_FALSE(form->isLoading());
         alerts().back()->close(nullptr);
@@ -240,7 +228,7 @@ TEST_F(TransferRestoreTest, AnswersAfterTheFormHasGoneAreIgnored)
     stubAnswer("GET", {200, R"({"error_code": 10})"});
     DataTransferRestoreFormLayer* form = openForm();
     ASSERT_NE(form, nullptr);
-    submit(form, "k3m9p2q8r4s6", "0123456789");
+    submitRestoreForm(form, "k3m9p2q8r4s6", "0123456789");
     ASSERT_TRUE(waitUntil([this] { return m_stub.heldCount() == 1; }));
     form->removeFromParent();
     m_stub.release();
@@ -258,7 +246,7 @@ TEST_F(TransferRestoreTest, ADownloadFinishingAfterTheFormLeftTheStageReportsNot
     DataTransferRestoreFormLayer* form = openForm();
     ASSERT_NE(form, nullptr);
     engine::RefPtr<DataTransferRestoreFormLayer> kept(form); // off stage, not destroyed
-    submit(form, "k3m9p2q8r4s6", "0123456789");
+    submitRestoreForm(form, "k3m9p2q8r4s6", "0123456789");
     ASSERT_TRUE(waitUntil([this] { return m_stub.heldCount() == 1; }));
     form->removeFromParent();
     m_stub.release();
@@ -282,7 +270,7 @@ protected:
         DataTransferRestoreFormLayer* form = openForm();
         ASSERT_NE(form, nullptr);
         engine::Scene* before = director.getRunningScene();
-        submit(form, upload.id, upload.key);
+        submitRestoreForm(form, upload.id, upload.key);
         ASSERT_TRUE(waitUntil([this, before] { return director.getRunningScene() != before; }));
         stepSeconds(1.5);
         scene = director.getRunningScene();

@@ -9,6 +9,7 @@
 #include "app/IntroScene.h"
 #include "data/Settings.h"
 #include "field/MainScene.h"
+#include "transfer/DataTransferRestoreFormLayer.h"
 
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/render/TextureCache.h>
@@ -18,6 +19,7 @@
 #include <engine/net/HttpClient.h>
 #include <engine/render/ScreenCapture.h>
 #include <engine/render/Image.h>
+#include <engine/ui/TextField.h>
 
 #include <nlohmann/json.hpp>
 
@@ -172,6 +174,18 @@ std::vector<AlertLayer*> TransferFixture::alerts()
     if (engine::Scene* running = director.getRunningScene())
         collectAlerts(running, found);
     return found;
+}
+
+void TransferFixture::submitRestoreForm(DataTransferRestoreFormLayer* form, const std::string& code,
+                                        const std::string& number)
+{
+    ASSERT_NE(form->getIdField(), nullptr);
+    ASSERT_NE(form->getCodeField(), nullptr);
+    form->getIdField()->setString(code);
+    form->getCodeField()->setString(number);
+    engine::Node* ok = form->getChildByName("PopImageView")->getChildByName("PositiveButton");
+    ASSERT_NE(ok, nullptr);
+    tap(centreOf(ok));
 }
 
 engine::Image TransferFixture::screenshot(const std::string& name)

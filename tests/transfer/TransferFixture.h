@@ -15,6 +15,7 @@
 #include <vector>
 
 class AlertLayer;
+class DataTransferRestoreFormLayer;
 
 // The transfer screens on their real layouts and art (AlbumFixture), with two servers on free
 // loopback ports: the reference server in-process (sharing the game's secrets, as scripts/run
@@ -63,6 +64,8 @@ protected:
     // The alerts on the running scene, oldest first.
     std::vector<AlertLayer*> alerts();
     std::string lastAlertMessage();
+    // Types both fields of the restore form and presses its OK.
+    void submitRestoreForm(DataTransferRestoreFormLayer* form, const std::string& code, const std::string& number);
     // Saves the running scene as build/screens/<name>.png and returns the picture.
     engine::Image screenshot(const std::string& name);
 
