@@ -13,6 +13,8 @@ const std::vector<Target>& targets()
         {"unzipper", unzipper, unzipperSeeds},
         {"server_request", serverRequest, serverRequestSeeds},
         {"web_page", webPage, webPageSeeds},
+        {"save_import", saveImport, saveImportSeeds},
+        {"transfer_answer", transferAnswer, transferAnswerSeeds},
     };
     return all;
 }

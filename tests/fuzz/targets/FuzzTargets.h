@@ -29,6 +29,8 @@ int scenarioFile(const std::uint8_t* data, std::size_t size);
 int unzipper(const std::uint8_t* data, std::size_t size);
 int serverRequest(const std::uint8_t* data, std::size_t size);
 int webPage(const std::uint8_t* data, std::size_t size);
+int saveImport(const std::uint8_t* data, std::size_t size);
+int transferAnswer(const std::uint8_t* data, std::size_t size);
 
 std::vector<std::string> newsFileSeeds();
 std::vector<std::string> landingQueueSeeds();
@@ -38,6 +40,8 @@ std::vector<std::string> scenarioFileSeeds();
 std::vector<std::string> unzipperSeeds();
 std::vector<std::string> serverRequestSeeds();
 std::vector<std::string> webPageSeeds();
+std::vector<std::string> saveImportSeeds();
+std::vector<std::string> transferAnswerSeeds();
 
 // Every target, in a fixed order.
 const std::vector<Target>& targets();
