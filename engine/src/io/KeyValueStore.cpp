@@ -380,53 +380,25 @@ Variant readValue(sqlite3_stmt* select, const std::string& key, int& rc)
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
-    if (!m_db)
-        return defaultValue;
-    int rc = SQLITE_OK;
-    const Variant value = readValue(m_db->select, key, rc);
-    if (rc != SQLITE_OK)
-        handleFailure(rc, "read", key);
+    const Variant value = getValueForKey(key);
     return value.isNull() ? defaultValue : value.asBool();
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
-    if (!m_db)
-        return defaultValue;
-    int rc = SQLITE_OK;
-    const Variant value = readValue(m_db->select, key, rc);
-    if (rc != SQLITE_OK)
-        handleFailure(rc, "read", key);
+    const Variant value = getValueForKey(key);
     return value.isNull() ? defaultValue : value.asInt();
 }
 
 double KeyValueStore::getDoubleForKey(const std::string& key, double defaultValue)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
-    if (!m_db)
-        return defaultValue;
-    int rc = SQLITE_OK;
-    const Variant value = readValue(m_db->select, key, rc);
-    if (rc != SQLITE_OK)
-        handleFailure(rc, "read", key);
+    const Variant value = getValueForKey(key);
     return value.isNull() ? defaultValue : value.asDouble();
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
-    if (!m_db)
-        return defaultValue;
-    int rc = SQLITE_OK;
-    const Variant value = readValue(m_db->select, key, rc);
-    if (rc != SQLITE_OK)
-        handleFailure(rc, "read", key);
+    const Variant value = getValueForKey(key);
     return value.isNull() ? defaultValue : value.asString();
 }
 
@@ -445,15 +417,7 @@ Variant KeyValueStore::getValueForKey(const std::string& key)
 
 bool KeyValueStore::hasKey(const std::string& key)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
-    if (!m_db)
-        return false;
-    int rc = SQLITE_OK;
-    const Variant value = readValue(m_db->select, key, rc);
-    if (rc != SQLITE_OK)
-        handleFailure(rc, "read", key);
-    return !value.isNull();
+    return !getValueForKey(key).isNull();
 }
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value)
