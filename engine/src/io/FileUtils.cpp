@@ -251,8 +251,17 @@ std::string FileUtils::getWritablePath() const
 
 void FileUtils::setWritablePath(const std::string& dir)
 {
+    // Kept absolute: a relative one would read back through the search paths (isFileExist of a
+    // photo just written would look among the resources).
+    std::string absolute = dir;
+    if (!dir.empty()) {
+        std::error_code ec;
+        const fs::path full = fs::absolute(fs::path(dir), ec);
+        if (!ec)
+            absolute = full.lexically_normal().string();
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_writablePath = withTrailingSlash(dir);
+    m_writablePath = withTrailingSlash(absolute);
 }
 
 bool FileUtils::createDirectory(const std::string& path)

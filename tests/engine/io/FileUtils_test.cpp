@@ -234,6 +234,16 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedOnDemandAndEndsWithASlash)
         EXPECT_EQ(files.getWritablePath(), path("explicit") + "/");
         EXPECT_TRUE(fs::is_directory(path("explicit")));
 
+        // A relative one (nyamori --data-dir data) is kept absolute, so a file written there is
+        // found again rather than looked for among the resources.
+        const std::string relative = fs::relative(path("relative"), fs::current_path()).string();
+        ASSERT_FALSE(fs::path(relative).is_absolute());
+        files.setWritablePath(relative);
+        EXPECT_EQ(files.getWritablePath(), path("relative") + "/");
+        const std::string written = files.getWritablePath() + "photo.png";
+        ASSERT_TRUE(files.writeStringToFile("picture", written));
+        EXPECT_TRUE(files.isFileExist(written));
+
         files.setWritablePath("");
         EXPECT_EQ(files.getWritablePath(), path("home") + "/.local/share/nyamori/");
     }

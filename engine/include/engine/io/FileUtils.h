@@ -63,7 +63,8 @@ public:
     // absolute). Created when asked for; a failure to create it is logged and the path still
     // returned, so that later writes fail with their own log lines.
     std::string getWritablePath() const;
-    // Overrides the default (--data-dir, tests). "" restores the default.
+    // Overrides the default (--data-dir, tests); a relative dir is taken from the current
+    // directory and kept absolute. "" restores the default.
     void setWritablePath(const std::string& dir);
 
     // Creates the directory and any missing parents; true when it exists afterwards.
