@@ -28,7 +28,7 @@ import json
 import os
 import subprocess
 
-from windowgame import Failure, GameInWindow, run, wait_for
+from windowgame import Failure, GameInWindow, run, stop_process, wait_for
 
 # Buttons, in design points.
 MENU_BUTTON = (110, 75)                  # FooterLayer/MenuButton
@@ -174,13 +174,7 @@ class Server:
         return True
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
 
 
 def upload(args, server_url, work, log):
