@@ -15,7 +15,6 @@ play_in_window.py --nyamori EXE --work DIR
 """
 
 import os
-import time
 
 from windowgame import WINDOW_SIZE, Failure, GameInWindow, run, wait_for
 
@@ -23,6 +22,9 @@ from windowgame import WINDOW_SIZE, Failure, GameInWindow, run, wait_for
 FIELD_1 = (180, 771)
 SEED_PANEL_1 = (122, 939)
 STARTER_SEED = 3
+# The seed popup in its place: its panel near the top and the bottom edge (field and sky there
+# before).
+SEED_POPUP = [(122, 1018, (255, 247, 231)), (200, 880, (251, 247, 239)), (450, 820, (231, 224, 213))]
 
 
 def play(args):
@@ -32,18 +34,11 @@ def play(args):
         width, height = WINDOW_SIZE
         window.press(20, height // 2)
 
-        for attempt in range(3):
-            window.tap(*FIELD_1)
-            time.sleep(1.0)  # the popup slides in
-            window.tap(*SEED_PANEL_1)
-            time.sleep(0.3)
-            window.tap(*FIELD_1)
-            try:
-                game.wait_saved("field1_seed", STARTER_SEED, 10)
-                break
-            except Failure:
-                if attempt == 2:
-                    raise
+        window.tap(*FIELD_1)
+        game.wait_screen("the seed popup", SEED_POPUP, shot="seed-popup")
+        window.tap(*SEED_PANEL_1)
+        window.tap(*FIELD_1)
+        game.wait_saved("field1_seed", STARTER_SEED)
 
         # Hidden (as minimised): the background after the debounce, reminders scheduled.
         window.xdotool("windowunmap", window.id)
