@@ -275,8 +275,9 @@ void GachaScene::repositionCatSprite()
 void GachaScene::showResult()
 {
     if (m_results.empty()) {
+        // The show is over: back where the gacha was opened from, as the back button goes.
         m_active = true;
-        leave();
+        onBackClick(nullptr);
         return;
     }
     auto* card = dynamic_cast<CatLandingPopup*>(getChildByName(kResultPopName));

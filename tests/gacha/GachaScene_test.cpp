@@ -5,6 +5,7 @@
 #include "house/HouseScene.h"
 #include "landing/CatLandingPopup.h"
 
+#include <engine/media/AudioEngine.h>
 #include <engine/ui/Text.h>
 #include <engine/util/Random.h>
 
@@ -18,6 +19,7 @@ protected:
     {
         HouseFixture::SetUp();
         engine::Random::getInstance().seed(8);
+        engine::AudioEngine::getInstance().useRecordingBackend();
         userData->setHouseTutorialDone();
     }
 
@@ -89,6 +91,8 @@ TEST_F(GachaSceneTest, ATenDrawBeforeTheSwipeShowsElevenCardsAndWritesEachWhenSh
         ASSERT_EQ(text.rfind("×", 0), 0u) << text;
         copiesShown += std::stoi(text.substr(std::string("×").size()));
         EXPECT_EQ(gacha->getResults().size(), static_cast<std::size_t>(11 - cards)) << "written when shown";
+        if (cards == 11)
+            engine::AudioEngine::getInstance().clearRecordedCalls();
         card->onClick(card);
         if (cards == 11)
             break;
@@ -97,9 +101,14 @@ TEST_F(GachaSceneTest, ATenDrawBeforeTheSwipeShowsElevenCardsAndWritesEachWhenSh
     EXPECT_EQ(copiesShown, copiesQueued);
     EXPECT_EQ(allCatches() - catchesBefore, copiesQueued) << "every copy joins the catches";
 
-    // The last card closed: back to the house the gacha was opened from.
+    // The last card closed: back to the house the gacha was opened from, as the back button
+    // goes, with its sound after the card's own.
     stepSeconds(1.5);
     EXPECT_NE(findRoot<HouseScene>(), nullptr);
+    int returns = 0;
+    for (const engine::AudioCall& call : engine::AudioEngine::getInstance().getRecordedCalls())
+        returns += call.kind == engine::AudioCall::Kind::PlayEffect && call.file == "return.mp3" ? 1 : 0;
+    EXPECT_EQ(returns, 2) << "closing the card, then leaving";
 }
 
 TEST_F(GachaSceneTest, OnlyRarityFourAndFiveCatsShine)
