@@ -4,6 +4,8 @@
 #include "data/Localization.h"
 #include "data/UserData.h"
 
+#include <climits>
+
 namespace {
 
 struct Bonus {
@@ -58,7 +60,10 @@ LoginBonus::Result LoginBonus::collect()
     int amount = 0;
     const int type = getBonus(getNextDay(loginDays), &amount);
     userData->setLoginBonusGot(date);
-    userData->setLoginDays(loginDays < 0 ? 1 : loginDays + 1);
+    // A count at the top of the int range (a save brought from elsewhere) starts counting again
+    // from the same place in the cycle instead of overflowing.
+    const int counted = loginDays < 0 ? 0 : (loginDays == INT_MAX ? getStampedCards(loginDays) : loginDays);
+    userData->setLoginDays(counted + 1);
     if (type == kGold)
         userData->addGold(amount);
     else

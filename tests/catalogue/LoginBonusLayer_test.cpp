@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 class LoginBonusLayerTest : public CatalogueFixture {
@@ -65,7 +67,11 @@ TEST_F(LoginBonusLayerTest, TheBonusIsCreditedAndSavedAsSoonAsThePopupIsUp)
         int silver;
         int gold;
         int stamped;
-    } cases[] = {{0, 100, 0, 0}, {7, 0, 30, 7}, {8, 100, 0, 0}, {11, 0, 20, 3}};
+        int after;
+    } cases[] = {{0, 100, 0, 0, 1}, {7, 0, 30, 7, 8}, {8, 100, 0, 0, 9}, {11, 0, 20, 3, 12},
+                 // The top of the int range (a save from elsewhere): day 8 of the cycle, counted
+                 // on from there rather than overflowing.
+                 {INT_MAX, 0, 30, 7, 8}};
     int date = 20261201;
     for (const auto& c : cases) {
         gameData->setDateString(std::to_string(++date));
@@ -77,7 +83,7 @@ TEST_F(LoginBonusLayerTest, TheBonusIsCreditedAndSavedAsSoonAsThePopupIsUp)
         // Nothing has been animated yet, and everything is in the save already.
         EXPECT_EQ(userData->getSilver() - silver, c.silver) << c.loginDays;
         EXPECT_EQ(userData->getGold() - gold, c.gold) << c.loginDays;
-        EXPECT_EQ(userData->getLoginDays(), c.loginDays + 1);
+        EXPECT_EQ(userData->getLoginDays(), c.after);
         EXPECT_TRUE(userData->hasLoginBonusGot(std::to_string(date)));
         for (int card = 1; card <= 8; ++card)
             EXPECT_EQ(isStamped(layer, card), card <= c.stamped) << c.loginDays << " card " << card;
