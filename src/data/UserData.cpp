@@ -241,7 +241,9 @@ int UserData::getCatCropNumber(int catId) const { return store().getIntegerForKe
 
 void UserData::addCatCropNumber(int catId, int n)
 {
-    store().setIntegerForKey(cropKey(catId), getCatCropNumber(catId) + n);
+    // A count brought in from elsewhere may already stand at the top of the int range.
+    const long long count = static_cast<long long>(getCatCropNumber(catId)) + n;
+    store().setIntegerForKey(cropKey(catId), static_cast<int>(std::clamp<long long>(count, INT_MIN, INT_MAX)));
 }
 
 int UserData::getCatLevel(int catId)

@@ -38,7 +38,7 @@ void GachaResults::recordCatch(int catId, int copies)
         userData->addNewcomer(catId);
     const engine::VariantMap record = tama::GameData::getInstance()->getCatData(catId);
     const int need = engine::lookup(record, "need_intimacy").asInt();
-    if (catches < need && catches + copies >= need && catId != tama::UserData::kStarterCatId)
+    if (catches < need && static_cast<long long>(catches) + copies >= need && catId != tama::UserData::kStarterCatId)
         userData->addNewFriendlyCat(catId);
     userData->addCatCropNumber(catId, copies);
 }

@@ -14,11 +14,14 @@ HouseCatRules::Meal HouseCatRules::eat(int level, int savedExp, int needExp)
     Meal meal{level, savedExp, false};
     if (level >= kMaxLevel)
         return meal;
-    meal.exp = savedExp + kExpPerMeal;
-    if (meal.exp >= needExp) {
+    // Compared in a wider type: a saved experience brought in from elsewhere may stand at the
+    // top of the int range.
+    if (static_cast<long long>(savedExp) + kExpPerMeal >= needExp) {
         meal.exp = needExp;
         meal.level = level + 1;
         meal.levelledUp = true;
+    } else {
+        meal.exp = savedExp + kExpPerMeal;
     }
     return meal;
 }

@@ -6,6 +6,7 @@
 
 #include <engine/util/Random.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -65,6 +66,15 @@ TEST_F(GachaResultsTest, NewcomersAndFriendlyCatsAreWrittenWhenTheirCatchesCross
 
     GachaResults::recordCatch(1, 5);
     EXPECT_EQ(userData->getNewFriendlyCats(), std::vector<int>{1}) << "already friendly";
+}
+
+TEST_F(GachaResultsTest, CatchesAtTheTopOfTheIntRangeStayThere)
+{
+    // A count brought in with a save from elsewhere.
+    userData->addCatCropNumber(1, INT_MAX);
+    GachaResults::recordCatch(1, 10);
+    EXPECT_EQ(userData->getCatCropNumber(1), INT_MAX);
+    EXPECT_TRUE(userData->getNewFriendlyCats().empty()) << "friendly long before";
 }
 
 TEST_F(GachaResultsTest, TheStarterCatNeverBecomesANewFriendlyCat)

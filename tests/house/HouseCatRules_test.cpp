@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 constexpr long kNow = 1798020000;
@@ -40,10 +42,13 @@ TEST(HouseCatRules, ThreeMealsOfNinetyLevelTheCatUpOnTheThird)
 
 TEST(HouseCatRules, AMealPastTheTargetStopsAtTheTarget)
 {
-    const HouseCatRules::Meal meal = HouseCatRules::eat(1, 80, 100);
-    EXPECT_EQ(meal.exp, 100);
-    EXPECT_EQ(meal.level, 2);
-    EXPECT_TRUE(meal.levelledUp);
+    // The last: a saved experience at the top of the int range (a save from elsewhere).
+    for (const int saved : {80, INT_MAX}) {
+        const HouseCatRules::Meal meal = HouseCatRules::eat(1, saved, 100);
+        EXPECT_EQ(meal.exp, 100) << saved;
+        EXPECT_EQ(meal.level, 2) << saved;
+        EXPECT_TRUE(meal.levelledUp) << saved;
+    }
 }
 
 TEST(HouseCatRules, ALevelTwoCatEatsWithoutGainingExperience)
