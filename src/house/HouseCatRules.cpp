@@ -5,8 +5,12 @@
 
 int HouseCatRules::countFromAteTime(long ateTime, long now)
 {
-    const long elapsed = std::max(0L, now - ateTime);
-    return elapsed <= kFeedingInterval ? kFeedingInterval - static_cast<int>(elapsed) : 0;
+    if (now <= ateTime)
+        return kFeedingInterval;
+    // Compared before subtracting: an ate time far in the past (a damaged save) would overflow.
+    if (ateTime < now - kFeedingInterval)
+        return 0;
+    return kFeedingInterval - static_cast<int>(now - ateTime);
 }
 
 HouseCatRules::Meal HouseCatRules::eat(int level, int savedExp, int needExp)

@@ -23,6 +23,9 @@ TEST(HouseCatRules, CountFollowsTheSavedAteTime)
         {"fed 301 s ago", kNow - 301, 0},
         {"never fed", 0, 0},
         {"clock set back before the meal", kNow + 50, 300},
+        // Times a save brought from elsewhere may hold, read as far as a long reaches.
+        {"a time before all times", LONG_MIN, 0},
+        {"a time after all times", LONG_MAX, 300},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HouseCatRules::countFromAteTime(c.ateTime, kNow), c.count) << c.what;
