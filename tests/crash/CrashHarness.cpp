@@ -5,14 +5,22 @@
 //  - nothing is paid twice: over the whole run silver and gold grow by no more than the landings
 //    recorded in the save (a cat's crop count grows by one per landing) and the catches still
 //    waiting on their fields, and the gold packs begun, could pay;
-//  - a landing series saved before a kill replays: the next start plays it on from the save.
+//  - a landing series saved before a kill replays: the next start plays it on from the save;
+//  - a save export (the data transfer's upload, against a nyamori-server of the harness's own
+//    that refuses the archive as too large, so the game never locks) changes nothing of the
+//    save or the photos it copies; "backup.zip", whenever it is there, is a whole archive of
+//    the document and every photo; and the next export, run at once, succeeds.
 // The play is a scenario for the headless runner; `mark` lines on its output tell the harness
-// which moment it is in, and the kill comes a random time after a randomly chosen mark.
+// which moment it is in, and the kill comes a random time after a randomly chosen mark, within
+// the time that moment took when last seen whole (until then, within --max-delay-ms). The
+// moments take turns in shuffled rounds, so each gets its share of the kills; one that the play
+// stops reaching is a failure.
 //
-// crash_harness --game NYAMORI --data-dir DIR --cats-plist FILE [--kills N] [--seed S]
-//               [--max-delay-ms MS] [--log FILE]
+// crash_harness --game NYAMORI --server NYAMORI_SERVER --data-dir DIR --cats-plist FILE
+//               [--kills N] [--seed S] [--max-delay-ms MS] [--log FILE]
 // Prints the counts; exit status 0 when every check held, 1 when one failed, 2 for bad usage.
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,9 +29,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -33,6 +43,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,10 +52,103 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 // The moments the play announces, in the order it reaches them.
 // "landing-background" is a landing the player left for another app, which the phone then ended
-// there (the runner's own `kill`); the next start must play the rest of its series.
-const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase"};
+// there (the runner's own `kill`); the next start must play the rest of its series. "export" is
+// the save export of the data transfer's upload, a run of its own.
+const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase", "export"};
+
+// The album photos the export copies and zips: enough bytes that the export takes a while
+// (deflate at level 9 barely shrinks them, as with real photos).
+constexpr int kPhotoCount = 24;
+constexpr std::size_t kPhotoBytes = 640 * 1024;
+constexpr const char* kArchiveName = "backup.zip";
+// What the game writes the archive as until it is whole.
+constexpr const char* kPartialArchiveName = "backup.zip.part";
+// A runner's start needs a few tries at most before a moment is reached; a moment missed this
+// many runs in a row is one the play no longer reaches.
+constexpr int kMaxRunsPerMoment = 15;
+
+struct PhotoFile {
+    std::string name;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+std::uint32_t crcOf(const std::string& bytes)
+{
+    return static_cast<std::uint32_t>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Writes the photos into the data directory, mostly random bytes with a short run now and then.
+std::vector<PhotoFile> writePhotos(const std::string& dataDir, std::uint32_t seed)
+{
+    std::vector<PhotoFile> photos;
+    std::mt19937_64 random(seed);
+    for (int i = 1; i <= kPhotoCount; ++i) {
+        std::string bytes = "\x89PNG\r\n\x1a\n";
+        while (bytes.size() < kPhotoBytes) {
+            const std::uint64_t word = random();
+            if (word % 64 == 0)
+                bytes.append(16 + word % 48, static_cast<char>(word >> 8));
+            else
+                bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
+        }
+        bytes.resize(kPhotoBytes);
+        PhotoFile photo{"crash-photo-" + std::to_string(i) + ".png", bytes.size(), crcOf(bytes)};
+        std::ofstream(dataDir + "/" + photo.name, std::ios::binary | std::ios::trunc) << bytes;
+        photos.push_back(photo);
+    }
+    return photos;
+}
+
+// The player saves the game for another device from the settings, as the data transfer's upload
+// does: the export, then the upload, which the harness's server refuses as too large (so the
+// game is never locked for a transfer). The day's login bonus counts as taken, so nothing pops
+// up and nothing is paid. The harness reads the save at `mark export`, just before the tap
+// that starts the export, and compares it after the run.
+std::string exportScenario(const std::string& clock, const std::string& date, const std::vector<PhotoFile>& photos)
+{
+    std::string album;
+    for (const PhotoFile& photo : photos)
+        album += (album.empty() ? "" : ",") + photo.name;
+    return "# Written by crash_harness: export the save for a transfer, to be killed at any moment.\n"
+           "save tutorial true\n"
+           "save app_version v1.0.2\n"
+           "save album1 " + album + "\n"
+           "save bonus" + date + "_got true\n"
+           "clock " + clock + "\n"
+           "launch\n"
+           "wait 3.5\n"
+           "expect-scene MainScene\n"
+           "tap-node MenuButton\n"
+           "wait 0.5\n"
+           "tap-node @MenuLayer/SettingsButton\n"
+           "wait 0.5\n"
+           "tap-node @SettingLayer/TransferButton\n"
+           "wait 0.3\n"
+           "tap-node @DataTransferSelectionLayer/PopImageView/UploadButton\n"
+           "wait 0.3\n"
+           "mark export\n"
+           "tap-node @DataTransferConfirmLayer/PopImageView/PositiveButton\n"
+           "wait 0.3\n"
+           "wait-node @DataTransferStartLayer/loading absent 10\n"
+           "mark exported\n"
+           "tap-node @DataTransferStartLayer/PopImageView/OkButton\n"
+           "wait 1\n"
+           "quit\n";
+}
 
 // One round of play: plant the starter cat, wait for its catch, land it and tap through the
 // cards, buy the 200 gold pack. Repeated, so that a kill late in a run still finds work. Taps
@@ -254,21 +358,217 @@ Snapshot readSnapshot(const std::string& dataDir)
     return snapshot;
 }
 
+// Everything stored in one database, table by table and row by row, as text: what an export
+// must leave as it found it. Opened read-only, so it may be read while the game runs.
+std::string contentOf(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "(" + path + " does not open)";
+    }
+    sqlite3_busy_timeout(db, 2000);
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    std::string text;
+    for (const std::string& table : tables) {
+        const std::string sql = "SELECT * FROM \"" + table + "\" ORDER BY 1";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            text += table + ": (unreadable)\n";
+            continue;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            text += table + ":";
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const void* bytes = sqlite3_column_blob(statement, column);
+                text += " [" + std::to_string(sqlite3_column_type(statement, column)) + "]";
+                text.append(bytes ? static_cast<const char*>(bytes) : "",
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+            }
+            text += "\n";
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+std::string saveContent(const std::string& dataDir)
+{
+    return contentOf(dataDir + "/UserDefault.sqlite") + contentOf(dataDir + "/StoreInventory.sqlite");
+}
+
+// The first line where two save contents differ, for the message.
+std::string firstDifference(const std::string& before, const std::string& after)
+{
+    std::istringstream a(before);
+    std::istringstream b(after);
+    for (std::string lineA, lineB;;) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB)
+            return "(none)";
+        if (!moreA || !moreB || lineA != lineB)
+            return "\"" + (moreA ? lineA : "(nothing)") + "\" became \"" + (moreB ? lineB : "(nothing)") + "\"";
+    }
+}
+
+std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int width)
+{
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// Reads a zip archive on its own (no code of the game's): the end record, the central directory,
+// and every entry inflated and checked against its size and CRC. "" when it is whole, with its
+// entries by name (size and CRC) and the text of its "data.json"; otherwise what is wrong.
+std::string readArchive(const std::string& path, std::map<std::string, PhotoFile>& entries, std::string& document)
+{
+    const std::string bytes = readWhole(path);
+    constexpr std::size_t kEndRecord = 22;
+    if (bytes.size() < kEndRecord)
+        return "it holds " + std::to_string(bytes.size()) + " bytes";
+    std::size_t end = std::string::npos;
+    for (std::size_t at = bytes.size() - kEndRecord + 1; at-- > 0 && bytes.size() - at <= kEndRecord + 0xffff;) {
+        if (littleEndian(bytes, at, 4) == 0x06054b50 && at + kEndRecord + littleEndian(bytes, at + 20, 2) == bytes.size()) {
+            end = at;
+            break;
+        }
+    }
+    if (end == std::string::npos)
+        return "no end of central directory (cut short?)";
+    const std::uint32_t count = littleEndian(bytes, end + 10, 2);
+    const std::uint32_t directorySize = littleEndian(bytes, end + 12, 4);
+    const std::uint32_t directory = littleEndian(bytes, end + 16, 4);
+    if (static_cast<std::uint64_t>(directory) + directorySize != end)
+        return "the central directory does not end where the end record is";
+    std::size_t at = directory;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at + 46 > end || littleEndian(bytes, at, 4) != 0x02014b50)
+            return "central directory entry " + std::to_string(i) + " is damaged";
+        const std::uint32_t flags = littleEndian(bytes, at + 8, 2);
+        const std::uint32_t method = littleEndian(bytes, at + 10, 2);
+        const std::uint32_t crc = littleEndian(bytes, at + 16, 4);
+        const std::uint32_t packed = littleEndian(bytes, at + 20, 4);
+        const std::uint32_t size = littleEndian(bytes, at + 24, 4);
+        const std::uint32_t nameLength = littleEndian(bytes, at + 28, 2);
+        const std::size_t skip = 46 + nameLength + littleEndian(bytes, at + 30, 2) + littleEndian(bytes, at + 32, 2);
+        const std::uint32_t local = littleEndian(bytes, at + 42, 4);
+        const std::string name = bytes.substr(at + 46, nameLength);
+        at += skip;
+        if ((flags & 1) != 0 || (method != 0 && method != 8))
+            return name + " is encrypted or packed in an unknown way";
+        if (static_cast<std::uint64_t>(local) + 30 > directory || littleEndian(bytes, local, 4) != 0x04034b50)
+            return name + ": its local header is damaged";
+        const std::size_t data = local + 30 + littleEndian(bytes, local + 26, 2) + littleEndian(bytes, local + 28, 2);
+        if (data + packed > directory)
+            return name + ": its data runs past the central directory";
+        std::string content;
+        if (method == 0) {
+            content = bytes.substr(data, packed);
+        } else {
+            content.resize(size);
+            z_stream stream{};
+            if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+                return "zlib does not start";
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + data));
+            stream.avail_in = packed;
+            stream.next_out = reinterpret_cast<Bytef*>(content.data());
+            stream.avail_out = size;
+            const int inflated = inflate(&stream, Z_FINISH);
+            const bool whole = inflated == Z_STREAM_END && stream.total_out == size;
+            inflateEnd(&stream);
+            if (!whole)
+                return name + " does not inflate to its " + std::to_string(size) + " bytes";
+        }
+        if (content.size() != size || crcOf(content) != crc)
+            return name + " does not match its CRC";
+        entries[name] = PhotoFile{name, size, crc};
+        if (name == "data.json")
+            document = content;
+    }
+    return {};
+}
+
+// What is wrong with the archive an export left, "" when it is a whole export of this save:
+// the document (its balances those of the save) and every photo as it is on disk.
+std::string archiveProblem(const std::string& path, const std::vector<PhotoFile>& photos, const Snapshot& save)
+{
+    std::map<std::string, PhotoFile> entries;
+    std::string text;
+    if (std::string problem = readArchive(path, entries, text); !problem.empty())
+        return problem;
+    if (entries.count("data.json") == 0)
+        return "it holds no data.json";
+    if (text.empty() || text.front() != '{' || text.back() != '}')
+        return "its data.json is not one JSON object";
+    for (const auto& [member, value] : {std::pair<const char*, long long>{"silver", save.silver}, {"gold", save.gold}}) {
+        const std::string expected = "\"" + std::string(member) + "\":" + std::to_string(value) + ",";
+        if (text.find(expected) == std::string::npos)
+            return std::string("its data.json does not carry the save's ") + member + " balance " + std::to_string(value);
+    }
+    if (entries.size() != photos.size() + 1)
+        return "it holds " + std::to_string(entries.size()) + " entries for " + std::to_string(photos.size()) +
+               " photos and the document";
+    for (const PhotoFile& photo : photos) {
+        const auto entry = entries.find(photo.name);
+        if (entry == entries.end())
+            return "it lacks " + photo.name;
+        if (entry->second.size != photo.size || entry->second.crc != photo.crc)
+            return photo.name + " in it is not the photo";
+    }
+    return {};
+}
+
+// "" when the photo files are as the harness wrote them.
+std::string photosProblem(const std::string& dataDir, const std::vector<PhotoFile>& photos)
+{
+    for (const PhotoFile& photo : photos) {
+        const std::string bytes = readWhole(dataDir + "/" + photo.name);
+        if (bytes.size() != photo.size || crcOf(bytes) != photo.crc)
+            return "the photo " + photo.name + " changed";
+    }
+    return {};
+}
+
+struct Mark {
+    std::string name;
+    SteadyClock::time_point at;
+};
+
 struct Run {
     bool killed = false;     // the harness killed it
     bool sawTarget = false;  // the chosen mark was reached
     int exitStatus = -1;     // when it ended by itself
     std::vector<std::string> marks;
+    std::vector<Mark> timedMarks;
+    SteadyClock::time_point endedAt;
 };
 
-// Starts the game on the scenario; kills it `delayMs` after the mark `target` ("" never).
+// Starts the game on the scenario with extra arguments; kills it `delayMs` after the
+// `occurrence`-th (from 0) mark `target` ("" never). onMark hears every mark as it comes.
 Run runGame(const std::string& game, const std::string& dataDir, const std::string& scenario, std::uint32_t seed,
-            const std::string& target, int delayMs, const std::string& logFile)
+            const std::vector<std::string>& extraArguments, const std::string& target, int occurrence, int delayMs,
+            const std::string& logFile, const std::function<void(const std::string&)>& onMark = {})
 {
     Run run;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return run;
+    const std::string seedText = std::to_string(seed);
+    std::vector<const char*> arguments = {game.c_str(),      "--headless", "--data-dir", dataDir.c_str(),
+                                          "--seed",          seedText.c_str(), "--scenario", scenario.c_str()};
+    for (const std::string& argument : extraArguments)
+        arguments.push_back(argument.c_str());
+    arguments.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
@@ -276,9 +576,7 @@ Run runGame(const std::string& game, const std::string& dataDir, const std::stri
                                O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (log >= 0)
             ::dup2(log, STDERR_FILENO);
-        const std::string seedText = std::to_string(seed);
-        ::execl(game.c_str(), game.c_str(), "--headless", "--data-dir", dataDir.c_str(), "--seed", seedText.c_str(),
-                "--scenario", scenario.c_str(), static_cast<char*>(nullptr));
+        ::execv(game.c_str(), const_cast<char* const*>(arguments.data()));
         std::_Exit(127);
     }
     ::close(pipeFds[1]);
@@ -310,12 +608,16 @@ Run runGame(const std::string& game, const std::string& dataDir, const std::stri
             if (line.rfind("mark: ", 0) != 0)
                 continue;
             run.marks.push_back(line.substr(6));
-            if (!killAt && !target.empty() && run.marks.back() == target) {
+            run.timedMarks.push_back({run.marks.back(), SteadyClock::now()});
+            if (!killAt && !target.empty() && run.marks.back() == target && occurrence-- == 0) {
                 run.sawTarget = true;
                 killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
             }
+            if (onMark)
+                onMark(run.marks.back());
         }
     }
+    run.endedAt = SteadyClock::now();
     ::close(pipeFds[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -339,10 +641,95 @@ int maxCropSilver(const std::string& catsPlist)
     return best + 1;
 }
 
+// A nyamori-server of the harness's own on a free loopback port, for the export runs: it
+// answers the game's date request (an export needs the server date), with the device's clock
+// through the clock file the game writes, and refuses any upload over 1 KiB. It stops with the
+// harness.
+struct Server {
+    pid_t pid = -1;
+    std::string url;
+    std::string clockFile;
+};
+
+Server startServer(const std::string& executable, const std::string& directory, long long clockSeconds,
+                   const std::string& logFile)
+{
+    Server server;
+    std::error_code ec;
+    fs::remove_all(directory, ec);
+    fs::create_directories(directory + "/data", ec);
+    std::ofstream(directory + "/data/news.json", std::ios::trunc) << "{}\n";
+    const std::string settings = directory + "/settings.json";
+    std::ofstream(settings, std::ios::trunc) << "{\"server_max_upload_bytes\": 1024}\n";
+    server.clockFile = directory + "/clock";
+    std::ofstream(server.clockFile, std::ios::trunc) << clockSeconds << "\n";
+    const std::string portFile = directory + "/port";
+    const std::string data = directory + "/data";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int log = ::open(logFile.empty() ? "/dev/null" : logFile.c_str(),
+                               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (log >= 0) {
+            ::dup2(log, STDOUT_FILENO);
+            ::dup2(log, STDERR_FILENO);
+        }
+        ::execl(executable.c_str(), executable.c_str(), "--data-dir", data.c_str(), "--port", "0", "--port-file",
+                portFile.c_str(), "--clock-file", server.clockFile.c_str(), "--settings", settings.c_str(),
+                "--stop-with-parent", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    if (child < 0)
+        return server;
+    server.pid = child;
+    // Waiting for another process to listen (up to 30 s), not for game time.
+    for (int i = 0; i < 3000 && !fs::exists(portFile, ec); ++i) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            server.pid = -1;
+            return server;
+        }
+        ::usleep(10000);
+    }
+    const std::string port = readWhole(portFile);
+    if (!port.empty())
+        server.url = "http://127.0.0.1:" + port.substr(0, port.find('\n'));
+    return server;
+}
+
+void stopServer(Server& server)
+{
+    if (server.pid <= 0)
+        return;
+    ::kill(server.pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(server.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    server.pid = -1;
+}
+
+// How long each moment took when last seen whole, from its mark to the next mark or the run's
+// end, milliseconds, by moment and occurrence ("landing#2"): the kill comes within it.
+void measureMoments(const Run& run, std::map<std::string, double>& spans)
+{
+    std::map<std::string, int> seen;
+    for (std::size_t i = 0; i < run.timedMarks.size(); ++i) {
+        const Mark& mark = run.timedMarks[i];
+        const std::string key = mark.name + "#" + std::to_string(seen[mark.name]++);
+        SteadyClock::time_point next;
+        if (i + 1 < run.timedMarks.size())
+            next = run.timedMarks[i + 1].at;
+        else if (!run.killed && run.exitStatus == 0)
+            next = run.endedAt;
+        else
+            continue;
+        spans[key] = std::chrono::duration<double, std::milli>(next - mark.at).count();
+    }
+}
+
 void usage()
 {
-    std::fputs("usage: crash_harness --game NYAMORI --data-dir DIR --cats-plist FILE [--kills N] [--seed S]\n"
-               "                     [--max-delay-ms MS] [--log FILE]\n",
+    std::fputs("usage: crash_harness --game NYAMORI --server NYAMORI_SERVER --data-dir DIR --cats-plist FILE\n"
+               "                     [--kills N] [--seed S] [--max-delay-ms MS] [--log FILE]\n",
                stderr);
 }
 
@@ -351,6 +738,7 @@ void usage()
 int main(int argc, char** argv)
 {
     std::string game;
+    std::string serverExecutable;
     std::string dataDir;
     std::string catsPlist;
     std::string logFile;
@@ -366,6 +754,8 @@ int main(int argc, char** argv)
         const std::string value = argv[++i];
         if (option == "--game")
             game = value;
+        else if (option == "--server")
+            serverExecutable = value;
         else if (option == "--data-dir")
             dataDir = value;
         else if (option == "--cats-plist")
@@ -383,10 +773,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (game.empty() || dataDir.empty() || catsPlist.empty() || kills < 1 || maxDelayMs < 1) {
+    if (game.empty() || serverExecutable.empty() || dataDir.empty() || catsPlist.empty() || kills < 1 ||
+        maxDelayMs < 1) {
         usage();
         return 2;
     }
+    // The export hands the upload its archive by full path.
+    dataDir = fs::absolute(dataDir).lexically_normal().string();
     const int silverPerLanding = maxCropSilver(catsPlist);
     constexpr int kGoldPerLanding = 5;
     constexpr int kGoldPerPack = 200;
@@ -397,9 +790,18 @@ int main(int argc, char** argv)
     const std::string playFile = dataDir + "-play.scn";
     const std::string replayFile = dataDir + "-replay.scn";
     const std::string leaveFile = dataDir + "-leave.scn";
+    const std::string exportFile = dataDir + "-export.scn";
+    const std::vector<PhotoFile> photos = writePhotos(dataDir, seed);
     // The device clock of every start: 1000 s after the one before, so time never runs back
     // between runs and whatever was growing is ready.
     long long clockSeconds = 1798020000; // 2026-12-23T10:00:00Z
+    Server server = startServer(serverExecutable, dataDir + "-server", clockSeconds, logFile);
+    if (server.url.empty()) {
+        std::printf("crash_harness: %s did not start (see %s)\n", serverExecutable.c_str(), logFile.c_str());
+        stopServer(server);
+        return 1;
+    }
+    const std::vector<std::string> withServer = {"--server", server.url, "--server-clock", server.clockFile};
     auto nextClock = [&] {
         clockSeconds += 1000;
         const std::time_t t = static_cast<std::time_t>(clockSeconds);
@@ -407,22 +809,32 @@ int main(int argc, char** argv)
         gmtime_r(&t, &utc);
         char text[32];
         std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        return std::string(text);
+        char date[16];
+        std::strftime(date, sizeof date, "%Y%m%d", &utc); // the server's date, as the game reads it
+        return std::pair<std::string, std::string>(text, date);
     };
     auto writeScenarios = [&] {
-        const std::string clock = nextClock();
+        const auto [clock, date] = nextClock();
         std::ofstream(playFile, std::ios::trunc) << playScenario(clock);
         std::ofstream(leaveFile, std::ios::trunc) << leaveDuringLandingScenario(clock);
         std::ofstream(replayFile, std::ios::trunc) << replayScenario(clock);
+        std::ofstream(exportFile, std::ios::trunc) << exportScenario(clock, date, photos);
     };
 
     std::mt19937 random(seed);
     std::map<std::string, int> killsAt;
+    std::map<std::string, double> spans; // see measureMoments
     int ended = 0;
     int replays = 0;
+    int reExports = 0;
     int failures = 0;
     int checks = 0;
     int purchasesBegun = 0;
+    // Where the kills during an export found it: before the archive was begun, while it was
+    // being written, or with the archive done.
+    int exportKillsBeforeArchive = 0;
+    int exportKillsWhileArchiving = 0;
+    int exportKillsAfterArchive = 0;
     Snapshot last;
     last.ok = true;
     bool first = true;
@@ -433,7 +845,11 @@ int main(int argc, char** argv)
     // wait on their fields, which is the slack allowed; a second payment is never made up for.
     Snapshot origin;
     long long purchasesTotal = 0;
-    auto check = [&](const Run& run, const char* what) {
+    auto fail = [&](const std::string& problem) {
+        ++failures;
+        std::printf("crash_harness: %s\n", problem.c_str());
+    };
+    auto check = [&](const Run& run, const std::string& what) {
         ++checks;
         for (const std::string& mark : run.marks)
             purchasesBegun += mark == "purchase";
@@ -459,10 +875,8 @@ int main(int argc, char** argv)
                           std::to_string(landings) + " landing(s) and " + std::to_string(purchases) +
                           " purchase(s) begun: paid twice";
         }
-        if (!problem.empty()) {
-            ++failures;
-            std::printf("crash_harness: after %s: %s\n", what, problem.c_str());
-        }
+        if (!problem.empty())
+            fail("after " + what + ": " + problem);
         if (now.ok) {
             if (first)
                 origin = now; // after the first-run grant
@@ -475,14 +889,76 @@ int main(int argc, char** argv)
         return now;
     };
 
+    // An export run, killed or not: the save as it was at `mark export` (read while the game ran),
+    // the photos as written, and "backup.zip" whole whenever it is there — which it must be once
+    // the run reached `mark exported`. Returns where a kill found the archive (0 before it was
+    // begun, 1 while it was written, 2 done).
+    std::string contentAtExport;
+    auto onExportMark = [&](const std::string& mark) {
+        if (mark == "export")
+            contentAtExport = saveContent(dataDir);
+    };
+    auto checkExport = [&](const Run& run, const Snapshot& after, const std::string& what) {
+        const bool began = std::find(run.marks.begin(), run.marks.end(), "export") != run.marks.end();
+        const bool done = std::find(run.marks.begin(), run.marks.end(), "exported") != run.marks.end();
+        const std::string archive = dataDir + "/" + kArchiveName;
+        const bool hasArchive = fs::exists(archive, ec);
+        const bool hasPartial = fs::exists(dataDir + "/" + kPartialArchiveName, ec);
+        if (began) {
+            const std::string content = saveContent(dataDir);
+            if (content != contentAtExport)
+                fail("after " + what + ": the export changed the save: " + firstDifference(contentAtExport, content));
+        }
+        if (const std::string problem = photosProblem(dataDir, photos); !problem.empty())
+            fail("after " + what + ": " + problem);
+        if (hasArchive && after.ok) {
+            if (const std::string problem = archiveProblem(archive, photos, after); !problem.empty())
+                fail("after " + what + ": " + kArchiveName + " is there but is not a whole export: " + problem);
+        }
+        if (done && !hasArchive)
+            fail("after " + what + ": the export was done but left no " + std::string(kArchiveName));
+        if (done && hasPartial)
+            fail("after " + what + ": the export was done but left " + std::string(kPartialArchiveName));
+        return hasPartial ? 1 : hasArchive ? 2 : 0;
+    };
+
+    // The moments take turns in shuffled rounds; a moment stays the target until a kill comes
+    // during it.
+    std::vector<std::string> turns;
+    std::string target;
+    int runsForTarget = 0;
     std::uint32_t runSeed = seed;
     for (int done = 0; done < kills;) {
-        const std::string target = kMoments[random() % std::size(kMoments)];
-        const int delay = static_cast<int>(random() % static_cast<std::uint32_t>(maxDelayMs));
+        if (target.empty()) {
+            if (turns.empty()) {
+                turns.assign(std::begin(kMoments), std::end(kMoments));
+                std::shuffle(turns.begin(), turns.end(), random);
+            }
+            target = turns.back();
+            turns.pop_back();
+            runsForTarget = 0;
+        }
+        if (++runsForTarget > kMaxRunsPerMoment) {
+            fail("the play did not reach " + target + " in " + std::to_string(kMaxRunsPerMoment) + " runs");
+            target.clear();
+            continue;
+        }
+        // Which of the moment's marks in the run (the play reaches most of them more than once),
+        // and when after it.
+        const int occurrences = target == "landing" ? 4 : (target == "planting" || target == "purchase") ? 3 : 1;
+        const int occurrence = static_cast<int>(random() % static_cast<std::uint32_t>(occurrences));
+        const auto span = spans.find(target + "#" + std::to_string(occurrence));
+        const double windowMs = span != spans.end() ? std::max(1.0, span->second) : maxDelayMs;
+        const int delay = static_cast<int>(random() % static_cast<std::uint32_t>(std::ceil(windowMs)));
         writeScenarios();
-        const bool leaving = target == std::string("landing-background");
-        Run run = leaving ? runGame(game, dataDir, leaveFile, runSeed++, "", 0, logFile)
-                          : runGame(game, dataDir, playFile, runSeed++, target, delay, logFile);
+        const bool leaving = target == "landing-background";
+        const bool exporting = target == "export";
+        contentAtExport.clear();
+        Run run = leaving     ? runGame(game, dataDir, leaveFile, runSeed++, {}, "", 0, 0, logFile)
+                  : exporting ? runGame(game, dataDir, exportFile, runSeed++, withServer, target, occurrence, delay,
+                                        logFile, onExportMark)
+                              : runGame(game, dataDir, playFile, runSeed++, {}, target, occurrence, delay, logFile);
+        measureMoments(run, spans);
         // The scripted end in the background is a kill like the harness's own.
         if (leaving && run.exitStatus == 0 && !run.marks.empty() && run.marks.back() == target)
             run.killed = true;
@@ -494,20 +970,39 @@ int main(int argc, char** argv)
             ++done;
             ++killsAt[target];
         }
-        const Snapshot after = check(run, run.killed ? ("a kill during " + target).c_str() : "a run that ended");
+        const std::string what = run.killed ? "a kill during " + target : "a run that ended";
+        Snapshot after = check(run, what);
+        if (exporting) {
+            const int found = checkExport(run, after, what);
+            if (run.killed)
+                ++(found == 0 ? exportKillsBeforeArchive : found == 1 ? exportKillsWhileArchiving : exportKillsAfterArchive);
+        }
         if (after.ok && after.landingPending) {
             // The next start must take the queue up: run it alone and look.
             writeScenarios();
-            const Run replay = runGame(game, dataDir, replayFile, runSeed++, "", 0, logFile);
+            const Run replay = runGame(game, dataDir, replayFile, runSeed++, {}, "", 0, 0, logFile);
             ++replays;
             const Snapshot replayed = check(replay, "the replay of a saved landing");
             if (std::find(replay.marks.begin(), replay.marks.end(), "replayed") == replay.marks.end() ||
-                (replayed.ok && replayed.landingPending && replayed.landingQueue == after.landingQueue)) {
-                ++failures;
-                std::printf("crash_harness: the saved landing series did not replay (exit %d)\n", replay.exitStatus);
-            }
+                (replayed.ok && replayed.landingPending && replayed.landingQueue == after.landingQueue))
+                fail("the saved landing series did not replay (exit " + std::to_string(replay.exitStatus) + ")");
+            after = replayed;
         }
+        if (exporting && run.killed && after.ok && !after.landingPending) {
+            // Exporting again works, and leaves a whole archive.
+            writeScenarios();
+            contentAtExport.clear();
+            const Run again = runGame(game, dataDir, exportFile, runSeed++, withServer, "", 0, 0, logFile, onExportMark);
+            ++reExports;
+            const Snapshot exported = check(again, "the export after a kill during one");
+            checkExport(again, exported, "the export after a kill during one");
+            if (again.exitStatus != 0 || std::find(again.marks.begin(), again.marks.end(), "exported") == again.marks.end())
+                fail("the export after a kill during one did not finish (exit " + std::to_string(again.exitStatus) + ")");
+        }
+        if (run.killed)
+            target.clear();
     }
+    stopServer(server);
 
     std::printf("crash_harness: %d kills (", kills);
     bool firstMoment = true;
@@ -515,8 +1010,10 @@ int main(int argc, char** argv)
         std::printf("%s%d during %s", firstMoment ? "" : ", ", killsAt[moment], moment);
         firstMoment = false;
     }
-    std::printf("), %d runs that ended by themselves, %d landing replays, %d checks, %d failed; "
-                "final silver %lld, gold %lld, landings %lld\n",
-                ended, replays, checks, failures, last.silver, last.gold, last.crops);
+    std::printf("); the export kills came %d before the archive was begun, %d while it was written, %d after it "
+                "was done; %d runs that ended by themselves, %d landing replays, %d exports again after a kill, "
+                "%d checks, %d failed; final silver %lld, gold %lld, landings %lld\n",
+                exportKillsBeforeArchive, exportKillsWhileArchiving, exportKillsAfterArchive, ended, replays,
+                reExports, checks, failures, last.silver, last.gold, last.crops);
     return failures == 0 ? 0 : 1;
 }
