@@ -13,6 +13,9 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tama {
 
 namespace {
@@ -53,6 +56,19 @@ bool copyPhoto(const std::string& writableDirectory, const std::string& backupDi
     return true;
 }
 
+// Flushes a finished file (or a directory, after a rename in it) to the disk, so that what the
+// rename publishes survives a power cut as well as a killed process. False when the file cannot
+// be flushed.
+bool flushToDisk(const std::string& path, bool isDirectory)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (isDirectory ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
 } // namespace
 
 void SaveBackup::setPause(Pause pause)
@@ -74,6 +90,7 @@ std::string SaveBackup::write(UserData& userData, const std::string& writableDir
     engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string backupDirectory = writableDirectory + kDirectoryName;
     const std::string archive = writableDirectory + kArchiveName;
+    const std::string partialArchive = writableDirectory + kPartialArchiveName;
 
     if (files.isDirectoryExist(backupDirectory)) {
         if (!files.removeDirectory(backupDirectory)) {
@@ -90,6 +107,11 @@ std::string SaveBackup::write(UserData& userData, const std::string& writableDir
         }
         settle();
     }
+    // What an export that was cut short left; the zip writer would add to it.
+    if (files.isFileExist(partialArchive) && !files.removeFile(partialArchive)) {
+        engine::log("save backup: cannot remove the partial archive %s", partialArchive.c_str());
+        return {};
+    }
     if (!files.createDirectory(backupDirectory)) {
         engine::log("save backup: cannot create %s", backupDirectory.c_str());
         return {};
@@ -104,12 +126,19 @@ std::string SaveBackup::write(UserData& userData, const std::string& writableDir
         engine::log("save backup: cannot write %s%s", backupDirectory.c_str(), kDocumentName);
         return {};
     }
-    if (!UserData::zip(backupDirectory, archive)) {
-        engine::log("save backup: cannot zip %s into %s", backupDirectory.c_str(), archive.c_str());
+    if (!UserData::zip(backupDirectory, partialArchive) || !flushToDisk(partialArchive, false)) {
+        engine::log("save backup: cannot zip %s into %s", backupDirectory.c_str(), partialArchive.c_str());
         std::error_code ignored;
-        std::filesystem::remove(archive, ignored);
+        std::filesystem::remove(partialArchive, ignored);
         return {};
     }
+    if (!files.renameFile(partialArchive, archive)) {
+        std::error_code ignored;
+        std::filesystem::remove(partialArchive, ignored);
+        return {};
+    }
+    // Failing this costs only the guarantee after a power cut; the archive is whole.
+    (void)flushToDisk(writableDirectory, true);
     return archive;
 }
 

@@ -637,8 +637,9 @@ bool UserData::zip(const std::string& directory, const std::string& archive)
 {
     zipper::Zipper writer(archive);
     const bool added = writer.add(directory, zipper::Zipper::Better);
-    writer.close();
-    return added;
+    // The central directory is written last: an archive without it holds nothing for a reader.
+    const bool closed = writer.close();
+    return added && closed;
 }
 
 bool UserData::unzip(const std::string& archive, const std::string& destination, const std::string& password)

@@ -231,15 +231,17 @@ public:
     // Moving the save to another device. exportData() writes every saved value, the balances
     // and a copy of every album photo into "backup/" of the writable directory (the values as
     // "data.json") and zips that directory into "backup.zip"; it returns the archive's full path,
-    // or "" when no server date is known or a file could not be written. The files are made by
-    // SaveBackup, the document by SaveDocument.
+    // or "" when no server date is known or a file could not be written. "backup.zip" only ever
+    // appears whole (see SaveBackup). The files are made by SaveBackup, the document by
+    // SaveDocument.
     std::string exportData();
     // Merges such a document into this save: members that are absent or of another JSON type
     // are skipped, nothing is deleted. False, with nothing changed, for text that is not a JSON
     // object; false, with the members before it applied, when the store refuses an item count.
     bool importData(const std::string& json);
     // Zips every file of the directory (given with a trailing "/": entries under their own file
-    // names) into the archive at level 9, without a password; true when every file was added.
+    // names) into the archive at level 9, without a password; true when every file was added
+    // and the archive was finished (its central directory written).
     static bool zip(const std::string& directory, const std::string& archive);
     // Extracts every entry of the archive into the destination directory; the password opens
     // encrypted entries and plays no part for plain ones. True when every entry was extracted.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +201,52 @@ TEST_F(SaveBackupTest, ExportingAgainReplacesTheBackupAndTheArchive)
     picojson::value document;
     ASSERT_TRUE(tama::parseJson(readFile(backup() + "data.json"), document));
     EXPECT_EQ(document.get("theme").get<std::int64_t>(), 9);
+}
+
+// An export cut short (the app killed while zipping) leaves its partial archive under another
+// name; the next export starts that file afresh rather than adding to it.
+TEST_F(SaveBackupTest, APartialArchiveLeftByAnExportCutShortIsReplacedWhole)
+{
+    writeFile(m_directory + "1.png", photoBytes(40000, 3));
+    m_userData->savePhotos(3, {"1.png"});
+    const std::string partial = m_directory + tama::SaveBackup::kPartialArchiveName;
+    writeFile(partial, std::string("PK\x03\x04", 4) + photoBytes(5000, 4));
+
+    ASSERT_EQ(m_userData->exportData(), archive());
+    EXPECT_FALSE(fs::exists(partial));
+    zipper::Unzipper reader(archive());
+    EXPECT_EQ(entryNames(archive()), (std::set<std::string> {"data.json", "1.png"}));
+    std::vector<unsigned char> photo;
+    ASSERT_TRUE(reader.extractEntryToMemory("1.png", photo));
+    EXPECT_EQ(std::string(photo.begin(), photo.end()), readFile(m_directory + "1.png"));
+}
+
+// The central directory is written when the archive is closed; a disk that refuses it then
+// leaves an archive that no reader can open, which must not count as zipped. The disk is a file
+// size limit in a child that leaves room for the entries but not for the end of the archive.
+TEST_F(SaveBackupTest, AnArchiveWhoseEndTheDiskRefusesIsAFailedZip)
+{
+    fs::create_directories(backup());
+    writeFile(backup() + "data.json", "{}");
+    writeFile(backup() + "1.png", photoBytes(100000, 5));
+    const std::string whole = m_directory + "whole.zip";
+    ASSERT_TRUE(tama::UserData::zip(backup(), whole));
+    const std::uintmax_t size = fs::file_size(whole);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{size - 10, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(3);
+        _exit(tama::UserData::zip(backup(), m_directory + "cut.zip") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 the cut archive counted as zipped, 3 no limit";
+    EXPECT_LT(fs::file_size(m_directory + "cut.zip"), size);
 }
 
 TEST_F(SaveBackupTest, AnUnwritableDirectoryGivesNoArchive)

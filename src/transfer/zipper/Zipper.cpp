@@ -139,15 +139,16 @@ bool Zipper::openArchive(const char* fileError, const char* memoryError)
     return true;
 }
 
-void Zipper::close()
+bool Zipper::close()
 {
     if (!m_isOpen) {
-        return;
+        return true;
     }
     const int result = zipClose(handle(m_zip), nullptr);
     m_zip = nullptr;
     m_isOpen = false;
-    if (result != ZIP_OK) {
+    bool closed = result == ZIP_OK;
+    if (!closed) {
         fail("Error " + std::to_string(result) + " closing zip");
     }
     if (m_target == Target::Vector) {
@@ -160,10 +161,11 @@ void Zipper::close()
         m_stream->write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         m_stream->flush();
         if (!*m_stream) {
-            fail("Error writing zip to its stream");
+            closed = fail("Error writing zip to its stream");
         }
     }
     m_memory.reset();
+    return closed;
 }
 
 bool Zipper::add(std::istream& source, const std::string& nameInZip, int flags)

@@ -54,8 +54,10 @@ public:
     // Reopens a closed writer, appending to what it wrote before. Errors: "Error opening zip file!",
     // "Error opening zip memory!".
     bool open();
-    // Finishes the archive and, for a memory target, writes it back. A closed writer ignores it.
-    void close();
+    // Finishes the archive (its central directory) and, for a memory target, writes it back.
+    // False when that could not be written, so the archive is not whole (error() says why); a
+    // closed writer does nothing and answers true.
+    bool close();
 
     bool isOpen() const { return m_isOpen; }
     // The last error's text, "" when there was none.
