@@ -147,24 +147,31 @@ std::string exportScenario(const std::string& clock, const std::string& date, co
            "mark exported\n"
            "tap-node @DataTransferStartLayer/PopImageView/OkButton\n"
            "wait 1\n"
-           "quit\n";
+           // Ended as the phone ends an app in the background: going there saves the fields'
+           // times, which is no part of the export.
+           "kill\n";
 }
 
 // One round of play: plant the starter cat, wait for its catch, land it and tap through the
 // cards, buy the 200 gold pack. Repeated, so that a kill late in a run still finds work. Taps
 // that find nothing after a restart in an odd state just fail the run, which the harness
 // counts and restarts.
+// Lands whatever a killed run left waiting on field 1 (each start is 1000 s after the last, so
+// it is ready) and taps through its cards and, when a friend came, the food choice.
+const std::string kLandWhatWaits = "swipe 535 1020 535 850\n"
+                                   "wait 4.5\n"
+                                   "tap 320 600\n"
+                                   "wait 3\n"
+                                   "tap 320 600\n"
+                                   "wait 3\n"
+                                   "tap-node-if FoodPopLayer/DivideButton 2\n"
+                                   "wait 1\n";
+
 std::string playScenario(const std::string& clock)
 {
     // Whatever a killed run left growing is ready by now (each start is 1000 s after the last):
     // land it first.
-    const std::string landFirst = "mark landing\n"
-                                  "swipe 535 1020 535 850\n"
-                                  "wait 4.5\n"
-                                  "tap 320 600\n"
-                                  "wait 3\n"
-                                  "tap 320 600\n"
-                                  "wait 3\n";
+    const std::string landFirst = "mark landing\n" + kLandWhatWaits;
     std::string round = "mark planting\n"
                         "tap 180 771\n"
                         "wait 0.3\n"
@@ -181,8 +188,7 @@ std::string playScenario(const std::string& clock)
                         "wait 3\n"
                         "tap 320 600\n"
                         "wait 3\n"
-                        "wait-node FoodPopLayer visible 4\n"
-                        "tap-node FoodPopLayer/DivideButton\n"
+                        "tap-node-if FoodPopLayer/DivideButton 4\n"
                         "wait 2\n"
                         "mark purchase\n"
                         "tap-node @HeaderLayer/GoldChargeButton\n"
@@ -211,7 +217,7 @@ std::string leaveDuringLandingScenario(const std::string& clock)
            "save app_version v1.0.2\n"
            "clock " + clock + "\n"
            "launch\n"
-           "wait 3.5\n"
+           "wait 3.5\n" + kLandWhatWaits +
            "tap 180 771\n"
            "wait 0.3\n"
            "tap-node SeedPopayer/Node1\n"
@@ -244,8 +250,7 @@ std::string replayScenario(const std::string& clock)
            "wait 3\n"
            "tap 320 600\n"
            "wait 3\n"
-           "wait-node FoodPopLayer visible 4\n"
-           "tap-node FoodPopLayer/DivideButton\n"
+           "tap-node-if FoodPopLayer/DivideButton 4\n"
            "wait 2\n"
            "kill\n";
 }
@@ -399,9 +404,18 @@ std::string contentOf(const std::string& path)
     return text;
 }
 
+// Both databases' content, but for the fields' own values: the main scene under the transfer
+// screens goes on keeping its fields' clocks (update times, atmosphere), which is no part of the
+// export.
 std::string saveContent(const std::string& dataDir)
 {
-    return contentOf(dataDir + "/UserDefault.sqlite") + contentOf(dataDir + "/StoreInventory.sqlite");
+    static const std::regex fieldValue("entries: \\[[0-9]+\\]field[1-6]_.*");
+    std::istringstream values(contentOf(dataDir + "/UserDefault.sqlite"));
+    std::string content;
+    for (std::string line; std::getline(values, line);)
+        if (!std::regex_match(line, fieldValue))
+            content += line + "\n";
+    return content + contentOf(dataDir + "/StoreInventory.sqlite");
 }
 
 // The first line where two save contents differ, for the message.
@@ -498,9 +512,9 @@ std::string readArchive(const std::string& path, std::map<std::string, PhotoFile
     return {};
 }
 
-// What is wrong with the archive an export left, "" when it is a whole export of this save:
-// the document (its balances those of the save) and every photo as it is on disk.
-std::string archiveProblem(const std::string& path, const std::vector<PhotoFile>& photos, const Snapshot& save)
+// What is wrong with the archive an export left, "" when it is a whole export: the document
+// (with the balances of `save` when given) and every photo as it is on disk.
+std::string archiveProblem(const std::string& path, const std::vector<PhotoFile>& photos, const Snapshot* save)
 {
     std::map<std::string, PhotoFile> entries;
     std::string text;
@@ -510,9 +524,10 @@ std::string archiveProblem(const std::string& path, const std::vector<PhotoFile>
         return "it holds no data.json";
     if (text.empty() || text.front() != '{' || text.back() != '}')
         return "its data.json is not one JSON object";
-    for (const auto& [member, value] : {std::pair<const char*, long long>{"silver", save.silver}, {"gold", save.gold}}) {
+    for (const auto& [member, value] : {std::pair<const char*, long long>{"silver", save ? save->silver : 0},
+                                        {"gold", save ? save->gold : 0}}) {
         const std::string expected = "\"" + std::string(member) + "\":" + std::to_string(value) + ",";
-        if (text.find(expected) == std::string::npos)
+        if (save && text.find(expected) == std::string::npos)
             return std::string("its data.json does not carry the save's ") + member + " balance " + std::to_string(value);
     }
     if (entries.size() != photos.size() + 1)
@@ -912,7 +927,9 @@ int main(int argc, char** argv)
         if (const std::string problem = photosProblem(dataDir, photos); !problem.empty())
             fail("after " + what + ": " + problem);
         if (hasArchive && after.ok) {
-            if (const std::string problem = archiveProblem(archive, photos, after); !problem.empty())
+            // One from an earlier export (a kill before this one removed it) is whole too, but
+            // carries the balances of its own day.
+            if (const std::string problem = archiveProblem(archive, photos, done ? &after : nullptr); !problem.empty())
                 fail("after " + what + ": " + kArchiveName + " is there but is not a whole export: " + problem);
         }
         if (done && !hasArchive)

@@ -49,6 +49,7 @@ const std::map<std::string, CommandRule>& rules()
         {"release", {2, 2, Phase::AfterLaunch}},
         {"swipe", {4, 5, Phase::AfterLaunch}},
         {"tap-node", {1, 1, Phase::AfterLaunch}},
+        {"tap-node-if", {2, 2, Phase::AfterLaunch}},
         {"swipe-node", {2, 3, Phase::AfterLaunch}},
         {"type", {1, 1, Phase::AfterLaunch}},
         {"wait-node", {3, 3, Phase::AfterLaunch}},

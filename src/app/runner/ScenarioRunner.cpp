@@ -326,6 +326,17 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
             dx = distance;
         return swipe(x, y, x + dx, y + dy, kDefaultSwipeSeconds);
     }
+    if (name == "tap-node-if") {
+        // A popup that only sometimes comes (a friend's food choice after a landing).
+        if (!waitNode(a[0], "visible", seconds(1)).ok)
+            return {};
+        engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), a[0], true);
+        if (!node)
+            return {};
+        float x = 0.0f, y = 0.0f;
+        NodePath::centreOf(*node, x, y);
+        return tap(x, y);
+    }
     if (name == "type")
         return typeText(a[0]);
     if (name == "wait-node")
