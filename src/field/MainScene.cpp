@@ -353,12 +353,11 @@ void MainScene::checkVersion()
     if (stored != kBonusVersion)
         return;
     userData->addGold(kVersionBonusGold);
+    // The counter climbs to the new balance as the bonus flies in from the middle of the screen.
     showAlert(Localization::getText(63), [this] {
         if (m_header)
             m_header->reloadData(true);
-        // The gold fish that fly into the header come with the landing rewards.
-        if (m_header)
-            m_header->updateGold();
+        showGoldFishes(kVersionBonusGold, convertToNodeSpace(Display::getCenter()));
     });
 }
 

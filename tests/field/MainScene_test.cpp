@@ -27,6 +27,7 @@
 #include <host/RecordingHost.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,35 @@ TEST_F(MainSceneTest, OnlyAnInstallOfVersionOneZeroOneGetsTheGoldBonus)
     const int gold = userData->getGold();
     mainScene->checkVersion();
     EXPECT_EQ(userData->getGold(), gold);
+}
+
+TEST_F(MainSceneTest, TheVersionBonusFliesTwoHundredGoldFishIntoTheCounterWhenItsAlertCloses)
+{
+    enterMainScene();
+    stepSeconds(0.5);
+    userData->setAppVersion("v1.0.1");
+    HeaderLayer* header = mainScene->getHeader();
+    const int shown = header->getShownGold();
+    mainScene->checkVersion();
+    auto* alert = dynamic_cast<AlertLayer*>(mainScene->getChildByName("AlertPop"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->getMessage(), Localization::getText(63));
+    stepSeconds(1.0);
+    EXPECT_EQ(header->getShownGold(), shown) << "nothing climbs while the alert is up";
+
+    alert->close(nullptr);
+    stepSeconds(0.05);
+    std::vector<FishSprite*> fish;
+    for (const engine::RefPtr<engine::Node>& child : mainScene->getChildren()) {
+        if (auto* one = dynamic_cast<FishSprite*>(child.get()))
+            fish.push_back(one);
+    }
+    ASSERT_EQ(fish.size(), 1u);
+    EXPECT_TRUE(fish[0]->getIsGold());
+    EXPECT_EQ(fish[0]->getAmount(), 200);
+    stepSeconds(3.0);
+    EXPECT_EQ(header->getShownGold(), shown + 200);
+    EXPECT_EQ(header->getShownGold(), userData->getGold());
 }
 
 TEST_F(MainSceneTest, AnEmptyFieldTogglesTheSeedPopupAndPlantingWorksByTouchAndByDrag)
