@@ -120,6 +120,9 @@ void FieldLayer::createFields()
 void FieldLayer::onEnter()
 {
     Layer::onEnter();
+    // The fields load their saved state as they enter, and the first step below must see it (a
+    // visiting friend shows at once, planted fields are not counted idle).
+    enterChildren();
     tama::UserData* userData = tama::UserData::getInstance();
     m_landingTagQueue = userData->getLandingTagQueue();
     m_landingQueue = userData->getLandingQueue();

@@ -220,6 +220,9 @@ bool MainScene::init()
 void MainScene::onEnter()
 {
     MenuBaseLayer::onEnter();
+    // The fields and the header enter first: the rod below must see a cat already waiting (it
+    // shakes at once), and the header's own entry must not undo the totals set here.
+    enterChildren();
     tama::UserData* userData = tama::UserData::getInstance();
     if (m_header)
         m_header->reloadData(false);

@@ -226,6 +226,26 @@ TEST_F(MainSceneTest, AWaitingCatShakesTheRodAndShowsThePullNotice)
     EXPECT_FALSE(field(2)->isLanding());
 }
 
+TEST_F(MainSceneTest, ComingBackToAWaitingCatShakesTheRodAndShowsItsFriendAtOnce)
+{
+    addAnimation("rod_shaking", "sao1.png", "sao1.png");
+    enterMainScene();
+    field(2)->plant(kStarter);
+    finishGrowing(2);
+    userData->setFriendId(2, 1);
+    userData->setFriendComingTime(2, static_cast<long>(engine::Clock::getInstance().now()));
+    userData->setFriendStayingSeconds(2, 9000);
+
+    enterMainScene();
+    // Straight after entering, before the first one-second step.
+    engine::Node* notice = mainScene->getMainLayout()->findChildRecursive("NoticeNode");
+    engine::Node* rod = mainScene->getMainLayout()->findChildRecursive("RodSprite");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_NE(rod->getActionByTag(MainScene::kShakingActionTag), nullptr);
+    EXPECT_TRUE(mainScene->getFieldLayer()->getChildByName("friend_coming_in_field_2")->isVisible());
+    EXPECT_EQ(mainScene->getFieldLayer()->getHintCounter(), 0) << "a planted field is not idle";
+}
+
 TEST_F(MainSceneTest, TheFieldDetailFollowsTheCountdownUntilTheCatWaits)
 {
     enterMainScene();

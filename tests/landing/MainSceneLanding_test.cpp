@@ -197,3 +197,22 @@ TEST_F(MainSceneLandingTest, NewlyFriendlyCatsAreAnnouncedOneAfterTheOther)
     stepSeconds(1.0);
     EXPECT_FALSE(notice->isVisible());
 }
+
+TEST_F(MainSceneLandingTest, ARodTapPreparesTheLandingAndComingBackToTheFieldLandsTheCat)
+{
+    enterMainScene();
+    plantAndFinish(2);
+    userData->setFriendId(2, 0);
+    const int silver = userData->getSilver();
+    mainScene->onRodClick(nullptr);
+    EXPECT_EQ(mainScene->getFieldLayer()->getLandingTagQueue(), (std::vector<int>{2}));
+    EXPECT_EQ(userData->getSilver(), silver) << "a tap lands nothing";
+
+    // Leaving saves the tag queue; the next visit pulls for it.
+    enterMainScene();
+    stepSeconds(0.1);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Landing);
+    EXPECT_GT(userData->getSilver(), silver);
+    EXPECT_EQ(tapThroughCards(), 1);
+    EXPECT_TRUE(userData->getLandingTagQueue().empty());
+}

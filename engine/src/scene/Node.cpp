@@ -452,6 +452,14 @@ void Node::dispatchEnter()
             child->dispatchEnter();
 }
 
+void Node::enterChildren()
+{
+    std::vector<RefPtr<Node>> children = m_children;
+    for (auto& child : children)
+        if (child->m_parent == this)
+            child->dispatchEnter();
+}
+
 void Node::dispatchEnterTransitionDidFinish()
 {
     // Taken before the hook: children it adds have already had their full entry.

@@ -86,6 +86,39 @@ TEST_F(NodeLifecycle, EnterRunsParentFirstAndExitChildrenFirst)
     EXPECT_EQ(parent->getParent(), nullptr);
 }
 
+// Enters its children before its own entry work, which reads what they set up on entering.
+class ChildrenFirstNode : public RecordingNode {
+public:
+    static ChildrenFirstNode* create(const std::string& name)
+    {
+        ChildrenFirstNode* node = createObject<ChildrenFirstNode>();
+        node->setName(name);
+        return node;
+    }
+    void onEnter() override
+    {
+        enterChildren();
+        RecordingNode::onEnter();
+    }
+};
+
+TEST_F(NodeLifecycle, AnOverrideMayEnterItsChildrenFirstAndEachEntersOnce)
+{
+    RefPtr<Node> parent = ChildrenFirstNode::create("p");
+    Node* a = RecordingNode::create("a");
+    parent->addChild(a);
+    a->addChild(RecordingNode::create("a1"));
+    parent->addChild(RecordingNode::create("b"));
+
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    scene->addChild(parent);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"enter a", "enter a1", "enter b", "enter p", "finish p", "finish a",
+                                                  "finish a1", "finish b"}));
+    EXPECT_TRUE(parent->isRunning());
+    EXPECT_TRUE(a->isRunning());
+}
+
 TEST_F(NodeLifecycle, ReplaceSceneTakesEffectAtTheNextStep)
 {
     Scene* first = Scene::create();

@@ -157,6 +157,10 @@ public:
     // The tree walks behind the lifecycle: each calls the hook on this node and its subtree in
     // the documented order. The parent and the director call them; scene transitions may too.
     void dispatchEnter();
+    // For an onEnter override whose own work reads what its children set up when they enter:
+    // enters the children (and their subtrees) now; the walk that follows skips them. Call it
+    // only from onEnter.
+    void enterChildren();
     void dispatchEnterTransitionDidFinish();
     void dispatchExitTransitionDidStart();
     void dispatchExit();
