@@ -65,12 +65,14 @@ void HeaderLayer::showValue(const char* nodeName, int value)
 
 void HeaderLayer::updateSilver()
 {
-    showValue(kSilverNode, m_targetSilver);
+    m_shownSilver = m_targetSilver;
+    showValue(kSilverNode, m_shownSilver);
 }
 
 void HeaderLayer::updateGold()
 {
-    showValue(kGoldNode, m_targetGold);
+    m_shownGold = m_targetGold;
+    showValue(kGoldNode, m_shownGold);
 }
 
 void HeaderLayer::climbSilver(int k)

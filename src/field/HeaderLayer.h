@@ -20,7 +20,8 @@ public:
     // The targets from the balances (without the unshown landings when asked); the shown values
     // stay.
     void reloadData(bool exceptLandingQueue);
-    // Show the target itself.
+    // Show the target itself, which becomes the shown value: the fish of a later landing climb
+    // on from what the counter shows rather than from an older value below it.
     void updateSilver();
     void updateGold();
     // Raise the shown value by k, never past the target.

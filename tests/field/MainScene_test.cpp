@@ -886,3 +886,24 @@ TEST_F(MainSceneWithVideoTest, AWatchedVideoPaysTwoGoldAndLiftsThePresentAwayAft
     ASSERT_NE(seedPop(), nullptr);
     EXPECT_FALSE(visible(seedPop(), "VideoAdButton"));
 }
+
+TEST_F(MainSceneTest, AfterALoginBonusTheNextLandingsFishClimbOnFromTheCounterShown)
+{
+    enterMainScene();
+    stepSeconds(0.5);
+    HeaderLayer* header = mainScene->getHeader();
+    auto* silver = dynamic_cast<engine::ui::Text*>(header->findChildRecursive("SilverNode")->findChildRecursive("ValueLabel"));
+    ASSERT_NE(silver, nullptr);
+    const int before = userData->getSilver();
+    userData->addSilver(100);
+    mainScene->onLoginBonusGot(1);
+    EXPECT_EQ(silver->getString(), std::to_string(before + 100));
+
+    // A landing of 50 silver: paid, then its fish fly in.
+    userData->addSilver(50);
+    header->reloadData(false);
+    mainScene->showSilverFishes(50, engine::Vec2(320.0f, 568.0f));
+    stepSeconds(3.0);
+    EXPECT_EQ(silver->getString(), std::to_string(before + 150)) << "the counter never falls back";
+    EXPECT_EQ(header->getShownSilver(), userData->getSilver());
+}
