@@ -59,20 +59,26 @@ protected:
     }
     void TearDown() override { Director::getInstance().reset(); }
 
+    // Gives the parent the children a (with a1) and b and puts it on a running scene; returns a.
+    Node* enterTree(Node* parent)
+    {
+        Node* a = RecordingNode::create("a");
+        parent->addChild(a);
+        a->addChild(RecordingNode::create("a1"));
+        parent->addChild(RecordingNode::create("b"));
+        Scene* scene = Scene::create();
+        director.runWithScene(scene);
+        scene->addChild(parent);
+        return a;
+    }
+
     Director& director = Director::getInstance();
 };
 
 TEST_F(NodeLifecycle, EnterRunsParentFirstAndExitChildrenFirst)
 {
     RefPtr<Node> parent = RecordingNode::create("p");
-    Node* a = RecordingNode::create("a");
-    parent->addChild(a);
-    a->addChild(RecordingNode::create("a1"));
-    parent->addChild(RecordingNode::create("b"));
-
-    Scene* scene = Scene::create();
-    director.runWithScene(scene);
-    scene->addChild(parent);
+    Node* a = enterTree(parent.get());
     EXPECT_EQ(g_events, (std::vector<std::string>{"enter p", "enter a", "enter a1", "enter b", "finish p", "finish a",
                                                   "finish a1", "finish b"}));
     EXPECT_TRUE(a->isRunning());
@@ -105,14 +111,7 @@ public:
 TEST_F(NodeLifecycle, AnOverrideMayEnterItsChildrenFirstAndEachEntersOnce)
 {
     RefPtr<Node> parent = ChildrenFirstNode::create("p");
-    Node* a = RecordingNode::create("a");
-    parent->addChild(a);
-    a->addChild(RecordingNode::create("a1"));
-    parent->addChild(RecordingNode::create("b"));
-
-    Scene* scene = Scene::create();
-    director.runWithScene(scene);
-    scene->addChild(parent);
+    Node* a = enterTree(parent.get());
     EXPECT_EQ(g_events, (std::vector<std::string>{"enter a", "enter a1", "enter b", "enter p", "finish p", "finish a",
                                                   "finish a1", "finish b"}));
     EXPECT_TRUE(parent->isRunning());
