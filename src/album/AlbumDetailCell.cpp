@@ -41,8 +41,8 @@ void AlbumDetailCell::showPhoto(const std::string& name)
         setVisible(false);
         return;
     }
-    const std::string path = engine::FileUtils::getInstance().getWritablePath() + name;
-    if (!engine::FileUtils::getInstance().isFileExist(path)) {
+    const std::string path = getPhotoPath(name);
+    if (path.empty()) {
         setVisible(false);
         return;
     }
@@ -50,6 +50,15 @@ void AlbumDetailCell::showPhoto(const std::string& name)
     setPicture(path);
     tama::UserData* userData = tama::UserData::getInstance();
     setBestShot(name == userData->getBestShot(userData->getSelectedAlbumCatId()));
+}
+
+std::string AlbumDetailCell::getPhotoPath(const std::string& name)
+{
+    if (!tama::UserData::isBareFileName(name))
+        return "";
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string path = files.getWritablePath() + name;
+    return files.isFileExist(path) ? path : std::string();
 }
 
 void AlbumDetailCell::setHighlight(bool highlight)

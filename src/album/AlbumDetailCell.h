@@ -17,7 +17,8 @@ public:
 
     void onEnter() override;
 
-    // The photo file `name` of the selected album cat: hidden for "" or a missing file; the
+    // The photo file `name` of the selected album cat: hidden for "" or a missing file (see
+    // getPhotoPath); the
     // best-shot mark when it is the cat's best shot. Clears the highlight.
     virtual void showPhoto(const std::string& name);
     virtual bool isHighlight() const { return m_highlight; }
@@ -26,6 +27,11 @@ public:
     virtual void setBestShot(bool bestShot);
 
     const std::string& getPhotoName() const { return m_name; }
+
+    // The file of the album photo `name` in the writable directory, or "" when it is missing or
+    // the name is not a bare file name (a save brought from elsewhere may list "../x"): such a
+    // photo is neither shown nor shared.
+    static std::string getPhotoPath(const std::string& name);
 
 private:
     bool m_highlight = false;

@@ -175,8 +175,8 @@ void AlbumDetailLayer::onDelete()
     confirm->setName(kDeleteConfirmName);
     confirm->setYesCallback([this] { onDeleted(); });
     addChild(confirm, tama::TamaLayer::kPopupZOrder);
-    const std::string path = engine::FileUtils::getInstance().getWritablePath() + name;
-    confirm->showPhoto(engine::FileUtils::getInstance().isFileExist(path) ? path : std::string(AlbumCell::kNoPicture));
+    const std::string path = AlbumDetailCell::getPhotoPath(name);
+    confirm->showPhoto(path.empty() ? std::string(AlbumCell::kNoPicture) : path);
 }
 
 void AlbumDetailLayer::onDeleted()
@@ -197,8 +197,7 @@ void AlbumDetailLayer::onShare()
     if (name.empty())
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    const std::string path = engine::FileUtils::getInstance().getWritablePath() + name;
-    const std::string image = engine::FileUtils::getInstance().isFileExist(path) ? path : std::string();
+    const std::string image = AlbumDetailCell::getPhotoPath(name);
     const std::string text = Localization::getText(20);
     tama::NativeUtility::tweet(text.c_str(), image.c_str(), new AlbumDetailTweetCallback([] {}));
 }

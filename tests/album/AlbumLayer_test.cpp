@@ -13,6 +13,7 @@
 #include "house/HouseScene.h"
 
 #include <engine/layout/LayoutLoader.h>
+#include <engine/render/TextureCache.h>
 #include <engine/scene/Scene.h>
 #include <engine/ui/Text.h>
 
@@ -259,6 +260,29 @@ TEST_F(AlbumTest, AListedPhotoWhoseFileIsGoneIsHidden)
     ASSERT_NE(detail, nullptr);
     EXPECT_FALSE(detail->getDetailCell(0)->isVisible());
     EXPECT_TRUE(detail->getDetailCell(1)->isVisible());
+}
+
+TEST_F(AlbumTest, APhotoNameLeadingOutOfTheWritableDirectoryIsNeitherShownNorShared)
+{
+    // A save brought from elsewhere can list any name; a file beside the data directory exists.
+    const std::string leaf = std::filesystem::path(m_directory).parent_path().filename().string() + "-outside.png";
+    const std::string outside = m_directory + "../" + leaf;
+    std::filesystem::copy_file(writePhoto("source.png"), outside, std::filesystem::copy_options::overwrite_existing);
+    userData->savePhotos(3, {"../" + leaf, "source.png"});
+    AlbumDetailLayer* detail = enterDetail(3);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->getDetailCell(0)->isVisible());
+    EXPECT_TRUE(detail->getDetailCell(1)->isVisible());
+
+    detail->showPhoto(detail->getDetailCell(0));
+    detail->onShare();
+    ASSERT_EQ(host->getCallCount("share"), 1u);
+    EXPECT_EQ(std::get<std::string>(host->getCallsTo("share").front().args[1]), "");
+    detail->onDelete();
+    EXPECT_NE(detail->getChildByName(AlbumDetailLayer::kDeleteConfirmName), nullptr);
+    // Nothing anywhere opened the file outside.
+    EXPECT_EQ(engine::TextureCache::getInstance().getTextureForKey(outside), nullptr);
+    std::filesystem::remove(outside);
 }
 
 } // namespace
