@@ -1,11 +1,13 @@
 #include "NyamoriServer.h"
 
+#include "ConnectionStream.h"
 #include "DataDirectory.h"
 #include "HttpDate.h"
 #include "NewsFeed.h"
 #include "PageFiles.h"
 #include "TransferCode.h"
 #include "TransferStore.h"
+#include "WorkerPool.h"
 
 #include <engine/core/Log.h>
 
@@ -18,6 +20,8 @@
 #include <cstring>
 #include <thread>
 
+#include <sys/socket.h>
+
 namespace server {
 
 namespace {
@@ -27,10 +31,21 @@ constexpr const char* kBackupsPrefix = "/app-dm/backups/";
 constexpr const char* kUploadsPrefix = "/app-dm/uploads/";
 constexpr std::size_t kMaxLoggedPath = 160;
 constexpr auto kStartTimeout = std::chrono::seconds(5);
+// How long a kept-alive connection may wait for its client's next request (parked, without a
+// worker), and how many may wait so.
+constexpr auto kKeepAliveIdle = std::chrono::seconds(5);
+constexpr std::size_t kMaxParkedConnections = 512;
+// Connections the system completes before the listener accepts them. httplib listens with 5,
+// so a crowd of clients connecting at once had most of its handshakes dropped and retried a
+// second or more later.
+constexpr int kListenBacklog = 512;
 
 // When the request being answered on this thread arrived; set before routing, read by the logger.
 // httplib answers a request on one thread from start to log line.
 thread_local std::chrono::steady_clock::time_point t_requestStart {};
+// Set when the answer being written on this thread closes its connection ("Connection: close"),
+// read by the connection loop after it.
+thread_local bool t_closesConnection = false;
 
 void answerJson(httplib::Response& response, int status, const nlohmann::json& body)
 {
@@ -151,9 +166,20 @@ private:
 
 } // namespace
 
-// httplib's server with its request processing opened up for answerRequest().
+// httplib's server with its request processing opened up for answerRequest(), and with a
+// connection loop of its own: httplib's keeps a worker on a kept-alive connection for as long
+// as the client takes to send its next request, so a few idle clients held every worker while
+// the rest waited in the queue. This one answers what has come in and then parks the connection
+// in the WorkerPool until more comes, handing the worker to the next connection in the queue.
 class NyamoriServer::Listener : public httplib::Server {
 public:
+    // For new_task_queue: httplib owns the pool (and shuts it down) while it listens.
+    httplib::TaskQueue* makeWorkerPool(std::size_t threads)
+    {
+        m_pool = new WorkerPool(threads, kKeepAliveIdle, kMaxParkedConnections, [this](int socket) { serve(socket); });
+        return m_pool;
+    }
+
     std::string answer(const std::string& requestBytes)
     {
         MemoryStream stream(requestBytes);
@@ -166,6 +192,47 @@ public:
         }
         return stream.written();
     }
+
+private:
+    bool process_and_close_socket(socket_t socket) override
+    {
+        serve(socket);
+        return true;
+    }
+
+    // Answers the connection's requests on this worker while they keep coming; a connection
+    // that has sent nothing more is parked, one that has more while other work waits goes to
+    // the back of the queue. Closes it when the client or an answer ends it, or the server stops.
+    void serve(int socket)
+    {
+        auto milliseconds = [](time_t seconds, time_t microseconds) {
+            return static_cast<int>(seconds * 1000 + microseconds / 1000);
+        };
+        ConnectionStream stream(socket, milliseconds(read_timeout_sec_, read_timeout_usec_),
+                                milliseconds(write_timeout_sec_, write_timeout_usec_));
+        while (svr_sock_ != INVALID_SOCKET) {
+            if (!stream.hasInput()) {
+                if (m_pool->park(socket))
+                    return;
+                break;
+            }
+            t_closesConnection = false;
+            bool closed = false;
+            if (!process_request(stream, false, closed, nullptr) || closed || t_closesConnection)
+                break;
+            // Bytes of the next request read already stay with this stream, so this worker goes on.
+            if (!stream.hasBufferedInput() && m_pool->hasWaitingWork()) {
+                if (stream.hasInput())
+                    m_pool->requeue(socket);
+                else if (!m_pool->park(socket))
+                    break;
+                return;
+            }
+        }
+        WorkerPool::closeConnection(socket);
+    }
+
+    WorkerPool* m_pool = nullptr; // owned by httplib's listen loop; set before it accepts
 };
 
 NyamoriServer::NyamoriServer(ServerConfig config)
@@ -227,7 +294,11 @@ bool NyamoriServer::prepare()
     m_http = std::make_unique<Listener>();
     m_http->set_payload_max_length(static_cast<std::size_t>(m_config.maxUploadBytes));
     const std::size_t threads = std::max<std::size_t>(1, m_config.workerThreads);
-    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    m_http->new_task_queue = [this, threads] { return m_http->makeWorkerPool(threads); };
+    m_http->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        m_listenSocket = socket;
+    });
     installRoutes();
     return true;
 }
@@ -254,6 +325,9 @@ bool NyamoriServer::start()
         m_port = 0;
         return false;
     }
+    // Listening again on a listening socket only changes its backlog.
+    if (m_listenSocket < 0 || ::listen(m_listenSocket, kListenBacklog) != 0)
+        engine::log("server: keeping httplib's short backlog of connections waiting to be accepted");
     m_thread = std::thread([this] {
         if (!m_http->listen_after_bind())
             m_listenFailed = true;
@@ -301,6 +375,7 @@ void NyamoriServer::installRoutes()
             if (!m_limiter.admit(request.remote_addr, now)) {
                 answerCode(response, 200, kTransferBusy);
                 response.set_header("Connection", "close");
+                t_closesConnection = true;
                 addDate(response, m_config.now());
                 return httplib::Server::HandlerResponse::Handled;
             }
@@ -309,6 +384,8 @@ void NyamoriServer::installRoutes()
     });
     http.set_post_routing_handler([this](const httplib::Request&, httplib::Response& response) {
         addDate(response, m_config.now());
+        if (response.get_header_value("Connection") == "close")
+            t_closesConnection = true;
     });
     // Answers httplib makes itself (unknown address, body too large, bad request) get the same
     // JSON shape as ours.

@@ -82,6 +82,7 @@ private:
     std::unique_ptr<PageFiles> m_pages;
     std::thread m_thread;
     std::atomic<bool> m_listenFailed {false};
+    int m_listenSocket = -1; // the listener's socket once bound (httplib owns it)
     int m_port = 0;
 };
 

@@ -41,7 +41,8 @@ struct ServerConfig {
     // rate per second; beyond it the client is answered "busy" (error 9).
     double clientRequestsPerSecond = 30.0;
     double clientBurst = 60.0;
-    // Threads answering requests; each holds one connection at a time, the rest wait.
+    // Threads answering requests, each one connection's requests at a time; a kept-alive
+    // connection waiting for its client's next request holds none (WorkerPool).
     std::size_t workerThreads = 32;
 
     // Empty: the system clock.

@@ -1,7 +1,8 @@
 // A few clients at once run whole transfers against one server (the long run with 200 clients is
 // bench/transfer_load): every transfer completes and every client gets back its own save. And
 // the designed refusals under pressure: one client flooding is told "busy" (error 9) once its
-// burst is spent while another client is served, and an upload over the cap gets error 3.
+// burst is spent while another client is served, and an upload over the cap gets error 3. And a
+// kept-alive connection that waits for its client does not keep a worker from the others.
 #include "ServerTestSupport.h"
 
 #include "transfer/zipper/Unzipper.h"
@@ -9,13 +10,86 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 class TransferLoadTest : public servertest::ServerTest {};
+
+// One client connection kept open between its requests, on a plain socket so that the test knows
+// it is the same connection throughout.
+class KeptAliveConnection {
+public:
+    explicit KeptAliveConnection(int port)
+        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_socket >= 0 && ::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    }
+    ~KeptAliveConnection()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+
+    // The status of the answer to a GET of path; 0 when the connection failed or closed.
+    int get(const std::string& path)
+    {
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        if (m_socket < 0 || ::send(m_socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+            return 0;
+        std::string in;
+        char buffer[4096];
+        for (;;) {
+            const std::size_t split = in.find("\r\n\r\n");
+            if (split != std::string::npos) {
+                const std::size_t length = in.find("Content-Length: ");
+                const std::size_t body = length == std::string::npos ? 0 : std::strtoul(in.c_str() + length + 16, nullptr, 10);
+                if (in.size() >= split + 4 + body)
+                    return in.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(in.c_str() + 9) : 0;
+            }
+            const ssize_t n = ::recv(m_socket, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                return 0;
+            in.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int m_socket;
+};
+
+// With one worker: a client that keeps its connection open after an answer and sends nothing
+// more for now leaves the worker free for another client, and its own connection stays open
+// for its next request.
+TEST_F(TransferLoadTest, AnIdleKeptAliveConnectionLeavesTheWorkerToOthers)
+{
+    server::ServerConfig settings = config();
+    settings.workerThreads = 1;
+    startServer(settings);
+    KeptAliveConnection idle(m_server->port());
+    ASSERT_EQ(idle.get("/api/nyamori/news.data?1"), 200);
+
+    KeptAliveConnection other(m_server->port());
+    EXPECT_EQ(other.get("/api/nyamori/news.data?2"), 200);
+    EXPECT_EQ(other.get("/api/nyamori/news.data?3"), 200);
+
+    EXPECT_EQ(idle.get("/api/nyamori/news.data?4"), 200) << "the idle connection was closed";
+}
 
 TEST_F(TransferLoadTest, ConcurrentClientsEachGetTheirOwnSaveBack)
 {

@@ -1,0 +1,117 @@
+#include "ConnectionStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace server {
+
+namespace {
+
+// Waits up to timeoutMs for the socket to be ready for `events`; true when it is (an error or a
+// hang-up counts as ready: the following read or write reports it).
+bool waitFor(int socket, short events, int timeoutMs)
+{
+    pollfd fd {socket, events, 0};
+    for (;;) {
+        const int ready = ::poll(&fd, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return ready > 0;
+    }
+}
+
+void describe(const sockaddr_storage& address, socklen_t length, std::string& ip, int& port)
+{
+    char host[NI_MAXHOST] = "";
+    char service[NI_MAXSERV] = "";
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof(host), service,
+                      sizeof(service), NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+        ip = host;
+        port = std::atoi(service);
+    }
+}
+
+} // namespace
+
+ConnectionStream::ConnectionStream(int socket, int readTimeoutMs, int writeTimeoutMs)
+    : m_socket(socket)
+    , m_readTimeoutMs(readTimeoutMs)
+    , m_writeTimeoutMs(writeTimeoutMs)
+{
+}
+
+bool ConnectionStream::is_readable() const
+{
+    return m_begin < m_end || waitFor(m_socket, POLLIN, m_readTimeoutMs);
+}
+
+bool ConnectionStream::is_writable() const
+{
+    if (!waitFor(m_socket, POLLOUT, m_writeTimeoutMs))
+        return false;
+    // A peer that has gone (the read side at its end) takes no answer.
+    if (!waitFor(m_socket, POLLIN, 0))
+        return true;
+    char byte = 0;
+    return ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+ssize_t ConnectionStream::read(char* ptr, std::size_t size)
+{
+    if (m_begin == m_end) {
+        if (!is_readable())
+            return -1;
+        ssize_t got = 0;
+        do {
+            got = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0)
+            return got;
+        m_begin = 0;
+        m_end = static_cast<std::size_t>(got);
+    }
+    const std::size_t taken = std::min(size, m_end - m_begin);
+    std::memcpy(ptr, m_buffer.data() + m_begin, taken);
+    m_begin += taken;
+    return static_cast<ssize_t>(taken);
+}
+
+ssize_t ConnectionStream::write(const char* ptr, std::size_t size)
+{
+    if (!is_writable())
+        return -1;
+    ssize_t sent = 0;
+    do {
+        sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+}
+
+void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof(address);
+    if (::getpeername(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        describe(address, length, ip, port);
+}
+
+void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof(address);
+    if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        describe(address, length, ip, port);
+}
+
+bool ConnectionStream::hasInput() const
+{
+    return m_begin < m_end || waitFor(m_socket, POLLIN, 0);
+}
+
+} // namespace server
