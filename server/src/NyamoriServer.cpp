@@ -295,6 +295,9 @@ bool NyamoriServer::prepare()
     m_http->set_payload_max_length(static_cast<std::size_t>(m_config.maxUploadBytes));
     const std::size_t threads = std::max<std::size_t>(1, m_config.workerThreads);
     m_http->new_task_queue = [this, threads] { return m_http->makeWorkerPool(threads); };
+    // An answer goes out as two writes (head, then body); with Nagle's algorithm the body waited
+    // for the client to acknowledge the head, which clients delay by up to 40 ms.
+    m_http->set_tcp_nodelay(true);
     m_http->set_socket_options([this](socket_t socket) {
         httplib::default_socket_options(socket);
         m_listenSocket = socket;

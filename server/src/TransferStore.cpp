@@ -292,8 +292,15 @@ bool TransferStore::writeArchive(const std::string& path, const std::vector<unsi
         ::unlink(temporary.c_str());
         return false;
     }
-    if ((::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        engine::log("server: cannot move an upload into %s: %s", m_uploadsDirectory.c_str(), std::strerror(errno));
+    bool moved = false;
+    int moveErrno = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_fanOutMutex);
+        moved = (::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST) && ::rename(temporary.c_str(), target.c_str()) == 0;
+        moveErrno = errno;
+    }
+    if (!moved) {
+        engine::log("server: cannot move an upload into %s: %s", m_uploadsDirectory.c_str(), std::strerror(moveErrno));
         ::unlink(temporary.c_str());
         return false;
     }
@@ -304,6 +311,7 @@ bool TransferStore::writeArchive(const std::string& path, const std::vector<unsi
 void TransferStore::removeArchive(const std::string& path)
 {
     const std::string file = archiveFile(path);
+    std::lock_guard<std::mutex> lock(m_fanOutMutex);
     if (::unlink(file.c_str()) != 0 && errno != ENOENT)
         engine::log("server: cannot remove an upload file in %s: %s", m_uploadsDirectory.c_str(), std::strerror(errno));
     // The fan-out directory goes when it is empty; rmdir refuses otherwise.

@@ -107,6 +107,10 @@ private:
     std::string m_indexPath;
 
     std::mutex m_mutex;
+    // Held from making a fan-out directory to moving an upload into it, and from removing an
+    // upload to removing its emptied directory: a finish emptying the directory between an
+    // upload's two steps made that upload fail.
+    std::mutex m_fanOutMutex;
     sqlite3* m_db = nullptr;
     int m_lastError = 0; // SQLite's primary result code of the last failed call
     std::int64_t m_lastSweep = 0;
