@@ -55,6 +55,8 @@ void registerReaders()
 
 } // namespace
 
+tama::SceneID ShopLayer::s_opener = tama::SceneID::Main;
+
 ShopLayer* ShopLayer::create()
 {
     return engine::createObject<ShopLayer>();
@@ -380,13 +382,18 @@ void ShopLayer::onVideoAdClick(engine::Ref*)
 void ShopLayer::close(engine::Ref*)
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    replaceScene(tama::GameData::getInstance()->getLastSceneID() == tama::SceneID::House ? HouseScene::createScene()
-                                                                                         : MainScene::createScene());
+    const tama::SceneID last = tama::GameData::getInstance()->getLastSceneID();
+    // Back from the gold purchases, the shop still returns to where the player opened it.
+    const tama::SceneID opener = last == tama::SceneID::Shop ? s_opener : last;
+    replaceScene(opener == tama::SceneID::House ? HouseScene::createScene() : MainScene::createScene());
 }
 
 void ShopLayer::chargeGold()
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    tama::GameData::getInstance()->setLastSceneID(tama::SceneID::Shop);
+    tama::GameData* gameData = tama::GameData::getInstance();
+    if (gameData->getLastSceneID() != tama::SceneID::Shop)
+        s_opener = gameData->getLastSceneID();
+    gameData->setLastSceneID(tama::SceneID::Shop);
     replaceScene(PurchaseScene::createScene());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SceneID.h"
+
 #include <engine/core/Variant.h>
 #include <engine/layout/CallbackHandler.h>
 #include <engine/scene/Layer.h>
@@ -60,6 +62,10 @@ public:
 
 private:
     engine::VariantList pageItems(int page, int row) const;
+
+    // The scene the shop was opened from, kept while the gold purchase screen (opened from here,
+    // which records the shop as the last scene so that it comes back) is in between.
+    static tama::SceneID s_opener;
 
     engine::VariantList m_items;
     int m_page = 0;

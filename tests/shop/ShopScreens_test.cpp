@@ -15,6 +15,8 @@
 #include "app/CSUtils.h"
 #include "data/Localization.h"
 #include "field/HeaderLayer.h"
+#include "field/MainScene.h"
+#include "house/HouseScene.h"
 
 #include <engine/events/EventTouch.h>
 #include <engine/io/FileUtils.h>
@@ -404,5 +406,30 @@ TEST_F(ShopScreensTest, ThemeInfoTextsAreLabelsInThePlayersLanguageWithLinesTenP
         EXPECT_TRUE(panel->isVisible());
         tapNode(panel);
         EXPECT_FALSE(panel->isVisible());
+    }
+}
+
+TEST_F(ShopScreensTest, TheShopClosesToTheSceneItWasOpenedFromEvenAfterTheGoldPurchases)
+{
+    for (const tama::SceneID opener : {tama::SceneID::House, tama::SceneID::Main}) {
+        SCOPED_TRACE(static_cast<int>(opener));
+        gameData->setLastSceneID(opener);
+        ShopLayer* shop = showShop();
+        ASSERT_NE(shop, nullptr);
+        shop->chargeGold();
+        stepSeconds(0.5);
+        PurchaseLayer* purchase = findOfClass<PurchaseLayer>(director.getRunningScene());
+        ASSERT_NE(purchase, nullptr);
+        purchase->close(nullptr);
+        stepSeconds(0.5);
+        shop = findOfClass<ShopLayer>(director.getRunningScene());
+        ASSERT_NE(shop, nullptr) << "the purchases go back to the shop";
+        shop->close(nullptr);
+        stepSeconds(0.5);
+        engine::Scene* running = director.getRunningScene();
+        if (opener == tama::SceneID::House)
+            EXPECT_NE(findOfClass<HouseScene>(running), nullptr) << "opened from the house, the shop goes back there";
+        else
+            EXPECT_NE(findOfClass<MainScene>(running), nullptr);
     }
 }
