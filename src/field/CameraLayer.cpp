@@ -128,6 +128,10 @@ void CameraLayer::readyToTakePhoto()
 
 void CameraLayer::onCameraFocus(int catId, const engine::Vec2& position)
 {
+    // While the screen image is being written the photo's cat and its crop are taken: a second
+    // tap (a double tap on the frame) must not move the frame or change the album.
+    if (m_busy)
+        return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
     if (tama::UserData::getInstance()->getPhotos(catId).size() <
         static_cast<std::size_t>(tama::UserData::kAlbumCapacity)) {

@@ -43,7 +43,8 @@ public:
     virtual void onCameraTouchBegan(const engine::Vec2& point);
     virtual void onCameraTouchMoved(const engine::Vec2& point);
     virtual void onCameraTouchEnded(const engine::Vec2& point);
-    // Puts the frame on the cat at `position`, unless the cat's album is full (an alert then).
+    // Puts the frame on the cat at `position`, unless the cat's album is full (an alert then);
+    // nothing while a capture is in progress.
     virtual void onCameraFocus(int catId, const engine::Vec2& position);
     virtual void setCameraCancelButtonVisible(bool visible);
     virtual void takePhoto();

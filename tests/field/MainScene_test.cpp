@@ -343,6 +343,41 @@ TEST_F(MainSceneTest, PhotoModeFramesACatTapsShootAndDragsAim)
     EXPECT_FALSE(mainScene->isBusy());
 }
 
+TEST_F(MainSceneTest, ASecondTapDuringTheCaptureKeepsTheAimAndTheCat)
+{
+    enterMainScene();
+    field(5)->plant(kStarter);
+    finishGrowing(5);
+    field(6)->plant(kStarter);
+    finishGrowing(6);
+    mainScene->readyToTakePhoto();
+    tap(fieldPoint(5));
+    ASSERT_TRUE(mainScene->isFrameShown());
+    const int catId = mainScene->getPhotoCatId();
+    engine::Sprite* frame = mainScene->getFrame();
+    const engine::Rect box = frame->getBoundingBox();
+    const engine::Vec2 start(box.getMidX(), box.getMidY());
+    drag({start, start + engine::Vec2(40.0f, 0.0f)});
+    const engine::Rect aimed = frame->getBoundingBox();
+
+    // A double tap on the frame: the second tap lands while the screen image is being written,
+    // on the frame's place over the field, and on another cat's field.
+    const engine::Vec2 centre(aimed.getMidX(), aimed.getMidY());
+    tap(centre);
+    ASSERT_TRUE(mainScene->isBusy());
+    tap(centre);
+    tap(fieldPoint(6));
+    EXPECT_FALSE(mainScene->isFrameShown()) << "nothing is focused while the capture runs";
+    stepSeconds(0.3);
+    auto* preview = dynamic_cast<PhotoLayer*>(mainScene->findChildRecursive("PhotoLayer"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getCatId(), catId);
+    const auto* photo = dynamic_cast<const engine::Sprite*>(preview->findChildRecursive(PhotoLayer::kPhotoSpriteName));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FLOAT_EQ(photo->getTextureRect().getMinX(), aimed.getMinX()) << "cut where the player aimed";
+    EXPECT_FLOAT_EQ(photo->getTextureRect().getMinY(), 1136.0f - aimed.getMaxY());
+}
+
 TEST_F(MainSceneTest, AFullAlbumRefusesTheFocusAndCancellingTwiceLeavesPhotoMode)
 {
     enterMainScene();
