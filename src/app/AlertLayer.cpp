@@ -1,6 +1,7 @@
 #include "app/AlertLayer.h"
 
 #include "app/Audio.h"
+#include "app/CSUtils.h"
 #include "app/ConfirmAlertLayer.h"
 
 #include <engine/layout/LayoutLoader.h>
@@ -8,10 +9,6 @@
 #include <engine/ui/Text.h>
 
 namespace {
-
-// The engine's default face, chosen by fontconfig for the text's language: the TrueType files
-// CSUtils names are not shipped with this build.
-constexpr const char* kDefaultFont = "";
 
 const engine::Color4B kMessageColour(90, 58, 30, 255);
 
@@ -50,9 +47,10 @@ engine::Label* AlertLayer::messageLabel()
     auto* text = dynamic_cast<engine::ui::Text*>(findChildRecursive("MessageText"));
     if (!text || !text->getParent())
         return nullptr;
-    engine::Label* label = engine::Label::createWithTTF(text->getString(), kDefaultFont, text->getFontSize(),
-                                                        text->getTextAreaSize(), text->getTextHorizontalAlignment(),
-                                                        text->getTextVerticalAlignment());
+    engine::Label* label =
+        engine::Label::createWithTTF(text->getString(), CSUtils::getDefaultFontName(), text->getFontSize(),
+                                     text->getTextAreaSize(), text->getTextHorizontalAlignment(),
+                                     text->getTextVerticalAlignment());
     label->setName("MessageText");
     label->setAnchorPoint(text->getAnchorPoint());
     label->setPosition(text->getPosition());
@@ -84,7 +82,8 @@ void AlertLayer::showMessage(const std::string& message, bool transparentBackdro
     if (engine::Label* label = messageLabel()) {
         label->setString(message);
         if (message.size() > kLongMessageBytes) {
-                        label->setFontSize(static_cast<float>(static_cast<int>(label->getFontSize() * 0.8f)));
+            label->setFontFile(CSUtils::getDefaultFontName());
+            label->setFontSize(static_cast<float>(static_cast<int>(label->getFontSize() * 0.8f)));
             label->setLineHeight(label->getLineHeight() * 0.8f);
         }
     }

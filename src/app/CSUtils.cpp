@@ -3,6 +3,7 @@
 #include "data/UserData.h"
 
 #include <engine/core/Log.h>
+#include <engine/text/FontCache.h>
 #include <engine/text/Label.h>
 #include <engine/ui/Text.h>
 
@@ -11,8 +12,28 @@ const char* CSUtils::getDefaultFontName()
     return getFontNameForLanguage(tama::UserData::getInstance()->getLanguageCode());
 }
 
+namespace {
+
+// The three fonts are not shipped, so fontconfig stands in for them. Told each font's language, it
+// gives kanji-only Japanese (設定, 万) Japanese forms and Traditional Chinese its own forms, where a
+// guess from the text would take both for Simplified Chinese.
+void tellFontLanguages()
+{
+    static const bool told = [] {
+        engine::FontCache& fonts = engine::FontCache::getInstance();
+        fonts.setFontLanguage(CSUtils::kJapaneseFont, "ja");
+        fonts.setFontLanguage(CSUtils::kTraditionalChineseFont, "zh-tw");
+        fonts.setFontLanguage(CSUtils::kSimplifiedChineseFont, "zh-cn");
+        return true;
+    }();
+    (void)told;
+}
+
+} // namespace
+
 const char* CSUtils::getFontNameForLanguage(int languageCode)
 {
+    tellFontLanguages();
     switch (languageCode) {
     case 2:
         return kTraditionalChineseFont;

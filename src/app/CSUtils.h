@@ -20,7 +20,8 @@ public:
     static constexpr const char* kSimplifiedChineseFont = "fonts/DFPWaWaW5-GB.TTF";
 
     // By tama::UserData::getLanguageCode(): 2 Traditional Chinese, 3 Simplified Chinese, any
-    // other code Japanese.
+    // other code Japanese. The font cache knows each name's language ("ja", "zh-tw", "zh-cn"), so
+    // the installed font standing in for it draws that language's character forms.
     static const char* getDefaultFontName();
     static const char* getFontNameForLanguage(int languageCode);
 

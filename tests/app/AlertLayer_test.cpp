@@ -77,6 +77,7 @@ TEST_F(AlertLayerTest, TheMessageBecomesALabelWithTheLayoutsLineHeight)
     auto* label = dynamic_cast<engine::Label*>(alert->findChildRecursive(kMessageName));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "通知");
+    EXPECT_EQ(label->getFontFile(), CSUtils::kTraditionalChineseFont);
     EXPECT_FLOAT_EQ(label->getLineHeight(), AlertLayer::kLineHeight);
     EXPECT_EQ(alert->findChildRecursive(kBackdropName)->getOpacity(), 255);
 }
@@ -94,6 +95,7 @@ TEST_F(AlertLayerTest, AMessageOf331BytesShrinksTheFontAnd330DoesNot)
             EXPECT_FLOAT_EQ(label->getLineHeight(), 40.0f);
         } else {
             EXPECT_FLOAT_EQ(label->getFontSize(), std::floor(layoutSize * 0.8f));
+            EXPECT_EQ(label->getFontFile(), CSUtils::kJapaneseFont);
             EXPECT_FLOAT_EQ(label->getLineHeight(), 32.0f);
         }
         alert->removeFromParent();
