@@ -153,6 +153,11 @@ void CameraLayer::onCameraTouchBegan(const engine::Vec2& point)
 {
     if (!m_frame || m_photoCatId <= 0)
         return;
+    // The hidden frame of a capture in progress is where the photo is cut: it cannot be grabbed.
+    if (m_busy) {
+        m_frameHit = false;
+        return;
+    }
     m_moved = false;
     m_touchStart = point;
     const engine::Vec2 local = convertToNodeSpace(point);

@@ -17,6 +17,8 @@
 #include "map/SpotInfoLayer.h"
 
 #include <engine/core/Clock.h>
+#include <engine/events/EventDispatcher.h>
+#include <engine/events/EventTouch.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/Sprite.h>
 #include <engine/render/TextureCache.h>
@@ -360,13 +362,19 @@ TEST_F(MainSceneTest, ASecondTapDuringTheCaptureKeepsTheAimAndTheCat)
     drag({start, start + engine::Vec2(40.0f, 0.0f)});
     const engine::Rect aimed = frame->getBoundingBox();
 
-    // A double tap on the frame: the second tap lands while the screen image is being written,
-    // on the frame's place over the field, and on another cat's field.
+    // Touches that land while the screen image is being written (a few frames here) neither aim
+    // nor refocus: a drag over the hidden frame that ends over the field (a double tap that
+    // slipped), then a tap on another cat's field.
     const engine::Vec2 centre(aimed.getMidX(), aimed.getMidY());
     tap(centre);
+    engine::EventDispatcher& touches = director.getEventDispatcher();
+    touches.dispatchTouch(engine::EventTouch::EventCode::Began, 0, centre);
+    touches.dispatchTouch(engine::EventTouch::EventCode::Moved, 0, centre + engine::Vec2(-40.0f, 0.0f));
     ASSERT_TRUE(mainScene->isBusy());
-    tap(centre);
-    tap(fieldPoint(6));
+    touchUp(centre + engine::Vec2(-40.0f, 0.0f));
+    touches.dispatchTouch(engine::EventTouch::EventCode::Began, 0, fieldPoint(6));
+    touches.dispatchTouch(engine::EventTouch::EventCode::Ended, 0, fieldPoint(6));
+    ASSERT_TRUE(mainScene->isBusy());
     EXPECT_FALSE(mainScene->isFrameShown()) << "nothing is focused while the capture runs";
     stepSeconds(0.3);
     auto* preview = dynamic_cast<PhotoLayer*>(mainScene->findChildRecursive("PhotoLayer"));
