@@ -1,6 +1,7 @@
 #include "map/MapScene.h"
 
 #include "app/Audio.h"
+#include "app/CSUtils.h"
 #include "app/ConfirmAlertLayer.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-// The engine's default face, chosen by fontconfig for the text's language: the TrueType files
-// CSUtils names are not shipped with this build.
-constexpr const char* kDefaultFont = "";
 
 constexpr float kFadeSeconds = 0.2f;
 constexpr const char* kMarkerOn = "map/marker_on.png";
@@ -69,7 +67,7 @@ void MapScene::onEnter()
     if (engine::Node* box = getChildByName("ConfirmNode")) {
         auto* text = dynamic_cast<engine::ui::Text*>(box->getChildByName("DetailText"));
         if (text) {
-            engine::Label* label = engine::Label::createWithTTF("", kDefaultFont, text->getFontSize(),
+            engine::Label* label = engine::Label::createWithTTF("", CSUtils::getDefaultFontName(), text->getFontSize(),
                                                                 text->getTextAreaSize(), text->getTextHorizontalAlignment(),
                                                                 text->getTextVerticalAlignment());
             label->setName("DetailText");

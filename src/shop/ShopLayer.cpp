@@ -1,6 +1,7 @@
 #include "shop/ShopLayer.h"
 
 #include "app/Audio.h"
+#include "app/CSUtils.h"
 #include "app/Display.h"
 #include "app/GestureLayer.h"
 #include "app/GoogleAnalyticsTracker.h"
@@ -30,9 +31,6 @@
 
 namespace {
 
-// The engine's default face, chosen by fontconfig for the text's language: the TrueType files
-// CSUtils names are not shipped with this build.
-constexpr const char* kDefaultFont = "";
 
 constexpr float kFadeSeconds = 0.2f;
 constexpr int kSilverTextId = 0;
@@ -108,7 +106,7 @@ void ShopLayer::onEnter()
     engine::Node* detailNode = getChildByName("DetailNode");
     if (detailNode && !m_detailLabel) {
         if (auto* text = dynamic_cast<engine::ui::Text*>(detailNode->getChildByName("DetailTextLabel"))) {
-            engine::Label* label = engine::Label::createWithTTF("", kDefaultFont, text->getFontSize(),
+            engine::Label* label = engine::Label::createWithTTF("", CSUtils::getDefaultFontName(), text->getFontSize(),
                                                                 text->getTextAreaSize());
             label->setName("DetailTextLabel");
             label->setAnchorPoint(engine::Vec2(0.0f, 1.0f));

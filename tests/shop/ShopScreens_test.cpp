@@ -17,6 +17,7 @@
 #include "field/HeaderLayer.h"
 #include "field/MainScene.h"
 #include "house/HouseScene.h"
+#include "map/MapScene.h"
 
 #include <engine/events/EventTouch.h>
 #include <engine/io/FileUtils.h>
@@ -432,4 +433,23 @@ TEST_F(ShopScreensTest, TheShopClosesToTheSceneItWasOpenedFromEvenAfterTheGoldPu
         else
             EXPECT_NE(findOfClass<MainScene>(running), nullptr);
     }
+}
+
+TEST_F(ShopScreensTest, TheShopDetailAndTheSpotConfirmationAreInThePlayersFont)
+{
+    for (const int language : {1, 2, 3}) {
+        SCOPED_TRACE(language);
+        userData->setLanguageCode(language);
+        ShopLayer* shop = showShop();
+        ASSERT_NE(shop, nullptr);
+        auto* detail = dynamic_cast<engine::Label*>(shop->findChildRecursive("DetailTextLabel"));
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->getFontFile(), CSUtils::getDefaultFontName());
+
+        show(MapScene::createScene());
+        auto* confirm = dynamic_cast<engine::Label*>(director.getRunningScene()->findChildRecursive("DetailText"));
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->getFontFile(), CSUtils::getDefaultFontName());
+    }
+    userData->setLanguageCode(1);
 }
