@@ -84,11 +84,15 @@ SARDINES, SARDINE_PRICE, FIRST_SILVER = "item_1", 30, 1000
 
 
 def go(game, point, screen, what, seconds=20):
-    """Clicks `point` until `screen` shows (a click during a fade or a slide-in may go unheard)."""
+    """Clicks `point` until `screen` shows (a click during a fade or a slide-in may go unheard).
+
+    A click is repeated only after 10 s: on a busy machine a slower answer must not be taken for
+    an unheard click, since some repeats mean something else (a second click on a shop item opens
+    its buying popup)."""
     for attempt in range(3):
         game.window.tap(*point)
         try:
-            return game.wait_screen(what, screen, seconds if attempt == 2 else 5, shot=what.replace(" ", "-"))
+            return game.wait_screen(what, screen, seconds if attempt == 2 else 10, shot=what.replace(" ", "-"))
         except Failure:
             if attempt == 2:
                 raise
