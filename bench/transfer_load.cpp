@@ -163,70 +163,60 @@ void runClient(int index, const std::string& base, Clock::time_point deadline, S
     char salt[9];
     std::snprintf(salt, sizeof salt, "%08x", 0x1000000u + static_cast<unsigned>(index));
     const std::string token = server::makeAppToken(kTokenSecret, salt);
-    auto busyPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+    // Sends a request until its answer is not "busy" (error 9), pausing between tries; `untilDeadline`
+    // gives up at the deadline (a new upload), otherwise a transfer under way is carried through.
+    std::string code;
+    auto served = [&](const char* stage, bool untilDeadline, const auto& send, const auto& codeOf) {
+        Answer answer;
+        do {
+            answer = send();
+            code = codeOf(answer);
+            stats.record(stage, answer, code);
+            if (code == "9")
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (code == "9" && (!untilDeadline || Clock::now() < deadline));
+        return answer;
+    };
+    auto errorCode = [](const Answer& answer) { return member(answer.body, "error_code"); };
 
     for (int round = 0; Clock::now() < deadline; ++round) {
         const std::string json = "{\"client\":" + std::to_string(index) + ",\"round\":" + std::to_string(round) + "}";
         const std::string archive = archiveOf(json, 4096, static_cast<unsigned>(index * 100000 + round));
-        Answer upload;
-        std::string code;
-        do {
-            upload = request(curl, "POST", base + "/backups/", token, archive);
-            code = member(upload.body, "error_code");
-            stats.record("upload", upload, code);
-            if (code == "9")
-                busyPause();
-        } while (code == "9" && Clock::now() < deadline);
+        const Answer upload =
+            served("upload", true, [&] { return request(curl, "POST", base + "/backups/", token, archive); }, errorCode);
         const std::string id = member(upload.body, "id");
         const std::string key = member(upload.body, "key");
         if (upload.status != 200 || code != "0" || id.empty() || key.empty())
             continue;
 
-        Answer lookUp;
-        do {
-            lookUp = request(curl, "GET", base + "/backups/" + id, token);
-            code = member(lookUp.body, "error_code");
-            stats.record("look-up", lookUp, code);
-            if (code == "9")
-                busyPause();
-        } while (code == "9");
+        const Answer lookUp =
+            served("look-up", false, [&] { return request(curl, "GET", base + "/backups/" + id, token); }, errorCode);
         const std::string path = member(lookUp.body, "path");
         if (code != "0" || path.empty()) {
             ++stats.lost;
             continue;
         }
 
-        Answer download;
-        do {
-            download = request(curl, "GET", base + "/uploads/" + path + ".zip", "");
-            code = download.status == 200 && download.body.rfind("PK", 0) == 0 ? "" : member(download.body, "error_code");
-            stats.record("download", download, code);
-            if (code == "9")
-                busyPause();
-        } while (code == "9");
-        std::vector<unsigned char> content;
-        if (download.status == 200) {
-            std::vector<unsigned char> bytes(download.body.begin(), download.body.end());
-            zipper::Unzipper reader(bytes, key);
-            if (!reader.extractEntryToMemory("data.json", content)) {
-                ++stats.mixedUp;
-                continue;
-            }
-            if (std::string(content.begin(), content.end()) != json)
-                ++stats.mixedUp;
-        } else {
+        const Answer download = served(
+            "download", false, [&] { return request(curl, "GET", base + "/uploads/" + path + ".zip", ""); },
+            [](const Answer& answer) {
+                return answer.status == 200 && answer.body.rfind("PK", 0) == 0 ? std::string() : member(answer.body, "error_code");
+            });
+        if (download.status != 200) {
             ++stats.lost;
             continue;
         }
+        std::vector<unsigned char> bytes(download.body.begin(), download.body.end());
+        std::vector<unsigned char> content;
+        zipper::Unzipper reader(bytes, key);
+        if (!reader.extractEntryToMemory("data.json", content)) {
+            ++stats.mixedUp;
+            continue;
+        }
+        if (std::string(content.begin(), content.end()) != json)
+            ++stats.mixedUp;
 
-        Answer finish;
-        do {
-            finish = request(curl, "DELETE", base + "/backups/" + id, token);
-            code = member(finish.body, "error_code");
-            stats.record("finish", finish, code);
-            if (code == "9")
-                busyPause();
-        } while (code == "9");
+        served("finish", false, [&] { return request(curl, "DELETE", base + "/backups/" + id, token); }, errorCode);
         if (code == "0")
             ++stats.transfers;
         else
