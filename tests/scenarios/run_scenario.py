@@ -174,14 +174,24 @@ def read_values(path):
                 line = line.rstrip("\r\n")
                 if "=" in line:
                     name, value = line.split("=", 1)
-                    values[name] = value
+                    values[name] = unescape_value(value)
     return values
+
+
+# A value of several lines stays on one line of the values file, as the game writes it:
+# "\n" is a line break, "\r" a carriage return and "\\" a backslash.
+def escape_value(value):
+    return value.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r")
+
+
+def unescape_value(text):
+    return re.sub(r"\\([nr\\])", lambda m: {"n": "\n", "r": "\r", "\\": "\\"}[m.group(1)], text)
 
 
 def write_values(path, values):
     with open(path + ".tmp", "w", encoding="utf-8") as out:
         for name, value in sorted(values.items()):
-            out.write(f"{name}={value}\n")
+            out.write(f"{name}={escape_value(value)}\n")
     os.replace(path + ".tmp", path)
 
 

@@ -36,6 +36,7 @@ const std::map<std::string, CommandRule>& rules()
         {"language", {1, 1, Phase::BeforeLaunch}},
         {"settings", {1, 1, Phase::BeforeLaunch}},
         {"save", {2, 2, Phase::BeforeLaunch}},
+        {"save-text", {2, 2, Phase::BeforeLaunch}},
         {"clock", {1, 1, Phase::AnyTime}},
         {"launch", {0, 0, Phase::Launch}},
         {"wait", {1, 1, Phase::AfterLaunch}},
@@ -53,14 +54,16 @@ const std::map<std::string, CommandRule>& rules()
         {"swipe-node", {2, 3, Phase::AfterLaunch}},
         {"type", {1, 1, Phase::AfterLaunch}},
         {"wait-node", {3, 3, Phase::AfterLaunch}},
+        {"wait-actions", {2, 2, Phase::AfterLaunch}},
         {"screenshot", {1, 1, Phase::AfterLaunch}},
-        {"expect-node", {2, 2, Phase::AfterLaunch}},
+        {"expect-node", {2, 5, Phase::AfterLaunch}},
         {"expect-text", {2, 2, Phase::AfterLaunch}},
         {"expect-save", {2, 2, Phase::AfterLaunch}},
         {"expect-balance", {2, 2, Phase::AfterLaunch}},
         {"expect-scene", {1, 1, Phase::AfterLaunch}},
         {"expect-sound", {1, 1, Phase::AfterLaunch}},
-        {"expect-host", {1, 1, Phase::AfterLaunch}},
+        {"expect-host", {1, 8, Phase::AfterLaunch}},
+        {"expect-no-host", {1, 8, Phase::AfterLaunch}},
         {"expect-image", {3, 3, Phase::AfterLaunch}},
         {"dump-save", {1, 1, Phase::AfterLaunch}},
         {"remember", {2, 2, Phase::AfterLaunch}},
@@ -143,9 +146,20 @@ std::string checkArguments(const ScenarioCommand& command)
             return "the condition must be exists, absent, visible or hidden";
         if (!finiteNonNegative(a[2]))
             return "wait-node needs a number of seconds (0 or more)";
+    } else if (name == "wait-actions") {
+        if (!finiteNonNegative(a[1]))
+            return "wait-actions needs a number of seconds (0 or more)";
     } else if (name == "expect-node") {
-        if (!isCondition(a[1]))
-            return "the condition must be exists, absent, visible or hidden";
+        if (a[1] == "at") {
+            if (a.size() < 4 || !number(a[2]) || !number(a[3]))
+                return "expect-node PATH at X Y [TOLERANCE] needs the point as two numbers";
+            if (a.size() == 5 && !finiteNonNegative(a[4]))
+                return "the tolerance must be a number of points (0 or more)";
+        } else if (a.size() != 2) {
+            return "expect-node takes PATH and a condition, or PATH at X Y [TOLERANCE]";
+        } else if (!isCondition(a[1])) {
+            return "the condition must be exists, absent, visible, hidden or at X Y";
+        }
     } else if (name == "remember" || name == "remember-save") {
         if (!ScenarioParser::isValueName(a[0]))
             return "the name must be letters, digits, '_' and '-'";
@@ -164,7 +178,8 @@ std::string checkArguments(const ScenarioCommand& command)
             return "the balance must be a whole number";
     }
     for (const std::string& arg : a)
-        if (arg.empty() && name != "expect-text" && name != "expect-save" && name != "type")
+        if (arg.empty() && name != "expect-text" && name != "expect-save" && name != "save-text" && name != "type" &&
+            name != "expect-host" && name != "expect-no-host")
             return "an argument is empty";
     return "";
 }
@@ -194,6 +209,41 @@ std::string substituteValues(std::string& line, const ScenarioValues& values)
     out += line.substr(at);
     line = std::move(out);
     return "";
+}
+
+// A value of several lines stays on one line of the values file: a line break is written "\n",
+// a carriage return "\r" and a backslash "\\".
+std::string escapeValue(const std::string& value)
+{
+    std::string out;
+    for (char c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string unescapeValue(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char next = text[i + 1];
+            if (next == 'n' || next == 'r' || next == '\\') {
+                out += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 } // namespace
@@ -231,7 +281,7 @@ bool ScenarioParser::readValues(const std::string& path, ScenarioValues& values,
             error = path + ":" + std::to_string(number) + ": not NAME=VALUE";
             return false;
         }
-        values[line.substr(0, equals)] = line.substr(equals + 1);
+        values[line.substr(0, equals)] = unescapeValue(line.substr(equals + 1));
     }
     return true;
 }
@@ -242,7 +292,7 @@ bool ScenarioParser::writeValues(const std::string& path, const ScenarioValues& 
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         for (const auto& [name, value] : values)
-            out << name << '=' << value << '\n';
+            out << name << '=' << escapeValue(value) << '\n';
         if (!out)
             return false;
     }
@@ -450,7 +500,7 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
         }
         if (std::string problem = checkArguments(command); !problem.empty())
             return fail(command.name + ": " + problem);
-        if (command.name == "expect-save" || command.name == "save")
+        if (command.name == "expect-save" || command.name == "save" || command.name == "save-text")
             command.args[0] = unescapeKey(command.args[0]);
         if (command.name == "remember-save")
             command.args[1] = unescapeKey(command.args[1]);

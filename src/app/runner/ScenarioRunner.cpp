@@ -243,8 +243,8 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         m_languageCode = static_cast<int>(*ScenarioParser::parseInteger(a[0]));
         return {};
     }
-    if (name == "save") {
-        m_savedValues.emplace_back(a[0], a[1]);
+    if (name == "save" || name == "save-text") {
+        m_savedValues.push_back({a[0], a[1], name == "save-text"});
         return {};
     }
     if (name == "settings") {
@@ -341,8 +341,12 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         return typeText(a[0]);
     if (name == "wait-node")
         return waitNode(a[0], a[1], seconds(2));
+    if (name == "wait-actions")
+        return waitActions(a[0], seconds(1));
     if (name == "screenshot")
         return screenshot(a[0]);
+    if (name == "expect-node" && a[1] == "at")
+        return expectNodeAt(a[0], number(2), number(3), a.size() == 5 ? number(4) : kDefaultNodeTolerance);
     if (name == "expect-node") {
         std::string state;
         return nodeCondition(a[0], a[1], state);
@@ -357,8 +361,8 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         return expectScene(a[0]);
     if (name == "expect-sound")
         return expectSound(a[0]);
-    if (name == "expect-host")
-        return expectHost(a[0]);
+    if (name == "expect-host" || name == "expect-no-host")
+        return expectHost(a[0], std::vector<std::string>(a.begin() + 1, a.end()), name == "expect-host");
     if (name == "expect-image")
         return expectImage(a[0], *ScenarioParser::parseInteger(a[1]), *ScenarioParser::parseInteger(a[2]));
     if (name == "dump-save")
@@ -376,8 +380,10 @@ ScenarioRunner::Outcome ScenarioRunner::launch()
     if (m_languageCode != 0)
         tama::UserData::getInstance()->setLanguageCode(m_languageCode);
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    for (const auto& [key, value] : m_savedValues) {
-        if (value == "true" || value == "false")
+    for (const auto& [key, value, asText] : m_savedValues) {
+        if (asText)
+            store.setStringForKey(key, value);
+        else if (value == "true" || value == "false")
             store.setBoolForKey(key, value == "true");
         else if (auto number = ScenarioParser::parseInteger(value))
             store.setIntegerForKey(key, static_cast<int>(*number));
@@ -484,6 +490,53 @@ ScenarioRunner::Outcome ScenarioRunner::waitNode(const std::string& path, const 
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g", seconds);
     return failure(path + " is still " + state + " after " + limit + " s");
+}
+
+namespace {
+
+std::size_t runningActionsUnder(const engine::Node& node)
+{
+    std::size_t count = node.getNumberOfRunningActions();
+    for (const auto& child : node.getChildren())
+        count += runningActionsUnder(*child);
+    return count;
+}
+
+} // namespace
+
+ScenarioRunner::Outcome ScenarioRunner::waitActions(const std::string& path, double seconds)
+{
+    const long frames = std::lround(seconds / kFrameSeconds);
+    std::size_t running = 0;
+    for (long i = 0;; ++i) {
+        engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, false);
+        if (!node)
+            return failure(path + " is absent");
+        running = runningActionsUnder(*node);
+        if (running == 0)
+            return {};
+        if (i >= frames || m_inBackground)
+            break;
+        stepFrames(1);
+    }
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    return failure(path + " still runs " + std::to_string(running) + " action" + (running == 1 ? "" : "s") +
+                   " after " + limit + " s");
+}
+
+ScenarioRunner::Outcome ScenarioRunner::expectNodeAt(const std::string& path, float x, float y, float tolerance)
+{
+    engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, true);
+    if (!node)
+        return failure("no visible node matches " + path);
+    float cx = 0.0f, cy = 0.0f;
+    NodePath::centreOf(*node, cx, cy);
+    if (std::fabs(cx - x) <= tolerance && std::fabs(cy - y) <= tolerance)
+        return {};
+    char at[64];
+    std::snprintf(at, sizeof at, "its centre is at %.1f %.1f", cx, cy);
+    return failure(at);
 }
 
 ScenarioRunner::Outcome ScenarioRunner::screenshot(const std::string& file)
@@ -632,23 +685,69 @@ ScenarioRunner::Outcome ScenarioRunner::expectSound(const std::string& file)
     return failure("played " + joined(played));
 }
 
-ScenarioRunner::Outcome ScenarioRunner::expectHost(const std::string& method)
+namespace {
+
+// A host argument as a scenario writes it: true/false, a decimal integer or the text.
+std::string hostArgumentText(const platform::HostValue& value)
+{
+    if (const bool* flag = std::get_if<bool>(&value))
+        return *flag ? "true" : "false";
+    if (const int* number = std::get_if<int>(&value))
+        return std::to_string(*number);
+    if (const std::string* text = std::get_if<std::string>(&value))
+        return *text;
+    return "";
+}
+
+bool argumentsMatch(const platform::HostArgs& given, const std::vector<std::string>& expected)
+{
+    if (expected.size() > given.size())
+        return false;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (expected[i] != "*" && expected[i] != hostArgumentText(given[i]))
+            return false;
+    return true;
+}
+
+std::string describeCall(const platform::HostCallRecord& call)
+{
+    std::string text = call.method + "(";
+    for (std::size_t i = 0; i < call.args.size(); ++i)
+        text += (i ? ", " : "") + quoted(hostArgumentText(call.args[i]));
+    return text + ")";
+}
+
+} // namespace
+
+ScenarioRunner::Outcome ScenarioRunner::expectHost(const std::string& method, const std::vector<std::string>& args,
+                                                   bool called)
 {
     auto* host = dynamic_cast<platform::RecordingHost*>(platform::HostBridge::getInstance().getHost());
     if (!host)
         return failure("no recording host is installed");
-    std::vector<std::string> called;
-    bool found = false;
+    std::vector<std::string> calls;         // every method called, repeats folded
+    std::vector<std::string> sameMethod;    // the calls of this method, with their arguments
+    const platform::HostCallRecord* found = nullptr;
     for (const platform::HostCallRecord& call : host->getCalls()) {
-        if (called.empty() || called.back() != call.method)
-            called.push_back(call.method);
-        if (call.method == method && call.isKnown)
-            found = true;
+        if (calls.empty() || calls.back() != call.method)
+            calls.push_back(call.method);
+        if (call.method != method || !call.isKnown)
+            continue;
+        sameMethod.push_back(describeCall(call));
+        if (!found && argumentsMatch(call.args, args))
+            found = &call;
+    }
+    if (!called) {
+        if (found)
+            return failure("called " + describeCall(*found));
+        return {};
     }
     host->clearCalls();
     if (found)
         return {};
-    return failure("called " + joined(called));
+    if (!args.empty() && !sameMethod.empty())
+        return failure("called " + joined(sameMethod));
+    return failure("called " + joined(calls));
 }
 
 ScenarioRunner::Outcome ScenarioRunner::dumpSave(const std::string& file)
@@ -677,8 +776,6 @@ ScenarioRunner::Outcome ScenarioRunner::remember(const std::string& name, const 
     const std::string* shown = nullptr;
     if (Outcome found = findText(path, shown); !found.ok)
         return found;
-    if (shown->find_first_of("\r\n") != std::string::npos)
-        return failure(path + " shows more than one line: " + quoted(*shown));
     return keepValue(name, *shown);
 }
 
@@ -687,10 +784,7 @@ ScenarioRunner::Outcome ScenarioRunner::rememberSave(const std::string& name, co
     const engine::Variant stored = engine::KeyValueStore::getInstance().getValueForKey(key);
     if (stored.isNull())
         return failure("nothing saved under " + quoted(key));
-    const std::string text = SaveDump::valueText(stored);
-    if (text.find_first_of("\r\n") != std::string::npos)
-        return failure(quoted(key) + " holds more than one line");
-    return keepValue(name, text);
+    return keepValue(name, SaveDump::valueText(stored));
 }
 
 ScenarioRunner::Outcome ScenarioRunner::keepValue(const std::string& name, const std::string& value)

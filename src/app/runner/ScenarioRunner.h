@@ -31,6 +31,7 @@ public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     static constexpr float kDefaultSwipeSeconds = 0.2f;
     static constexpr float kDefaultSwipeDistance = 300.0f;
+    static constexpr float kDefaultNodeTolerance = 1.0f;
 
     // What a headless process needs before the game starts: the dummy SDL drivers, the silent
     // recording audio backend and the recording host.
@@ -63,6 +64,10 @@ private:
     Outcome swipe(float x1, float y1, float x2, float y2, double seconds);
     Outcome nodeCondition(const std::string& path, const std::string& condition, std::string& state);
     Outcome waitNode(const std::string& path, const std::string& condition, double seconds);
+    // Steps frames until the node and everything under it run no action.
+    Outcome waitActions(const std::string& path, double seconds);
+    // The centre of the first visible node matching path is within tolerance of (x, y).
+    Outcome expectNodeAt(const std::string& path, float x, float y, float tolerance);
     Outcome screenshot(const std::string& file);
     // The text that the first node matching path shows; a failure when none or no text.
     Outcome findText(const std::string& path, const std::string*& shown);
@@ -71,7 +76,9 @@ private:
     Outcome expectBalance(const std::string& item, long long value);
     Outcome expectScene(const std::string& name);
     Outcome expectSound(const std::string& file);
-    Outcome expectHost(const std::string& method);
+    // A call of the method since the last expect-host whose first arguments read as `args` ("*"
+    // matches any one); expect-host forgets the calls it looked at, expect-no-host does not.
+    Outcome expectHost(const std::string& method, const std::vector<std::string>& args, bool called);
     Outcome expectImage(const std::string& pattern, long long width, long long height);
     Outcome dumpSave(const std::string& file);
     Outcome typeText(const std::string& text);
@@ -99,8 +106,14 @@ private:
     bool m_inBackground = false;
     std::uint32_t m_seed = 0;
     int m_languageCode = 0; // 0: leave the saved language
-    // Values written into the save store at launch (key, value as the dump writes it).
-    std::vector<std::pair<std::string, std::string>> m_savedValues;
+    // Values written into the save store at launch (key, value as the dump writes it; asText
+    // keeps a value of digits a text, as the save keeps times).
+    struct SavedValue {
+        std::string key;
+        std::string value;
+        bool asText = false;
+    };
+    std::vector<SavedValue> m_savedValues;
     // Lines of the engine's log that name a missing asset (--strict-assets), oldest first.
     std::vector<std::string> m_assetMisses;
     engine::LogSink m_previousSink;

@@ -78,6 +78,12 @@ TEST(ScenarioParser, RefusesMalformedScenariosWithTheLineNumber)
         {"launch\nexpect-image a.png 640 0\n", 2},     // no pixels
         {"launch\nexpect-image a.png 6.5 10\n", 2},    // not whole pixels
         {"launch\nexpect-image ../a.png 640 10\n", 2}, // outside the game's folder
+        {"launch\nexpect-node A at 10\n", 2},         // a point of one number
+        {"launch\nexpect-node A at x 10\n", 2},       // not a number
+        {"launch\nexpect-node A at 1 2 -1\n", 2},     // negative tolerance
+        {"launch\nexpect-node A visible 1\n", 2},     // a condition takes nothing after it
+        {"launch\nwait-actions A\n", 2},              // no time limit
+        {"launch\nsave-text k 1\n", 2},               // save-text after launch
     };
     for (const Case& c : cases) {
         ScenarioError error;
@@ -90,7 +96,7 @@ TEST(ScenarioParser, RefusesMalformedScenariosWithTheLineNumber)
 TEST(ScenarioParser, AcceptsEveryCommandInItsPlace)
 {
     ScenarioError error;
-    const auto scenario = ScenarioParser::parse("seed 1\nlanguage 2\nsettings s.json\nclock 2026-12-23T10:00:00Z\n"
+    const auto scenario = ScenarioParser::parse("seed 1\nlanguage 2\nsettings s.json\nsave-text k 0123\nclock 2026-12-23T10:00:00Z\n"
                                                 "launch\nclock +30.5\nwait 0\nbackground\nforeground\n"
                                                 "tap 1 2\npress 1 2\nmove 3 4\nrelease 3 4\nswipe 1 2 3 4 0.5\n"
                                                 "tap-node A/B\nswipe-node @X up\nswipe-node A left 120\n"
@@ -98,10 +104,13 @@ TEST(ScenarioParser, AcceptsEveryCommandInItsPlace)
                                                 "expect-node A hidden\nexpect-text A \"\"\nexpect-save k 1\n"
                                                 "expect-balance currency_gold 0\nexpect-scene MainScene\n"
                                                 "expect-sound a.mp3\nexpect-host showAd\ndump-save d.json\n"
-                                                "remember code A/B\nexpect-image cats_*.png 640 3144\nquit\n",
+                                                "remember code A/B\nexpect-image cats_*.png 640 3144\n"
+                                                "expect-node A at 320 568\nexpect-node A at 1 2 0.5\n"
+                                                "wait-actions A 1\nexpect-host showLocalNotification * 86400 2\n"
+                                                "expect-no-host openUrl\nquit\n",
                                                 "x.scn", error);
     ASSERT_TRUE(scenario) << error.line << ": " << error.message;
-    EXPECT_EQ(scenario->commands.size(), 31u);
+    EXPECT_EQ(scenario->commands.size(), 37u);
 }
 
 TEST(ScenarioParser, RememberedValuesFillTheirPlacesAndRoundTripThroughTheFile)
@@ -112,7 +121,9 @@ TEST(ScenarioParser, RememberedValuesFillTheirPlacesAndRoundTripThroughTheFile)
     std::string error;
     ASSERT_TRUE(ScenarioParser::readValues(path, values, error)) << "no file yet: no values";
     EXPECT_TRUE(values.empty());
-    ASSERT_TRUE(ScenarioParser::writeValues(path, {{"code", "ab2c-d3ef"}, {"auth_number", "0123456789"}}));
+    // A text of several lines (and backslashes) keeps its place on one line of the file.
+    ASSERT_TRUE(ScenarioParser::writeValues(
+        path, {{"code", "ab2c-d3ef"}, {"auth_number", "0123456789"}, {"notice", "one\ntwo\\n\\"}}));
     ASSERT_TRUE(ScenarioParser::readValues(path, values, error)) << error;
 
     ScenarioError parseError;
@@ -121,6 +132,7 @@ TEST(ScenarioParser, RememberedValuesFillTheirPlacesAndRoundTripThroughTheFile)
     ASSERT_TRUE(scenario) << parseError.message;
     EXPECT_EQ(scenario->commands[1].args, (std::vector<std::string>{"ab2c-d3ef"}));
     EXPECT_EQ(scenario->commands[2].args[1], "#0123456789#");
+    EXPECT_EQ(values["notice"], "one\ntwo\\n\\");
 
     std::ofstream(path, std::ios::trunc) << "code=x\nnot a pair\n";
     EXPECT_FALSE(ScenarioParser::readValues(path, values, error));
