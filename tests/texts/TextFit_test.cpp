@@ -20,6 +20,7 @@
 #include "landing/CatLandingPopup.h"
 #include "landing/FriendLandingPopup.h"
 #include "landing/NoticeNewCatLayer.h"
+#include "map/MapScene.h"
 #include "menu/CodeLayer.h"
 #include "menu/HelpSelectionLayer.h"
 #include "menu/LanguageLayer.h"
@@ -40,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -362,5 +364,72 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values(1, 2, 3),
                                                 : info.param == 3 ? "SimplifiedChinese"
                                                                   : "Japanese");
                          });
+
+// Where a screen's label is the layout-copying replacement of its text, the label wraps in the
+// text's width and 20 points more; where the screen makes a label of its own, in the text's width.
+class ReplacedLabelWidthTest : public CatalogueFixture {
+protected:
+    static float layoutWidth(const std::string& layout, const std::string& name)
+    {
+        engine::RefPtr<engine::Node> root = engine::LayoutLoader::getInstance().createNode(layout);
+        auto* text = root ? dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)) : nullptr;
+        EXPECT_NE(text, nullptr) << layout << " " << name;
+        return text ? text->getTextAreaSize().width : 0.0f;
+    }
+
+    engine::Node* showScene(engine::Scene* next)
+    {
+        run(next);
+        stepSeconds(0.1);
+        return director.getRunningScene();
+    }
+};
+
+TEST_F(ReplacedLabelWidthTest, ScreensWidenTheirReplacedTextsAsTheyShould)
+{
+    struct Case {
+        const char* screen;
+        const char* layout;
+        const char* name;
+        float extra;
+        std::function<engine::Node*()> show;
+    };
+    const Case cases[] = {
+        {"alert", AlertLayer::kLayoutName, "MessageText", 20, [&] { return AlertLayer::show(scene, "x"); }},
+        {"shop detail", "shop/ShopScene.csb", "DetailTextLabel", 20, [&] { return showScene(ShopScene::createScene()); }},
+        {"cat book hint", "ecology/CatsScene.csb", "DetailText", 20, [&] { return showScene(CatsScene::createScene()); }},
+        {"spot confirmation", MapScene::kLayoutName, "DetailText", 20, [&] { return showScene(MapScene::createScene()); }},
+        {"theme info", "theme/ThemeCell.csb", "InfoText", 20,
+         [&]() -> engine::Node* {
+             engine::LayoutLoader::getInstance().registerReader(ThemeCell::kReaderName,
+                                                                []() -> engine::Node* { return ThemeCell::create(); });
+             engine::Node* cell = engine::LayoutLoader::getInstance().createNode(std::string("theme/ThemeCell.csb"));
+             scene->addChild(cell);
+             return cell;
+         }},
+        {"new-cat notice", NoticeNewCatLayer::kLayoutName, "DetailText", 20,
+         [&]() -> engine::Node* {
+             engine::LayoutLoader::getInstance().registerReader(NoticeNewCatLayer::kReaderName,
+                                                                &NoticeNewCatLayer::createForReader);
+             engine::Node* notice = engine::LayoutLoader::getInstance().createNode(std::string(NoticeNewCatLayer::kLayoutName));
+             scene->addChild(notice);
+             return notice;
+         }},
+        {"kitty card", KittyDetailLayer::kLayoutName, "DetailText", 0,
+         [&]() -> engine::Node* {
+             KittyDetailLayer::registerReader();
+             engine::Node* kitty = engine::LayoutLoader::getInstance().createNode(std::string(KittyDetailLayer::kLayoutName));
+             scene->addChild(kitty);
+             return kitty;
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::Node* shown = c.show();
+        ASSERT_NE(shown, nullptr) << c.screen;
+        auto* label = dynamic_cast<engine::Label*>(shown->findChildRecursive(c.name));
+        ASSERT_NE(label, nullptr) << c.screen;
+        EXPECT_FLOAT_EQ(label->getDimensions().width, layoutWidth(c.layout, c.name) + c.extra) << c.screen;
+    }
+}
 
 } // namespace
