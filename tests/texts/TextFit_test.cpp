@@ -358,6 +358,22 @@ TEST_P(TextFitTest, TransferScreensFitTheirTexts)
     expectNoFaults();
 }
 
+TEST_P(TextFitTest, SpotConfirmationsFitTheirBox)
+{
+    run(MapScene::createScene());
+    stepSeconds(0.1);
+    engine::Node* running = director.getRunningScene();
+    auto* map = dynamic_cast<MapScene*>(running->findChildRecursive("MapScene"));
+    ASSERT_NE(map, nullptr);
+    for (int spot = 1; spot <= 6; ++spot) {
+        engine::Node* marker = map->findChildRecursive("Button" + std::to_string(spot));
+        ASSERT_NE(marker, nullptr) << spot;
+        map->onSpotClick(marker);
+        check(map->getChildByName("ConfirmNode"), "spot " + std::to_string(spot));
+    }
+    expectNoFaults();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == 2 ? "TraditionalChinese"
