@@ -45,21 +45,7 @@ engine::Label* AlertLayer::messageLabel()
     if (m_label)
         return m_label;
     auto* text = dynamic_cast<engine::ui::Text*>(findChildRecursive("MessageText"));
-    if (!text || !text->getParent())
-        return nullptr;
-    engine::Label* label =
-        engine::Label::createWithTTF(text->getString(), CSUtils::getDefaultFontName(), text->getFontSize(),
-                                     text->getTextAreaSize(), text->getTextHorizontalAlignment(),
-                                     text->getTextVerticalAlignment());
-    label->setName("MessageText");
-    label->setAnchorPoint(text->getAnchorPoint());
-    label->setPosition(text->getPosition());
-    label->setTextColor(kMessageColour);
-    label->setLineHeight(kLineHeight);
-    engine::Node* parent = text->getParent();
-    text->removeFromParent();
-    parent->addChild(label);
-    m_label = label;
+    m_label = CSUtils::replaceLabel(text, kMessageColour, kLineHeight, CSUtils::kReplacedLabelExtraWidth);
     return m_label;
 }
 

@@ -44,13 +44,17 @@ const char* CSUtils::getFontNameForLanguage(int languageCode)
     }
 }
 
-engine::Label* CSUtils::replaceLabel(engine::ui::Text* text, const engine::Color4B& color, float lineHeight)
+engine::Label* CSUtils::replaceLabel(engine::ui::Text* text, const engine::Color4B& color, float lineHeight,
+                                     float extraWidth)
 {
     if (!text || !text->getParent())
         return nullptr;
     const engine::ui::TextStyle& style = text->getStyle();
-    engine::Label* label = engine::Label::createWithTTF(style.text, getDefaultFontName(), style.fontSize,
-                                                        style.areaSize, style.hAlignment, style.vAlignment);
+    engine::Size area = style.areaSize;
+    if (area.width > 0.0f)
+        area.width += extraWidth;
+    engine::Label* label = engine::Label::createWithTTF(style.text, getDefaultFontName(), style.fontSize, area,
+                                                        style.hAlignment, style.vAlignment);
     label->setTextColor(color);
     if (lineHeight > 0.0f)
         label->setLineHeight(lineHeight);

@@ -27,9 +27,12 @@ public:
 
     // Puts a label in the place of a layout's text (same parent, name, tag, position, anchor,
     // z-order, visibility, opacity, string, size, area and alignment; the player's font), in the
-    // given colour and with the given line height (points; 0 keeps the font's). The text is
-    // removed. nullptr, and nothing changed, for a text without a parent.
-    static engine::Label* replaceLabel(engine::ui::Text* text, const engine::Color4B& color, float lineHeight);
+    // given colour and with the given line height (points; 0 keeps the font's). The label's box
+    // is the text's area widened by `extraWidth` points (kReplacedLabelExtraWidth where the
+    // label should wrap as replaceLabel(parent, ...) wraps its own). The text is removed.
+    // nullptr, and nothing changed, for a text without a parent.
+    static engine::Label* replaceLabel(engine::ui::Text* text, const engine::Color4B& color, float lineHeight,
+                                       float extraWidth = 0.0f);
 
     // Replaces the text widget `text` (a child of `parent`) by a label in the language's font
     // with the widget's string, font size, anchor, position, name and alignments, laid out in

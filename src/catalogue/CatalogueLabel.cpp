@@ -5,7 +5,7 @@
 #include <engine/text/Label.h>
 #include <engine/ui/Text.h>
 
-engine::Label* CatalogueLabel::replace(engine::Node* parent, const std::string& name, float lineHeight)
+engine::Label* CatalogueLabel::replace(engine::Node* parent, const std::string& name, float lineHeight, float extraWidth)
 {
     if (!parent)
         return nullptr;
@@ -16,5 +16,5 @@ engine::Label* CatalogueLabel::replace(engine::Node* parent, const std::string& 
     if (!text)
         return nullptr;
     const float points = lineHeight < 0.0f ? -lineHeight * text->getFontSize() : lineHeight;
-    return CSUtils::replaceLabel(text, engine::Color4B(0, 0, 0, 255), points);
+    return CSUtils::replaceLabel(text, engine::Color4B(0, 0, 0, 255), points, extraWidth);
 }

@@ -14,6 +14,8 @@ class CatalogueLabel {
 public:
     // Replaces the text widget `name` under `parent`. A negative line height is that many
     // times the font size (-1.5: one and a half lines). Returns the label already there when it
-    // was replaced before, nullptr when there is neither.
-    static engine::Label* replace(engine::Node* parent, const std::string& name, float lineHeight);
+    // was replaced before, nullptr when there is neither. The label's box is the widget's area
+    // widened by `extraWidth` points.
+    static engine::Label* replace(engine::Node* parent, const std::string& name, float lineHeight,
+                                  float extraWidth = 0.0f);
 };

@@ -1,6 +1,7 @@
 #include "catalogue/CatsLayer.h"
 
 #include "app/Audio.h"
+#include "app/CSUtils.h"
 #include "app/Display.h"
 #include "app/GestureLayer.h"
 #include "app/SceneFlow.h"
@@ -82,7 +83,8 @@ void CatsLayer::onEnter()
         Display::adjustPosition(banner, false, 0.0f);
     if (engine::Node* close = getChildByName("CloseButton"))
         Display::adjustPosition(close, true, 0.0f);
-    if (engine::Label* hint = CatalogueLabel::replace(getChildByName("PopBGSprite"), "DetailText", -1.5f))
+    if (engine::Label* hint = CatalogueLabel::replace(getChildByName("PopBGSprite"), "DetailText", -1.5f,
+                                                      CSUtils::kReplacedLabelExtraWidth))
         hint->setString(getListHint());
     for (int position = 1; position <= kCardCount; ++position)
         if (auto* card = dynamic_cast<CatEcologyLayer*>(findCard(position)))

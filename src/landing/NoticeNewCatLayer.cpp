@@ -54,7 +54,7 @@ engine::Label* NoticeNewCatLayer::detailLabel()
         return nullptr;
     m_baseFontSize = text->getFontSize();
     m_baseLineHeight = m_baseFontSize + kLineGap;
-    return CSUtils::replaceLabel(text, kTextColor, m_baseLineHeight);
+    return CSUtils::replaceLabel(text, kTextColor, m_baseLineHeight, CSUtils::kReplacedLabelExtraWidth);
 }
 
 void NoticeNewCatLayer::showCat(const engine::VariantMap& catRecord, const std::string& text)

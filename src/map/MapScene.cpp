@@ -67,16 +67,8 @@ void MapScene::onEnter()
     if (engine::Node* box = getChildByName("ConfirmNode")) {
         auto* text = dynamic_cast<engine::ui::Text*>(box->getChildByName("DetailText"));
         if (text) {
-            engine::Label* label = engine::Label::createWithTTF("", CSUtils::getDefaultFontName(), text->getFontSize(),
-                                                                text->getTextAreaSize(), text->getTextHorizontalAlignment(),
-                                                                text->getTextVerticalAlignment());
-            label->setName("DetailText");
-            label->setAnchorPoint(text->getAnchorPoint());
-            label->setPosition(text->getPosition());
-            label->setTextColor(engine::Color4B(0, 0, 0, 255));
-            label->setLineHeight(text->getFontSize() + 20.0f);
-            text->removeFromParent();
-            box->addChild(label);
+            CSUtils::replaceLabel(text, engine::Color4B(0, 0, 0, 255), text->getFontSize() + 20.0f,
+                                  CSUtils::kReplacedLabelExtraWidth);
         }
     }
     setDetailVisible(false);

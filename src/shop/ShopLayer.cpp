@@ -105,18 +105,8 @@ void ShopLayer::onEnter()
 
     engine::Node* detailNode = getChildByName("DetailNode");
     if (detailNode && !m_detailLabel) {
-        if (auto* text = dynamic_cast<engine::ui::Text*>(detailNode->getChildByName("DetailTextLabel"))) {
-            engine::Label* label = engine::Label::createWithTTF("", CSUtils::getDefaultFontName(), text->getFontSize(),
-                                                                text->getTextAreaSize());
-            label->setName("DetailTextLabel");
-            label->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-            label->setPosition(text->getPosition());
-            label->setTextColor(kBlack);
-            label->setLineHeight(kDetailLineHeight);
-            text->removeFromParent();
-            detailNode->addChild(label);
-            m_detailLabel = label;
-        }
+        if (auto* text = dynamic_cast<engine::ui::Text*>(detailNode->getChildByName("DetailTextLabel")))
+            m_detailLabel = CSUtils::replaceLabel(text, kBlack, kDetailLineHeight, CSUtils::kReplacedLabelExtraWidth);
     }
     if (engine::Node* banner = getChildByName("BannerSprite"))
         Display::adjustPosition(banner, true, 0);

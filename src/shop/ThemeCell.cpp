@@ -29,7 +29,8 @@ void ThemeCell::onEnter()
     tama::TamaLayer::onEnter();
     // The info text wraps over several lines: a label in the player's font, lines font size + 10.
     if (auto* info = dynamic_cast<engine::ui::Text*>(findChildRecursive(kInfoTextName)))
-        CSUtils::replaceLabel(info, engine::Color4B(0, 0, 0, 255), info->getFontSize() + kInfoLineGap);
+        CSUtils::replaceLabel(info, engine::Color4B(0, 0, 0, 255), info->getFontSize() + kInfoLineGap,
+                              CSUtils::kReplacedLabelExtraWidth);
 }
 
 void ThemeCell::setInfoText(const std::string& text)

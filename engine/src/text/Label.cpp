@@ -91,6 +91,14 @@ void Label::setFontSize(float size)
     relayout();
 }
 
+void Label::setShrinkToFit(bool shrink)
+{
+    if (shrink == m_shrinkToFit)
+        return;
+    m_shrinkToFit = shrink;
+    relayout();
+}
+
 void Label::setTextColor(const Color4B& color)
 {
     if (color == m_textColor)
@@ -156,6 +164,31 @@ void Label::enableOutline(const Color4B& color, float width)
     relayout();
 }
 
+struct Label::Attempt {
+    FontFace* face = nullptr;
+    float fontSize = 0.0f;
+    TextLayout layout;
+};
+
+Label::Attempt Label::layOutAt(float fontSize, const std::u32string& text) const
+{
+    Attempt attempt;
+    attempt.fontSize = fontSize;
+    attempt.face = FontCache::getInstance().getFace(*m_fontLocation, toPixels(fontSize));
+    if (!attempt.face)
+        return attempt;
+    TextLayoutOptions options;
+    options.dimensions = m_dimensions;
+    options.horizontalAlignment = m_horizontalAlignment;
+    options.verticalAlignment = m_verticalAlignment;
+    options.lineHeight = m_lineHeight > 0.0f ? m_lineHeight * fontSize / m_fontSize : float(attempt.face->getLineSkip());
+    options.outlineWidth = float(m_outlineWidth);
+    options.fontSize = fontSize;
+    const FontSet fonts(*attempt.face, m_language);
+    attempt.layout = TextLayout::compute(fonts.withLookAlikes(text), options, fonts);
+    return attempt;
+}
+
 void Label::relayout()
 {
     if (!m_initialised)
@@ -169,6 +202,7 @@ void Label::relayout()
     const std::optional<FontLocation> location = cache.resolveFont(m_fontFile, text);
     FontFace* face = location ? cache.getFace(*location, toPixels(m_fontSize)) : nullptr;
     m_fontLocation.reset();
+    m_shownFontSize = m_fontSize;
     if (!face) {
         // Logged by the font cache; the label keeps its box and shows nothing.
         m_fontPath.clear();
@@ -184,14 +218,38 @@ void Label::relayout()
     m_language = cache.languageFor(m_fontFile, text);
     m_fontLineHeight = float(face->getLineSkip());
 
-    TextLayoutOptions options;
-    options.dimensions = m_dimensions;
-    options.horizontalAlignment = m_horizontalAlignment;
-    options.verticalAlignment = m_verticalAlignment;
-    options.lineHeight = getLineHeight();
-    options.outlineWidth = float(m_outlineWidth);
-    const FontSet fonts(*face, m_language);
-    m_layout = TextLayout::compute(fonts.withLookAlikes(std::move(text)), options, fonts);
+    Attempt chosen = layOutAt(m_fontSize, text);
+    if (m_shrinkToFit && m_dimensions.width > 0.0f && chosen.face) {
+        if (chosen.layout.overflows) {
+            for (float size = m_fontSize - 1.0f; size >= kMinShrunkFontSize; size -= 1.0f) {
+                Attempt smaller = layOutAt(size, text);
+                if (smaller.face && !smaller.layout.overflows) {
+                    chosen = std::move(smaller);
+                    break;
+                }
+            }
+        }
+        const std::size_t paragraphs = std::size_t(std::count(text.begin(), text.end(), U'\n')) + 1;
+        if (!chosen.layout.overflows && chosen.layout.lines.size() > paragraphs) {
+            const float smallest = std::max(kMinShrunkFontSize, std::ceil(chosen.fontSize * kLineSavingShrink));
+            for (float size = chosen.fontSize - 1.0f; size >= smallest; size -= 1.0f) {
+                Attempt smaller = layOutAt(size, text);
+                if (smaller.face && !smaller.layout.overflows &&
+                    smaller.layout.lines.size() < chosen.layout.lines.size()) {
+                    chosen = std::move(smaller);
+                    break;
+                }
+            }
+        }
+    }
+    if (!chosen.face) {
+        chosen.fontSize = m_fontSize;
+        chosen.layout = TextLayout();
+        chosen.layout.contentSize = m_dimensions;
+        chosen.layout.bounds = Rect(Vec2(), m_dimensions);
+    }
+    m_shownFontSize = chosen.fontSize;
+    m_layout = std::move(chosen.layout);
     setContentSize(m_layout.contentSize);
 }
 
@@ -199,7 +257,7 @@ void Label::updatePixels()
 {
     m_pixelsDirty = false;
     // Faces are looked up again rather than kept: FontCache::clear() may have closed them.
-    FontFace* face = m_fontLocation ? FontCache::getInstance().getFace(*m_fontLocation, toPixels(m_fontSize)) : nullptr;
+    FontFace* face = m_fontLocation ? FontCache::getInstance().getFace(*m_fontLocation, toPixels(m_shownFontSize)) : nullptr;
     TextBitmap bitmap;
     if (face) {
         TextStyle style;

@@ -41,6 +41,17 @@ constexpr Range kCjkRanges[] = {
     {0x20000, 0x3FFFF}, // ideographs extensions B and later
 };
 
+constexpr Range kWordRanges[] = {
+    {U'0', U'9'},
+    {U'A', U'Z'},
+    {U'a', U'z'},
+    {0x00C0, 0x024F}, // Latin-1 letters, Latin extended A and B (the two signs × ÷ among them do no harm)
+    {0x0370, 0x052F}, // Greek, Cyrillic
+    {0xFF10, 0xFF19}, // full-width digits
+    {0xFF21, 0xFF3A}, // full-width capitals
+    {0xFF41, 0xFF5A}, // full-width small letters
+};
+
 std::u32string_view trimRight(std::u32string_view text)
 {
     std::size_t end = text.size();
@@ -49,85 +60,164 @@ std::u32string_view trimRight(std::u32string_view text)
     return text.substr(0, end);
 }
 
-bool hasVisibleText(std::u32string_view text)
-{
-    return !trimRight(text).empty();
-}
-
-class ParagraphFiller {
+// Fills the lines of one paragraph (no line feeds inside) greedily, piece by piece; a piece is
+// what lies between two places where the text may break.
+class ParagraphBreaker {
 public:
-    ParagraphFiller(float maxWidth, const TextMeasurer& measurer, std::vector<std::u32string>& lines)
-        : m_maxWidth(maxWidth), m_measurer(measurer), m_lines(lines)
+    ParagraphBreaker(std::u32string_view paragraph, float maxWidth, const TextMeasurer& measurer,
+                     LineBreaker::Result& result)
+        : m_text(paragraph), m_maxWidth(maxWidth), m_measurer(measurer), m_result(result)
     {
+        for (std::size_t i = 1; i < m_text.size(); ++i)
+            if (LineBreaker::canBreakBetween(m_text[i - 1], m_text[i]))
+                m_breaks.push_back(i);
     }
 
-    void addSegment(std::u32string_view segment)
+    void run()
     {
-        if (fits(segment)) {
-            m_line += segment;
-            return;
+        std::size_t pieceStart = 0;
+        for (std::size_t pieceEnd : m_breaks) {
+            place(pieceStart, pieceEnd);
+            pieceStart = pieceEnd;
         }
-        if (hasVisibleText(m_line))
-            wrap();
-        if (fits(segment)) {
-            m_line += segment;
-            return;
-        }
-        // A word wider than the whole line: split it wherever it must be.
-        for (char32_t c : segment) {
-            const std::u32string_view one(&c, 1);
-            if (!hasVisibleText(m_line) || fits(one)) {
-                m_line += c;
-            } else {
-                wrap();
-                if (!LineBreaker::isSpace(c))
-                    m_line += c;
-            }
-        }
-    }
-
-    void finish()
-    {
-        m_lines.emplace_back(trimRight(m_line));
-        m_line.clear();
+        place(pieceStart, m_text.size());
+        m_lines.push_back(Line{m_begin, m_text.size()});
+        avoidLoneLastCharacter();
+        for (const Line& line : m_lines)
+            m_result.lines.emplace_back(trimRight(m_text.substr(line.begin, line.end - line.begin)));
     }
 
 private:
-    bool fits(std::u32string_view addition) const
+    struct Line {
+        std::size_t begin;
+        std::size_t end;
+    };
+
+    std::u32string_view slice(std::size_t begin, std::size_t end) const
     {
-        std::u32string candidate = m_line;
-        candidate += addition;
-        return m_measurer.measureWidth(trimRight(candidate)) <= m_maxWidth + kWidthSlack;
+        return trimRight(m_text.substr(begin, end - begin));
+    }
+    float width(std::size_t begin, std::size_t end) const { return m_measurer.measureWidth(slice(begin, end)); }
+    bool fits(std::size_t begin, std::size_t end) const { return width(begin, end) <= m_maxWidth + kWidthSlack; }
+    bool hasVisibleText(std::size_t begin, std::size_t end) const { return !slice(begin, end).empty(); }
+
+    // Characters that count as the text of a line: not spaces, not punctuation that clings to
+    // the character before or after it.
+    std::size_t countLetters(std::size_t begin, std::size_t end) const
+    {
+        std::size_t letters = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const char32_t c = m_text[i];
+            if (c >= 0x20 && !LineBreaker::isSpace(c) && !LineBreaker::mayNotStartLine(c) &&
+                !LineBreaker::mayNotEndLine(c))
+                ++letters;
+        }
+        return letters;
     }
 
-    void wrap()
+    // A break right after a space with CJK text on either side of the space.
+    bool isPhraseBreak(std::size_t at) const
     {
-        m_lines.emplace_back(trimRight(m_line));
-        m_line.clear();
+        if (at == 0 || at >= m_text.size() || !LineBreaker::isSpace(m_text[at - 1]))
+            return false;
+        std::size_t before = at - 1;
+        while (before > 0 && LineBreaker::isSpace(m_text[before]))
+            --before;
+        return LineBreaker::isCjkCharacter(m_text[before]) || LineBreaker::isCjkCharacter(m_text[at]);
     }
 
+    // Where the current line should end when the next piece does not fit on it.
+    std::size_t wrapPoint() const
+    {
+        for (auto it = m_breaks.rbegin(); it != m_breaks.rend(); ++it) {
+            const std::size_t at = *it;
+            if (at >= m_end)
+                continue;
+            if (at <= m_begin)
+                break;
+            if (isPhraseBreak(at))
+                return width(m_begin, at) >= m_maxWidth * 0.5f ? at : m_end;
+        }
+        return m_end;
+    }
+
+    void wrapAt(std::size_t at)
+    {
+        m_lines.push_back(Line{m_begin, at});
+        m_begin = at;
+    }
+
+    void place(std::size_t pieceStart, std::size_t pieceEnd)
+    {
+        if (fits(m_begin, pieceEnd)) {
+            m_end = pieceEnd;
+            return;
+        }
+        if (hasVisibleText(m_begin, m_end)) {
+            wrapAt(wrapPoint());
+            if (fits(m_begin, pieceEnd)) {
+                m_end = pieceEnd;
+                return;
+            }
+            // What moved down with the wrap and the piece do not fit together either.
+            if (hasVisibleText(m_begin, m_end))
+                wrapAt(m_end);
+            if (fits(m_begin, pieceEnd)) {
+                m_end = pieceEnd;
+                return;
+            }
+        }
+        // The piece alone is wider than the line: split it wherever it must be.
+        m_result.hasOverlongPiece = true;
+        for (std::size_t i = pieceStart; i < pieceEnd; ++i) {
+            if (hasVisibleText(m_begin, i) && !fits(m_begin, i + 1))
+                wrapAt(i);
+            m_end = i + 1;
+        }
+    }
+
+    void avoidLoneLastCharacter()
+    {
+        if (m_lines.size() < 2)
+            return;
+        Line& previous = m_lines[m_lines.size() - 2];
+        Line& last = m_lines.back();
+        if (countLetters(last.begin, last.end) != 1)
+            return;
+        // The latest place in the line before where it may break and still keep two letters.
+        for (auto it = m_breaks.rbegin(); it != m_breaks.rend(); ++it) {
+            const std::size_t at = *it;
+            if (at >= last.begin)
+                continue;
+            if (at <= previous.begin || countLetters(previous.begin, at) < 2)
+                return;
+            if (fits(at, last.end)) {
+                previous.end = at;
+                last.begin = at;
+            }
+            return;
+        }
+    }
+
+    std::u32string_view m_text;
     float m_maxWidth;
     const TextMeasurer& m_measurer;
-    std::vector<std::u32string>& m_lines;
-    std::u32string m_line;
+    LineBreaker::Result& m_result;
+    std::vector<std::size_t> m_breaks;
+    std::vector<Line> m_lines;
+    // The line being filled: [m_begin, m_end).
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
 };
 
 void breakParagraph(std::u32string_view paragraph, float maxWidth, const TextMeasurer& measurer,
-                    std::vector<std::u32string>& lines)
+                    LineBreaker::Result& result)
 {
     if (maxWidth <= 0.0f || paragraph.empty()) {
-        lines.emplace_back(paragraph);
+        result.lines.emplace_back(paragraph);
         return;
     }
-    ParagraphFiller filler(maxWidth, measurer, lines);
-    std::size_t start = 0;
-    for (std::size_t i = 1; i <= paragraph.size(); ++i) {
-        if (i == paragraph.size() || LineBreaker::canBreakBetween(paragraph[i - 1], paragraph[i])) {
-            filler.addSegment(paragraph.substr(start, i - start));
-            start = i;
-        }
-    }
-    filler.finish();
+    ParagraphBreaker(paragraph, maxWidth, measurer, result).run();
 }
 
 } // namespace
@@ -142,6 +232,12 @@ bool LineBreaker::isSpace(char32_t c)
 {
     // U+3000 (ideographic space) is a CJK character with a width of its own; U+00A0 never breaks.
     return c == U' ' || c == U'\t' || (c >= 0x2000 && c <= 0x200B) || c == 0x205F;
+}
+
+bool LineBreaker::isWordCharacter(char32_t c)
+{
+    return std::any_of(std::begin(kWordRanges), std::end(kWordRanges),
+                       [c](const Range& range) { return c >= range.first && c <= range.last; });
 }
 
 bool LineBreaker::mayNotStartLine(char32_t c)
@@ -163,28 +259,35 @@ bool LineBreaker::canBreakBetween(char32_t before, char32_t after)
         return true;
     if (mayNotStartLine(after) || mayNotEndLine(before))
         return false;
+    if (isWordCharacter(before) && isWordCharacter(after))
+        return false;
     return isCjkCharacter(before) || isCjkCharacter(after);
 }
 
 std::vector<std::u32string> LineBreaker::breakLines(std::u32string_view text, float maxWidth,
                                                     const TextMeasurer& measurer)
 {
-    std::vector<std::u32string> lines;
+    return breakText(text, maxWidth, measurer).lines;
+}
+
+LineBreaker::Result LineBreaker::breakText(std::u32string_view text, float maxWidth, const TextMeasurer& measurer)
+{
+    Result result;
     if (text.empty())
-        return lines;
+        return result;
     std::size_t start = 0;
     while (true) {
         std::size_t end = start;
         while (end < text.size() && text[end] != U'\n' && text[end] != U'\r')
             ++end;
-        breakParagraph(text.substr(start, end - start), maxWidth, measurer, lines);
+        breakParagraph(text.substr(start, end - start), maxWidth, measurer, result);
         if (end == text.size())
             break;
         start = end + 1;
         if (text[end] == U'\r' && start < text.size() && text[start] == U'\n')
             ++start;
     }
-    return lines;
+    return result;
 }
 
 } // namespace engine

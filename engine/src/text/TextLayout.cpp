@@ -14,6 +14,9 @@ float usable(float value)
     return std::isfinite(value) && value > 0.0f ? value : 0.0f;
 }
 
+// Widths and heights are sums of rounded pixel metrics.
+constexpr float kFitSlack = 0.5f;
+
 } // namespace
 
 TextLayout TextLayout::compute(std::u32string_view text, const TextLayoutOptions& options,
@@ -28,7 +31,8 @@ TextLayout TextLayout::compute(std::u32string_view text, const TextLayoutOptions
     // The outline must fit inside a given width too; at least a sliver is left for the glyphs
     // so that wrapping still puts one character per line rather than none.
     const float wrapWidth = boxWidth > 0.0f ? std::max(boxWidth - 2.0f * outline, 1.0f) : 0.0f;
-    const std::vector<std::u32string> lines = LineBreaker::breakLines(text, wrapWidth, measurer);
+    const LineBreaker::Result broken = LineBreaker::breakText(text, wrapWidth, measurer);
+    const std::vector<std::u32string>& lines = broken.lines;
 
     std::vector<float> widths;
     widths.reserve(lines.size());
@@ -41,6 +45,13 @@ TextLayout TextLayout::compute(std::u32string_view text, const TextLayoutOptions
     const float blockWidth = empty ? 0.0f : widest + 2.0f * outline;
     const float blockHeight = empty ? 0.0f : float(lines.size()) * lineHeight + 2.0f * outline;
     layout.contentSize = Size(boxWidth > 0.0f ? boxWidth : blockWidth, boxHeight > 0.0f ? boxHeight : blockHeight);
+    if (!empty) {
+        const float inkHeight = float(lines.size() - 1) * lineHeight +
+                                (options.fontSize > 0.0f ? options.fontSize : lineHeight) +
+                                2.0f * outline;
+        layout.overflows = (boxWidth > 0.0f && (broken.hasOverlongPiece || widest > wrapWidth + kFitSlack)) ||
+                           (boxHeight > 0.0f && inkHeight > boxHeight + kFitSlack);
+    }
 
     float blockTop = layout.contentSize.height;
     switch (options.verticalAlignment) {

@@ -3,6 +3,8 @@
 #include "ui/Utf8Count.h"
 #include "ui/WidgetRenderers.h"
 
+#include "engine/text/Label.h"
+
 namespace engine::ui {
 
 Text* Text::create()
@@ -13,6 +15,11 @@ Text* Text::create()
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize)
 {
     return createObject<Text>(text, fontName, fontSize);
+}
+
+const Label* Text::getTextLabel() const
+{
+    return dynamic_cast<const Label*>(m_renderer.get());
 }
 
 bool Text::init()

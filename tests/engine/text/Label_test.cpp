@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -134,6 +135,85 @@ TEST_F(LabelTest, AlignmentMovesTheMeasuredLinesInTheBox)
     EXPECT_FLOAT_EQ(centred.lines[0].box.getMidX(), 150);
     EXPECT_FLOAT_EQ(centred.lines[1].box.getMidX(), 150);
     EXPECT_FLOAT_EQ((centred.lines[0].box.getMaxY() + centred.lines[1].box.getMinY()) * 0.5f, 100);
+}
+
+struct ShrinkCase {
+    const char* name;
+    const char* text;
+    float fontSize;
+    Size box;
+    float lineHeight; // 0: the font's
+    // What the shown size must be: the size asked for, smaller, or the size asked for although
+    // the text sticks out (nothing down to the floor fits).
+    enum { Kept, Shrunk, StillOverflowing } outcome;
+    std::size_t lines;
+};
+
+class LabelShrink : public LabelTest, public ::testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(LabelShrink, KeepsTheTextInsideItsBoxDownToTheFloor)
+{
+    const ShrinkCase& c = GetParam();
+    RefPtr<Label> label = Label::createWithTTF(c.text, "fonts/keifont.ttf", c.fontSize, c.box);
+    label->setLineHeight(c.lineHeight);
+    ASSERT_FALSE(label->getFontPath().empty());
+    EXPECT_FLOAT_EQ(label->getFontSize(), c.fontSize) << "the size asked for stays what it was";
+    switch (c.outcome) {
+    case ShrinkCase::Kept:
+        EXPECT_FLOAT_EQ(label->getShownFontSize(), c.fontSize);
+        EXPECT_FALSE(label->isOverflowing());
+        break;
+    case ShrinkCase::Shrunk:
+        EXPECT_LT(label->getShownFontSize(), c.fontSize);
+        EXPECT_GE(label->getShownFontSize(), std::min(c.fontSize, Label::kMinShrunkFontSize));
+        EXPECT_FALSE(label->isOverflowing());
+        break;
+    case ShrinkCase::StillOverflowing:
+        EXPECT_FLOAT_EQ(label->getShownFontSize(), c.fontSize) << "no size down to the floor fits";
+        EXPECT_TRUE(label->isOverflowing());
+        break;
+    }
+    EXPECT_EQ(label->getStringNumLines(), c.lines);
+    for (const TextLayout::Line& line : label->getTextLayout().lines)
+        EXPECT_LE(line.box.size.width, c.box.width + 0.5f);
+    if (c.lineHeight > 0) {
+        EXPECT_FLOAT_EQ(label->getTextLayout().lines[0].box.size.height,
+                        c.lineHeight * label->getShownFontSize() / c.fontSize)
+            << "a line height of its own shrinks with the font";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelShrink,
+    ::testing::Values(
+        ShrinkCase{"FitsAsItIs", "ねこまんま", 24, Size(200, 40), 0, ShrinkCase::Kept, 1},
+        ShrinkCase{"ANameWiderThanItsCardShrinksOntoOneLine", "ねこまんま\n×5", 25, Size(110, 80), 30,
+                   ShrinkCase::Shrunk, 2},
+        ShrinkCase{"AButtonTextShrinksRatherThanLeaveACharacterAlone", "ねこハウスのあそびかた", 28,
+                   Size(300, 60), 0, ShrinkCase::Shrunk, 1},
+        ShrinkCase{"ALittleSmallerToSaveALine", "この写真をローカルに保存しますか？", 30, Size(480, 90), 0,
+                   ShrinkCase::Shrunk, 1},
+        ShrinkCase{"ALatinWordWiderThanTheBox", "Catcatcatcat", 30, Size(150, 60), 0, ShrinkCase::Shrunk, 1},
+        ShrinkCase{"TooMuchForTheBoxEvenAtTheFloor", "ねこがさかなをつりました。ねこがさかなをつりました。", 30,
+                   Size(100, 40), 0, ShrinkCase::StillOverflowing, 9},
+        ShrinkCase{"ASizeBelowTheFloorIsNeverShrunk", "ねこがさかなをつりました", 14, Size(60, 20), 0,
+                   ShrinkCase::StillOverflowing, 3},
+        ShrinkCase{"WithoutAHeightOnlyTheWidthCounts", "ねこがさかなをつりました", 24, Size(100, 0), 0, ShrinkCase::Kept,
+                   3}),
+    [](const ::testing::TestParamInfo<ShrinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LabelTest, ShrinkingCanBeTurnedOffAndFollowsEveryChange)
+{
+    RefPtr<Label> label = make("ねこハウスのあそびかた", Size(200, 40));
+    EXPECT_LT(label->getShownFontSize(), 24);
+    label->setShrinkToFit(false);
+    EXPECT_FLOAT_EQ(label->getShownFontSize(), 24);
+    EXPECT_TRUE(label->isOverflowing());
+    label->setShrinkToFit(true);
+    label->setString("ねこ");
+    EXPECT_FLOAT_EQ(label->getShownFontSize(), 24) << "a short text goes back to the size asked for";
+    label->setDimensions(30, 40);
+    EXPECT_LT(label->getShownFontSize(), 24);
 }
 
 TEST_F(LabelTest, BadValuesAreLoggedAndReplaced)

@@ -49,8 +49,36 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"ALongWordStartsOnItsOwnLine", "ab abcdefghijkl", 50, {"ab", "abcde", "fghij", "kl"}},
         WrapCase{"NarrowerThanOneCharacterStillShowsEach", "ねこ", 5, {"ね", "こ"}},
         WrapCase{"NoWidthMeansNoWrapping", "the quick brown fox", 0, {"the quick brown fox"}},
-        WrapCase{"EmptyTextHasNoLines", "", 100, {}}),
+        WrapCase{"EmptyTextHasNoLines", "", 100, {}},
+        WrapCase{"ProlongedSoundMarkDoesNotStartALine", "ねこがケーキ", 80, {"ねこが", "ケーキ"}},
+        WrapCase{"NoLoneLastCharacter", "ねこハウスのあそびかた", 200, {"ねこハウスのあそび", "かた"}},
+        WrapCase{"NoLoneLastCharacterWithItsQuestionMark", "この写真を保存しますか？", 220,
+                 {"この写真を保存しま", "すか？"}},
+        WrapCase{"NoLoneLastCharacterInChinese", "確定要喚回貓咪們嗎？", 180, {"確定要喚回貓咪", "們嗎？"}},
+        WrapCase{"ALoneCharacterStaysWhenTheLineBeforeWouldKeepOne", "ねこが「さかな」", 80, {"ねこが", "「さか", "な」"}},
+        WrapCase{"APhraseSpaceIsWhereJapaneseWraps", "タッチすると くわしく見られるよ", 240,
+                 {"タッチすると", "くわしく見られるよ"}},
+        WrapCase{"APhraseSpaceLeavingTheLineHalfEmptyIsPassedOver", "ねこ くわしく見られるよ", 200,
+                 {"ねこ くわしく見られ", "るよ"}},
+        WrapCase{"FullWidthDigitsStayTogether", "ねこ１２３４", 100, {"ねこ", "１２３４"}},
+        WrapCase{"FullWidthLettersStayTogether", "ねこＣＭ", 60, {"ねこ", "ＣＭ"}},
+        WrapCase{"DigitRunsStayTogether", "ねこが120匹", 80, {"ねこが", "120匹"}},
+        WrapCase{"LatinWordsInJapaneseStayWhole", "iTunes Storeに接続", 150, {"iTunes Storeに", "接続"}}),
     [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+TEST(LineBreaker, TellsWhenAPieceHadToBeSplit)
+{
+    struct Case {
+        const char* text;
+        float width;
+        bool overlong;
+    };
+    for (const Case& c : {Case{"abcdefghijkl", 50, true}, Case{"ab cd", 20, false}, Case{"ねこ", 10, true},
+                          Case{"ねこねこ", 40, false}, Case{"１２３４", 60, true}, Case{"the quick", 0, false}}) {
+        EXPECT_EQ(LineBreaker::breakText(utf8ToUtf32(c.text), c.width, FakeMeasurer()).hasOverlongPiece, c.overlong)
+            << c.text << " in " << c.width;
+    }
+}
 
 TEST(LineBreaker, ClassifiesCharacters)
 {
@@ -65,6 +93,10 @@ TEST(LineBreaker, ClassifiesCharacters)
     EXPECT_FALSE(LineBreaker::canBreakBetween(U'猫', U'、'));
     EXPECT_FALSE(LineBreaker::canBreakBetween(U'「', U'猫'));
     EXPECT_FALSE(LineBreaker::canBreakBetween(U'a', 0x00A0)) << "a no-break space holds words together";
+    EXPECT_FALSE(LineBreaker::canBreakBetween(U'３', U'０')) << "full-width digits make one number";
+    EXPECT_FALSE(LineBreaker::canBreakBetween(U'ケ', U'ー'));
+    EXPECT_FALSE(LineBreaker::canBreakBetween(U'ね', U'ゃ'));
+    EXPECT_TRUE(LineBreaker::canBreakBetween(U'0', U'日'));
 }
 
 TEST(Utf8, RoundTripsAndReplacesMalformedSequences)

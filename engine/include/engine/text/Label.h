@@ -20,6 +20,13 @@ namespace engine {
 // The font is a file name resolved as FontCache describes (search paths, then an installed
 // font for the text's language, per-character fallback for missing glyphs).
 //
+// A label with a width keeps its text inside its box: when the text at the font size would stick
+// out (a word or a character wider than the box, or more lines than the box is tall), it is set
+// in the largest smaller whole size that fits, down to kMinShrunkFontSize; and a text that wraps
+// is set up to a tenth smaller when that saves a line ("この写真をローカルに保存しますか？" on one
+// line rather than two). A line height of its own shrinks with the font. getFontSize() stays the
+// size asked for; getShownFontSize() tells the size in use.
+//
 // Every change lays the text out again at once, so the content size, anchor and bounding box
 // are right straight away; the pixels are drawn again only when the label is next drawn.
 // The text colour and outline are part of those pixels; the node's displayed colour and opacity
@@ -28,6 +35,12 @@ namespace engine {
 class Label : public Node {
 public:
     static constexpr float kDefaultFontSize = 24.0f;
+    // The smallest size text is shrunk to: 18 points of the 640-point-wide design, about a
+    // tenth of an inch on a phone held upright, still read without effort. A size asked for
+    // below it is never shrunk.
+    static constexpr float kMinShrunkFontSize = 18.0f;
+    // How much smaller a wrapping text may be set to save a line.
+    static constexpr float kLineSavingShrink = 0.9f;
 
     // An empty label in the default font (fontconfig's sans-serif) at kDefaultFontSize.
     static Label* create();
@@ -48,6 +61,13 @@ public:
     // Points, rounded to whole pixels; values below 1 are taken as 1.
     void setFontSize(float size);
     float getFontSize() const { return m_fontSize; }
+    // The size the text is set in: the font size, or less when the text is shrunk to fit.
+    float getShownFontSize() const { return m_shownFontSize; }
+    // On by default; off, the text keeps its size and may stick out of the box.
+    void setShrinkToFit(bool shrink);
+    bool isShrinkToFit() const { return m_shrinkToFit; }
+    // The text sticks out of the box even at the size in use (see TextLayout::overflows).
+    bool isOverflowing() const { return m_layout.overflows; }
 
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return m_textColor; }
@@ -65,7 +85,7 @@ public:
     // Distance between the tops of successive lines in points; 0 (the default) uses the font's
     // own line spacing.
     void setLineHeight(float height);
-    // The line height in use.
+    // The line height asked for, or the font's at the font size.
     float getLineHeight() const;
 
     // An outline `width` points wide (rounded to whole pixels) around every glyph; a fitted box
@@ -89,12 +109,16 @@ public:
     Texture2D* getTexture();
 
 private:
+    struct Attempt;
+    Attempt layOutAt(float fontSize, const std::u32string& text) const;
     void relayout();
     void updatePixels();
 
     std::string m_text;
     std::string m_fontFile;
     float m_fontSize = kDefaultFontSize;
+    float m_shownFontSize = kDefaultFontSize;
+    bool m_shrinkToFit = true;
     Color4B m_textColor{255, 255, 255, 255};
     Size m_dimensions;
     TextHAlignment m_horizontalAlignment = TextHAlignment::Left;

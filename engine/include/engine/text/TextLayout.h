@@ -24,6 +24,9 @@ struct TextLayoutOptions {
     // An outline this many points wide surrounds the glyphs: it takes room inside a given box
     // and makes a fitted box larger by twice the width in each direction.
     float outlineWidth = 0.0f;
+    // The em height of the glyphs, in points; used to tell whether the lines fit a box of fixed
+    // height (0: a line's ink is taken to be one line height tall).
+    float fontSize = 0.0f;
 };
 
 // Lines of text placed in a box. Space is the label's content space: points, origin at the
@@ -41,6 +44,11 @@ struct TextLayout {
     // Everything that may be drawn: the box and every line with its outline. Larger than the
     // box when the text does not fit in a box of fixed height.
     Rect bounds;
+    // The text does not fit the box: a word, digit run or character is wider than the box's
+    // width, or the lines are taller than its height (when it has one). The first line's ink is
+    // counted from its top, the last one's to one font size below its top, so the leading below
+    // the last line takes no room.
+    bool overflows = false;
 
     static TextLayout compute(std::u32string_view text, const TextLayoutOptions& options,
                               const TextMeasurer& measurer);

@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace engine {
+class Label;
+} // namespace engine
+
 namespace engine::ui {
 
 // Everything that decides how a text looks (shared by Text, TextField and Button titles).
@@ -68,6 +72,9 @@ public:
     int getOutlineSize() const { return m_style.outlineSize; }
 
     const TextStyle& getStyle() const { return m_style; }
+    // The label that sets the text (its lines, the size in use, whether it fits the area);
+    // nullptr when there is none.
+    const Label* getTextLabel() const;
 
     void setContentSize(const Size& size) override;
 
