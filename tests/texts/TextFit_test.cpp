@@ -6,10 +6,12 @@
 
 #include "CatalogueFixture.h"
 
+#include "album/AlbumDetailCell.h"
 #include "album/AlbumDetailScene.h"
 #include "album/AlbumLayer.h"
 #include "album/AlbumScene.h"
 #include "album/PhotoLargeLayer.h"
+#include "album/PhotoDeleteConfirmLayer.h"
 #include "album/PhotoLayer.h"
 #include "app/AlertLayer.h"
 #include "app/ConfirmAlertLayer.h"
@@ -255,8 +257,14 @@ TEST_P(TextFitTest, LandingCardsAndNoticesFitTheirTexts)
     ASSERT_NE(friendCard, nullptr);
     scene->addChild(friendCard, 6);
     for (const engine::VariantMap& friendRecord : records(gameData->getFriends())) {
-        friendCard->setFriendId(engine::lookup(friendRecord, "id").asInt());
+        const int id = engine::lookup(friendRecord, "id").asInt();
+        friendCard->setFriendId(id);
         check(friendCard, "friend card");
+        // The partnership gauge, full, for a friend that brings a theme.
+        const int need = engine::lookup(gameData->getThemeDataForFriend(id), "need_number").asInt();
+        userData->setFriendNumber(id, need);
+        friendCard->checkAchievement();
+        check(friendCard, "friend card gauge");
     }
 
     BecomeFriendFailureLayer::registerReaders();
@@ -538,7 +546,7 @@ TEST_P(TextFitTest, GachaCardsFitEveryCat)
 // and the buying popup of every item for a player who owns many.
 TEST_P(TextFitTest, ShopCellsAndBuyingPopupsFitTheirTexts)
 {
-    userData->addSilver(9999999);
+    userData->addSilver(99999990);
     userData->addGold(999999);
     for (const engine::VariantMap& item : records(gameData->getItems()))
         userData->addItemNumber(engine::lookup(item, "id").asInt(), 999);
@@ -607,7 +615,8 @@ TEST_P(TextFitTest, SeedAndFoodPopupsFitEveryPage)
     expectNoFaults();
 }
 
-// The friend's arrival line, the partner results, the album (every cat's cover, every page).
+// The friend's arrival line, the partner refusal, the album (every cat's cover, every page, the
+// best-shot mark) and the question before a photo is deleted.
 TEST_P(TextFitTest, FriendNoticesAndAlbumFitTheirTexts)
 {
     FriendLandingMessagePopup* coming = FriendLandingMessagePopup::createFromLayout();
@@ -637,8 +646,17 @@ TEST_P(TextFitTest, FriendNoticesAndAlbumFitTheirTexts)
         userData->setSelectedAlbumCatId(engine::lookup(cat, "id").asInt());
         run(AlbumDetailScene::createScene());
         stepSeconds(0.05);
+        std::function<void(engine::Node*)> markBest = [&](engine::Node* node) {
+            if (auto* cell = dynamic_cast<AlbumDetailCell*>(node))
+                cell->setBestShot(true);
+            for (const engine::RefPtr<engine::Node>& child : node->getChildren())
+                markBest(child.get());
+        };
+        markBest(director.getRunningScene());
         check(director.getRunningScene(), "album of " + engine::lookup(cat, "name").asString());
     }
+    PhotoDeleteConfirmLayer::registerReader();
+    check(addLayout<PhotoDeleteConfirmLayer>("album/PhotoDeleteConfirmLayer.csb"), "photo deletion");
     expectNoFaults();
 }
 
