@@ -16,6 +16,7 @@
 #include "app/AlertLayer.h"
 #include "app/ConfirmAlertLayer.h"
 #include "catalogue/CatDetailScene.h"
+#include "catalogue/CatsLayer.h"
 #include "catalogue/CatsScene.h"
 #include "catalogue/FriendDetailScene.h"
 #include "catalogue/FriendScene.h"
@@ -328,6 +329,25 @@ TEST_P(TextFitTest, BooksFitTheirTexts)
     check(director.getRunningScene(), "cat book");
     run(FriendScene::createScene());
     check(director.getRunningScene(), "friend book");
+    // Every page of both books, first with a catch of each, then with catches in the thousands.
+    auto everyPage = [&](engine::Scene* book, const std::string& what) {
+        run(book);
+        auto* layer = dynamic_cast<CatsLayer*>(director.getRunningScene()->findChildRecursive(
+            what == "cat book" ? "CatsLayer" : "FriendLayer"));
+        ASSERT_NE(layer, nullptr) << what;
+        for (int page = 0; page < layer->getPageCount(); ++page) {
+            layer->showPage(page);
+            check(director.getRunningScene(), what + " page " + std::to_string(page + 1));
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        everyPage(CatsScene::createScene(), "cat book");
+        everyPage(FriendScene::createScene(), "friend book");
+        for (const engine::VariantMap& cat : records(gameData->getCats()))
+            userData->addCatCropNumber(engine::lookup(cat, "id").asInt(), 9998);
+        for (const engine::VariantMap& friendRecord : records(gameData->getFriends()))
+            userData->setFriendNumber(engine::lookup(friendRecord, "id").asInt(), 9999);
+    }
     for (const engine::VariantMap& cat : records(gameData->getCats())) {
         userData->setSelectedEcologyCatId(engine::lookup(cat, "id").asInt());
         run(CatDetailScene::createScene());
