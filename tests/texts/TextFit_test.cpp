@@ -86,6 +86,15 @@ engine::Node* makeThemeCell()
     return ThemeCell::create();
 }
 
+// The text area of the layout's text of that name, as the layout gives it.
+engine::Size layoutTextArea(const std::string& layout, const std::string& name)
+{
+    engine::RefPtr<engine::Node> root = engine::LayoutLoader::getInstance().createNode(layout);
+    auto* text = root ? dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)) : nullptr;
+    EXPECT_NE(text, nullptr) << layout << " " << name;
+    return text ? text->getTextAreaSize() : engine::Size();
+}
+
 bool isShown(const engine::Node* node)
 {
     for (; node; node = node->getParent())
@@ -466,9 +475,7 @@ TEST_P(TextFitTest, FieldDetailFitsTheNameAndEveryCountdown)
                              "icon_mask.png", "icon03_1.png", "icon03_2.png", "icon03_3.png"})
         addFrame(name, 60.0f, 60.0f);
     FieldDetailLayer::registerReader();
-    const engine::Size frame = dynamic_cast<engine::ui::Text*>(
-        engine::RefPtr<engine::Node>(engine::LayoutLoader::getInstance().createNode(std::string("main/FieldDetailLayer.csb")))
-            ->findChildRecursive("DetailText"))->getTextAreaSize();
+    const engine::Size frame = layoutTextArea("main/FieldDetailLayer.csb", "DetailText");
     for (const engine::VariantMap& cat : records(gameData->getCats())) {
         engine::RefPtr<FieldSprite> field(FieldSprite::create("main/field1.png"));
         field->getCatIcon()->setLocationId(1);
@@ -723,10 +730,7 @@ class ReplacedLabelWidthTest : public CatalogueFixture {
 protected:
     static float layoutWidth(const std::string& layout, const std::string& name)
     {
-        engine::RefPtr<engine::Node> root = engine::LayoutLoader::getInstance().createNode(layout);
-        auto* text = root ? dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)) : nullptr;
-        EXPECT_NE(text, nullptr) << layout << " " << name;
-        return text ? text->getTextAreaSize().width : 0.0f;
+        return layoutTextArea(layout, name).width;
     }
 
     engine::Node* showScene(engine::Scene* next)
