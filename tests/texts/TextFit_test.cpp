@@ -711,9 +711,15 @@ TEST_P(TextFitTest, PurchaseAndTransferFormsFitTheirTexts)
     DataTransferRestoreFormLayer::registerReader();
     check(addLayout<DataTransferRestoreFormLayer>(DataTransferRestoreFormLayer::kLayoutName), "restore form");
     DataTransferLockLayer::registerReader();
-    check(addLayout<DataTransferLockLayer>(DataTransferLockLayer::kLayoutName), "transfer lock");
+    auto* lock = addLayout<DataTransferLockLayer>(DataTransferLockLayer::kLayoutName);
+    ASSERT_NE(lock, nullptr);
     stepSeconds(0.1);
     check(scene, "transfer forms");
+    // What the lock says when cancelling fails, or the data has moved on already.
+    for (int id : {43, 44}) {
+        lock->showResult(Localization::getText(id));
+        check(lock, "transfer lock");
+    }
     expectNoFaults();
 }
 
