@@ -15,6 +15,7 @@
 #include "album/PhotoLayer.h"
 #include "app/AlertLayer.h"
 #include "app/ConfirmAlertLayer.h"
+#include "app/SaveProblemNotice.h"
 #include "catalogue/CatDetailScene.h"
 #include "catalogue/CatsLayer.h"
 #include "catalogue/CatsScene.h"
@@ -216,6 +217,12 @@ TEST_P(TextFitTest, MessagesFitTheirBox)
         messages.push_back(Localization::getText(id));
     messages.push_back(Localization::getCannotConnectItunesStore(-1009));
     messages.push_back(Localization::getVideoAdIntervalDetail(Localization::getLeftMinutes(59)));
+    messages.push_back(SaveProblemNotice::text(GetParam()));
+    // What the download of a transfer says when it fails, as the network library words it.
+    for (const char* failure : {"Could not resolve host: transfer-archive.nyamori.example",
+                                "Operation too slow. Less than 1 bytes/sec transferred the last 30 seconds",
+                                "file larger than 33554432 bytes", "HTTP status 503"})
+        messages.push_back(failure);
     for (const engine::VariantMap& cat : records(gameData->getCats()))
         messages.push_back(Localization::getAlbumIsFull(engine::lookup(cat, "name").asString()));
     for (const engine::VariantMap& theme : records(gameData->getThemes()))
