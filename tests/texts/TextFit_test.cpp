@@ -9,9 +9,10 @@
 #include "album/AlbumDetailCell.h"
 #include "album/AlbumDetailScene.h"
 #include "album/AlbumLayer.h"
+#include "album/AlbumPaging.h"
 #include "album/AlbumScene.h"
-#include "album/PhotoLargeLayer.h"
 #include "album/PhotoDeleteConfirmLayer.h"
+#include "album/PhotoLargeLayer.h"
 #include "album/PhotoLayer.h"
 #include "app/AlertLayer.h"
 #include "app/ConfirmAlertLayer.h"
@@ -62,11 +63,11 @@
 #include "transfer/DataTransferStartLayer.h"
 
 #include <engine/layout/LayoutLoader.h>
-#include <store/StoreAssets.h>
 #include <engine/text/Label.h>
 #include <engine/text/Utf8.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Text.h>
+#include <store/StoreAssets.h>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,16 @@ engine::Size layoutTextArea(const std::string& layout, const std::string& name)
     auto* text = root ? dynamic_cast<engine::ui::Text*>(root->findChildRecursive(name)) : nullptr;
     EXPECT_NE(text, nullptr) << layout << " " << name;
     return text ? text->getTextAreaSize() : engine::Size();
+}
+
+// Calls `change` on every node of type T under `root`, `root` included.
+template <class T>
+void forEachUnder(engine::Node* root, const std::function<void(T*)>& change)
+{
+    if (auto* node = dynamic_cast<T*>(root))
+        change(node);
+    for (const engine::RefPtr<engine::Node>& child : root->getChildren())
+        forEachUnder(child.get(), change);
 }
 
 bool isShown(const engine::Node* node)
@@ -505,7 +516,6 @@ TEST_P(TextFitTest, FieldDetailFitsTheNameAndEveryCountdown)
                                    describe(*line));
         }
         detail->removeFromParent();
-        field->setStepCallback({});
     }
     expectNoFaults();
 }
@@ -592,13 +602,7 @@ TEST_P(TextFitTest, ShopCellsAndBuyingPopupsFitTheirTexts)
     for (int page = 0; page < shop->getPageCount(); ++page) {
         shop->showPage(page, false, true);
         check(running, "shop page " + std::to_string(page + 1));
-        std::function<void(engine::Node*)> markSold = [&](engine::Node* node) {
-            if (auto* cell = dynamic_cast<ItemCell*>(node))
-                cell->setPurchased(true);
-            for (const engine::RefPtr<engine::Node>& child : node->getChildren())
-                markSold(child.get());
-        };
-        markSold(shop);
+        forEachUnder<ItemCell>(shop, [](ItemCell* cell) { cell->setPurchased(true); });
         check(running, "shop page " + std::to_string(page + 1) + " sold out");
     }
     for (const engine::VariantMap& item : records(gameData->getItems())) {
@@ -671,8 +675,7 @@ TEST_P(TextFitTest, FriendNoticesAndAlbumFitTheirTexts)
     stepSeconds(0.1);
     auto* album = dynamic_cast<AlbumLayer*>(director.getRunningScene()->findChildRecursive("AlbumLayer"));
     ASSERT_NE(album, nullptr);
-    const int pages = static_cast<int>((album->getItems().size() + 5) / 6);
-    for (int page = 0; page < pages; ++page) {
+    for (int page = 0; page < AlbumPaging::getPageCount(static_cast<int>(album->getItems().size())); ++page) {
         album->showPage(page);
         check(director.getRunningScene(), "album page " + std::to_string(page + 1));
     }
@@ -680,13 +683,7 @@ TEST_P(TextFitTest, FriendNoticesAndAlbumFitTheirTexts)
         userData->setSelectedAlbumCatId(engine::lookup(cat, "id").asInt());
         run(AlbumDetailScene::createScene());
         stepSeconds(0.05);
-        std::function<void(engine::Node*)> markBest = [&](engine::Node* node) {
-            if (auto* cell = dynamic_cast<AlbumDetailCell*>(node))
-                cell->setBestShot(true);
-            for (const engine::RefPtr<engine::Node>& child : node->getChildren())
-                markBest(child.get());
-        };
-        markBest(director.getRunningScene());
+        forEachUnder<AlbumDetailCell>(director.getRunningScene(), [](AlbumDetailCell* cell) { cell->setBestShot(true); });
         check(director.getRunningScene(), "album of " + engine::lookup(cat, "name").asString());
     }
     PhotoDeleteConfirmLayer::registerReader();
