@@ -32,13 +32,10 @@ std::string writableDirectory()
     return engine::FileUtils::getInstance().getWritablePath();
 }
 
-// The writable path without its final "/", as the extraction takes it.
-std::string extractionDirectory()
+// Where the downloaded archive is extracted until the restore has succeeded.
+std::string stagingDirectory()
 {
-    std::string directory = writableDirectory();
-    if (!directory.empty() && directory.back() == '/')
-        directory.pop_back();
-    return directory;
+    return writableDirectory() + DataTransferArchive::kStagingDirectoryName;
 }
 
 // The settings' request time-out, as the time the archive download may go without a byte. The
@@ -198,6 +195,7 @@ void DataTransferRestoreFormLayer::download(const std::string& path)
         engine::Downloader::Options options;
         options.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMilliseconds);
         options.stallTimeout = downloadStallTimeout();
+        options.totalTimeout = std::chrono::milliseconds(tama::Settings::getInstance().getTransferDownloadTimeoutMs());
         m_downloader = std::make_shared<engine::Downloader>(options);
         bindDownloader();
     }
@@ -226,8 +224,7 @@ void DataTransferRestoreFormLayer::onSuccess(const std::string& /*url*/, const s
 
 void DataTransferRestoreFormLayer::importArchive(const std::string& archivePath)
 {
-    if (!DataTransferArchive::holdsOnlySaveEntries(archivePath) ||
-        !tama::UserData::unzip(archivePath, extractionDirectory(), m_authenticationNumber)) {
+    if (!DataTransferArchive::extractToStaging(archivePath, stagingDirectory(), m_authenticationNumber)) {
         failImport(archivePath);
         return;
     }
@@ -236,11 +233,16 @@ void DataTransferRestoreFormLayer::importArchive(const std::string& archivePath)
 
 void DataTransferRestoreFormLayer::importDocument(const std::string& archivePath)
 {
-    const std::string document = engine::FileUtils::getInstance().getStringFromFile(writableDirectory() + kDocumentName);
+    const std::string document =
+        engine::FileUtils::getInstance().getStringFromFile(stagingDirectory() + "/" + kDocumentName);
     if (document.empty() || !tama::UserData::getInstance()->importData(document)) {
         failImport(archivePath);
         return;
     }
+    // The save is in: its photos join it, and the archive and the document have served.
+    if (!DataTransferArchive::moveIntoPlace(stagingDirectory(), writableDirectory()))
+        engine::log("transfer: some photos of the restored save could not be kept");
+    (void)engine::FileUtils::getInstance().removeFile(archivePath);
     finish();
 }
 
@@ -248,8 +250,7 @@ void DataTransferRestoreFormLayer::failImport(const std::string& archivePath)
 {
     engine::FileUtils& files = engine::FileUtils::getInstance();
     (void)files.removeFile(archivePath);
-    // A refused password leaves the document it began to write; it is no save of this device.
-    (void)files.removeFile(writableDirectory() + kDocumentName);
+    DataTransferArchive::discard(stagingDirectory());
     showAlert(Localization::getText(56), false);
     hideLoading();
 }
@@ -277,6 +278,7 @@ void DataTransferRestoreFormLayer::reload()
     engine::FileUtils& files = engine::FileUtils::getInstance();
     (void)files.removeFile(writableDirectory() + kArchiveName);
     (void)files.removeFile(writableDirectory() + kDocumentName);
+    DataTransferArchive::discard(stagingDirectory());
     if (userData->getLanguageCode() != m_languageCode)
         tama::reloadGameForLanguage();
     engine::Director::getInstance().replaceScene(
