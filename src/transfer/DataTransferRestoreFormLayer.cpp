@@ -9,6 +9,7 @@
 #include "field/MainScene.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferArchive.h"
+#include "transfer/DataTransferLeftovers.h"
 #include "transfer/DataTransferRequest.h"
 #include "transfer/DataTransferTexts.h"
 
@@ -243,14 +244,14 @@ void DataTransferRestoreFormLayer::importDocument(const std::string& archivePath
     if (!DataTransferArchive::moveIntoPlace(stagingDirectory(), writableDirectory()))
         engine::log("transfer: some photos of the restored save could not be kept");
     (void)engine::FileUtils::getInstance().removeFile(archivePath);
+    DataTransferLeftovers::removeRestoreFiles(writableDirectory());
     finish();
 }
 
 void DataTransferRestoreFormLayer::failImport(const std::string& archivePath)
 {
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    (void)files.removeFile(archivePath);
-    DataTransferArchive::discard(stagingDirectory());
+    (void)engine::FileUtils::getInstance().removeFile(archivePath);
+    DataTransferLeftovers::removeRestoreFiles(writableDirectory());
     showAlert(Localization::getText(56), false);
     hideLoading();
 }
@@ -275,10 +276,7 @@ void DataTransferRestoreFormLayer::reload()
 {
     tama::UserData* userData = tama::UserData::getInstance();
     userData->setDataRestoreState(1);
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    (void)files.removeFile(writableDirectory() + kArchiveName);
-    (void)files.removeFile(writableDirectory() + kDocumentName);
-    DataTransferArchive::discard(stagingDirectory());
+    DataTransferLeftovers::removeRestoreFiles(writableDirectory());
     if (userData->getLanguageCode() != m_languageCode)
         tama::reloadGameForLanguage();
     engine::Director::getInstance().replaceScene(
