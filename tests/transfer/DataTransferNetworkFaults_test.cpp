@@ -415,6 +415,8 @@ TEST_F(TransferRestoreFaultsTest, ADrippingDownloadEndsAtTheDeadlineWithTheDownl
     ASSERT_NE(form->getDownloader(), nullptr);
     EXPECT_EQ(form->getDownloader()->getOptions().totalTimeout, std::chrono::milliseconds(1500));
     EXPECT_NE(lastAlertMessage().find("timed out"), std::string::npos) << lastAlertMessage();
+    stepSeconds(0.5);
+    screenshot("transfer-download-deadline");
     EXPECT_EQ(form->getParent(), scene);
     expectSave(before);
     EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
