@@ -12,6 +12,7 @@
 #include "shop/MarketConfirmLayer.h"
 #include "shop/PurchaseAssets.h"
 #include "shop/PurchaseEventHandler.h"
+#include "transfer/DataTransferLeftovers.h"
 
 #include <host/DesktopHost.h>
 #include <host/HostBridge.h>
@@ -20,6 +21,7 @@
 
 #include <engine/app/GLView.h>
 #include <engine/core/Log.h>
+#include <engine/io/FileUtils.h>
 #include <engine/net/HttpClient.h>
 #include <engine/scene/Director.h>
 #include <engine/util/Random.h>
@@ -48,6 +50,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     engine::Director& director = engine::Director::getInstance();
     const tama::Settings& settings = tama::Settings::getInstance();
     applyNetworkSettings();
+    // What a data transfer cut short by the end of the game left (copies of a save among them).
+    DataTransferLeftovers::removeAll(engine::FileUtils::getInstance().getWritablePath());
     // A save that cannot be written (full disk, read-only directory) is told to the player.
     SaveProblemNotice::install();
 

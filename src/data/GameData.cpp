@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace tama {
 
@@ -254,14 +255,24 @@ bool GameData::parseDate(const std::string& line)
 {
     if (line.empty())
         return false;
-    std::tm parsed{};
-    if (!TimeText::parse(line, "Date: %a, %d %b %Y %H:%M:%S GMT", parsed)) {
+    const auto noServerDate = [this] {
         m_dateString.clear();
         m_timeDiff = 0;
         return false;
-    }
+    };
+    std::tm parsed{};
+    if (!TimeText::parse(line, "Date: %a, %d %b %Y %H:%M:%S GMT", parsed))
+        return noServerDate();
+    const int year = parsed.tm_year + 1900;
+    if (year < kFirstServerYear || year > kLastServerYear)
+        return noServerDate();
+    // The difference is kept in 32 bits: a device clock so far off that it does not fit (about
+    // 68 years) gives no server time rather than a wrapped one.
+    const std::int64_t difference = static_cast<std::int64_t>(my_timegm(&parsed)) - engine::Clock::getInstance().now();
+    if (difference < std::numeric_limits<int>::min() || difference > std::numeric_limits<int>::max())
+        return noServerDate();
     m_dateString = TimeText::dateString(parsed);
-    m_timeDiff = static_cast<int>(my_timegm(&parsed) - engine::Clock::getInstance().now());
+    m_timeDiff = static_cast<int>(difference);
     return true;
 }
 

@@ -59,11 +59,16 @@ public:
     // holds "Date:" (case-sensitive) anywhere, with its carriage return; "" when none does.
     static std::string getHttpHeaderDate(const std::string& headers);
     // Reads "Date: %a, %d %b %Y %H:%M:%S GMT" (English names, any machine locale and time
-    // zone). An empty line changes nothing and gives false. A line that does not read clears the
-    // date string and the time difference and gives false. Otherwise the date string becomes
-    // the server's UTC date "YYYYMMDD" and the time difference server time minus device time
-    // (engine::Clock).
+    // zone). An empty line changes nothing and gives false. A line that gives no server time
+    // clears the date string and the time difference and gives false: one that does not read,
+    // one whose year lies outside kFirstServerYear to kLastServerYear (a server clock that cannot
+    // be right, which would hand out login bonuses for days that are not today), and one so far
+    // from the device clock that the difference does not fit in 32 bits. Otherwise the date
+    // string becomes the server's UTC date "YYYYMMDD" and the time difference server time minus
+    // device time (engine::Clock).
     bool parseDate(const std::string& line);
+    static constexpr int kFirstServerYear = 2000;
+    static constexpr int kLastServerYear = 2100;
     // A UTC broken-down time to seconds since 1970-01-01T00:00:00Z (proleptic Gregorian; a month
     // outside 0-11 rolls into the year). 0 for nullptr.
     static long my_timegm(const std::tm* utc);

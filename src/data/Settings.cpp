@@ -77,6 +77,7 @@ void Settings::resetToDefaults()
                             "https://bit.ly/"};
     m_httpConnectTimeoutMs = 10000;
     m_httpRequestTimeoutMs = 30000;
+    m_transferDownloadTimeoutMs = 300000;
     m_sourcePath.clear();
 }
 
@@ -160,6 +161,7 @@ bool Settings::loadFromText(const std::string& json, const std::string& origin)
     };
     milliseconds("http_connect_timeout_ms", m_httpConnectTimeoutMs);
     milliseconds("http_request_timeout_ms", m_httpRequestTimeoutMs);
+    milliseconds("transfer_download_timeout_ms", m_transferDownloadTimeoutMs);
 
     if (const auto found = members.find("outside_url_prefixes"); found != members.end()) {
         bool usable = found->second.is<picojson::array>();

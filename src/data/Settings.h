@@ -69,6 +69,8 @@ public:
     // server that answers more slowly fails the request like no answer at all.
     int getHttpConnectTimeoutMs() const { return m_httpConnectTimeoutMs; }
     int getHttpRequestTimeoutMs() const { return m_httpRequestTimeoutMs; }
+    // Time allowed for the whole archive download of a transfer's restore, in milliseconds.
+    int getTransferDownloadTimeoutMs() const { return m_transferDownloadTimeoutMs; }
 
     // The file the current values came from ("" for the defaults alone).
     const std::string& getSourcePath() const { return m_sourcePath; }
@@ -95,6 +97,7 @@ private:
     std::vector<std::string> m_outsideUrlPrefixes;
     int m_httpConnectTimeoutMs = 10000;
     int m_httpRequestTimeoutMs = 30000;
+    int m_transferDownloadTimeoutMs = 300000;
     std::string m_sourcePath;
 };
 

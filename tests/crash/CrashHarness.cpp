@@ -9,7 +9,8 @@
 //  - a save export (the data transfer's upload, against a nyamori-server of the harness's own
 //    that refuses the archive as too large, so the game never locks) changes nothing of the
 //    save or the photos it copies; "backup.zip", whenever it is there, is a whole archive of
-//    the document and every photo; and the next export, run at once, succeeds.
+//    the document and every photo; once the upload is answered none of the export (an
+//    unencrypted copy of the save) is left; and the next export, run at once, succeeds.
 // The play is a scenario for the headless runner; `mark` lines on its output tell the harness
 // which moment it is in, and the kill comes a random time after a randomly chosen mark, within
 // the time that moment took when last seen whole (until then, within --max-delay-ms). The
@@ -905,9 +906,10 @@ int main(int argc, char** argv)
     };
 
     // An export run, killed or not: the save as it was at `mark export` (read while the game ran),
-    // the photos as written, and "backup.zip" whole whenever it is there — which it must be once
-    // the run reached `mark exported`. Returns where a kill found the archive (0 before it was
-    // begun, 1 while it was written, 2 done).
+    // the photos as written, and "backup.zip" whole whenever it is there; once the run reached
+    // `mark exported` (the upload answered) nothing of the export may be left. Returns where a
+    // kill found the archive (0 before it was begun or after it was removed, 1 while it was
+    // written, 2 done).
     std::string contentAtExport;
     auto onExportMark = [&](const std::string& mark) {
         if (mark == "export")
@@ -932,8 +934,11 @@ int main(int argc, char** argv)
             if (const std::string problem = archiveProblem(archive, photos, done ? &after : nullptr); !problem.empty())
                 fail("after " + what + ": " + kArchiveName + " is there but is not a whole export: " + problem);
         }
-        if (done && !hasArchive)
-            fail("after " + what + ": the export was done but left no " + std::string(kArchiveName));
+        if (done && hasArchive)
+            fail("after " + what + ": the upload was answered but left " + std::string(kArchiveName) +
+                 ", a copy of the save");
+        if (done && fs::exists(dataDir + "/backup", ec))
+            fail("after " + what + ": the upload was answered but left the export's backup/");
         if (done && hasPartial)
             fail("after " + what + ": the export was done but left " + std::string(kPartialArchiveName));
         return hasPartial ? 1 : hasArchive ? 2 : 0;

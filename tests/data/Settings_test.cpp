@@ -91,9 +91,11 @@ TEST_F(SettingsTest, MalformedFileKeepsTheDefaultsAndNeverLogsSecrets)
 TEST_F(SettingsTest, NetworkTimeOutsTakeWholeMillisecondsInRange)
 {
     Settings& settings = Settings::getInstance();
-    ASSERT_TRUE(settings.loadFromText(R"({"http_connect_timeout_ms":150,"http_request_timeout_ms":400})", "test"));
+    ASSERT_TRUE(settings.loadFromText(
+        R"({"http_connect_timeout_ms":150,"http_request_timeout_ms":400,"transfer_download_timeout_ms":1500})", "test"));
     EXPECT_EQ(settings.getHttpConnectTimeoutMs(), 150);
     EXPECT_EQ(settings.getHttpRequestTimeoutMs(), 400);
+    EXPECT_EQ(settings.getTransferDownloadTimeoutMs(), 1500);
     for (const char* bad : {R"({"http_request_timeout_ms":0})", R"({"http_request_timeout_ms":-5})",
                             R"({"http_request_timeout_ms":2.5})", R"({"http_request_timeout_ms":"400"})",
                             R"({"http_request_timeout_ms":600001})"}) {
@@ -134,6 +136,7 @@ TEST_F(SettingsTest, ShippedFileHoldsTheDefaults)
     EXPECT_EQ(settings.getOutsideUrlPrefixes(), prefixes);
     EXPECT_EQ(settings.getHttpConnectTimeoutMs(), 10000);
     EXPECT_EQ(settings.getHttpRequestTimeoutMs(), 30000);
+    EXPECT_EQ(settings.getTransferDownloadTimeoutMs(), 300000);
     EXPECT_TRUE(m_lines.empty());
 }
 
