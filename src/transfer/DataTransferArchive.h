@@ -1,14 +1,15 @@
 #pragma once
 
+#include "transfer/SaveEntryName.h"
+
 #include <string>
 
-// What a downloaded save archive may hold before it is extracted into the writable directory,
-// where the game also keeps its own databases and files: only the save document "data.json"
-// and album photos (bare names ending in ".png", ".jpg" or ".jpeg"). Anything else would let an
-// archive from the network replace a file the game lives on. Stateless.
+// What a downloaded save archive may hold before it is extracted into the writable directory
+// (SaveEntryName: the save document and album photos). Anything else would let an archive from
+// the network replace a file the game lives on. Stateless.
 class DataTransferArchive {
 public:
-    static constexpr const char* kDocumentName = "data.json";
+    static constexpr const char* kDocumentName = SaveEntryName::kDocument;
 
     // Whether one entry name may be extracted.
     static bool isSaveEntryName(const std::string& name);
