@@ -129,6 +129,7 @@ int main(int argc, char** argv)
         return 1;
     if (!settingsPath.empty() && !server::applyServerSettingsFile(settingsPath, config))
         return 1;
+    developmentSecrets = developmentSecrets || config.archiveKey == server::kDevelopmentArchiveKey;
     if (config.bindAddress != "127.0.0.1" && config.bindAddress != "localhost" && config.bindAddress != "::1" &&
         developmentSecrets)
         engine::log("server: listening beyond this machine with the development secrets; set your own in --settings");
