@@ -16,6 +16,17 @@ SealingGate::Ticket::Ticket(Ticket&& other) noexcept
     other.m_gate = nullptr;
 }
 
+SealingGate::Ticket& SealingGate::Ticket::operator=(Ticket&& other) noexcept
+{
+    if (this != &other) {
+        if (m_gate)
+            m_gate->leave();
+        m_gate = other.m_gate;
+        other.m_gate = nullptr;
+    }
+    return *this;
+}
+
 SealingGate::Ticket::~Ticket()
 {
     if (m_gate)

@@ -7,10 +7,10 @@
 
 namespace server {
 
-// Bounds how many uploads are sealed at once: up to `concurrent` pass, up to `waiting` more wait
-// their turn in arrival order, and beyond that an upload is turned away (the answer is "busy").
-// Sealing is the costly part of an upload, so this bounds the server's memory and processor time
-// however many upload together. Any thread.
+// Bounds how many large uploads are sealed at once: up to `concurrent` pass, up to `waiting` more
+// wait their turn in arrival order, and beyond that an upload is turned away (the answer is
+// "busy"). Sealing is the costly part of an upload, so this bounds the server's memory and
+// processor time however many upload together. Any thread.
 class SealingGate {
 public:
     SealingGate(std::size_t concurrent, std::size_t waiting);
@@ -23,7 +23,7 @@ public:
     public:
         Ticket() = default;
         Ticket(Ticket&& other) noexcept;
-        Ticket& operator=(Ticket&&) = delete;
+        Ticket& operator=(Ticket&& other) noexcept;
         ~Ticket();
         explicit operator bool() const { return m_gate != nullptr; }
 

@@ -37,10 +37,15 @@ struct ServerConfig {
     std::uint64_t maxUnpackedBytes = 256 * kMiB;
     // Most entries one uploaded archive may hold.
     std::size_t maxArchiveEntries = 20000;
-    // Uploads sealed at once, and uploads that may wait for their turn beyond those; further
-    // uploads are answered "busy" (error 9).
+    // Uploads unpacking to more than sealingFreeBytes (a save of a few dozen photos stays below)
+    // take a processor for a second or more each: at most sealingAtOnce of them are sealed at
+    // once and sealingQueue more wait their turn, each holding its worker; further ones are
+    // answered "busy" (error 9). Queue and sealing together stay below the worker count, so that
+    // large uploads never hold every worker. Smaller uploads are sealed at once, bounded by the
+    // workers alone.
+    std::uint64_t sealingFreeBytes = 16 * kMiB;
     std::size_t sealingAtOnce = 4;
-    std::size_t sealingQueue = 16;
+    std::size_t sealingQueue = 8;
     // How long an upload can be fetched, seconds (the game tells players 30 days).
     std::int64_t retentionSeconds = 30 * kDay;
     // How long the index remembers finished and expired transfers after their upload, seconds,

@@ -403,14 +403,21 @@ TransferStore::UploadAnswer TransferStore::upload(const std::string& archive)
         return answer;
     }
 
-    // Sealing and writing are the slow part; they run without the lock, a few at a time.
-    const SealingGate::Ticket ticket = m_gate.enter();
-    if (!ticket) {
+    // Sealing and writing are the slow part; they run without the lock, the large ones a few at
+    // a time.
+    SealingGate::Ticket ticket;
+    const auto admit = [&](std::uint64_t unpackedBytes) {
+        if (unpackedBytes <= m_config.sealingFreeBytes)
+            return true;
+        ticket = m_gate.enter();
+        return static_cast<bool>(ticket);
+    };
+    std::vector<unsigned char> sealed;
+    const UploadSealer::Result sealing = m_sealer.seal(archive, key, sealed, admit);
+    if (sealing == UploadSealer::Result::Busy) {
         answer.errorCode = kTransferBusy;
         return answer;
     }
-    std::vector<unsigned char> sealed;
-    const UploadSealer::Result sealing = m_sealer.seal(archive, key, sealed);
     if (sealing != UploadSealer::Result::Sealed) {
         engine::log("server: upload refused (%zu bytes): %s", archive.size(), UploadSealer::describe(sealing));
         switch (sealing) {

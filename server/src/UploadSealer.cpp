@@ -15,7 +15,7 @@ UploadSealer::UploadSealer(std::uint64_t maxUnpackedBytes, std::size_t maxEntrie
 }
 
 UploadSealer::Result UploadSealer::seal(const std::string& upload, const std::string& password,
-                                        std::vector<unsigned char>& sealed) const
+                                        std::vector<unsigned char>& sealed, const Admission& admit) const
 {
     sealed.clear();
     if (upload.empty())
@@ -43,6 +43,9 @@ UploadSealer::Result UploadSealer::seal(const std::string& upload, const std::st
         if (unpacked > m_maxUnpackedBytes)
             return Result::TooLarge;
     }
+
+    if (admit && !admit(unpacked))
+        return Result::Busy;
 
     std::vector<unsigned char> out;
     const Result result = repack(reader, password, out);
@@ -95,6 +98,7 @@ const char* UploadSealer::describe(Result result)
     case Result::UnsafeName: return "an entry is no part of a save the game restores";
     case Result::DuplicateName: return "two entries have the same name";
     case Result::TooLarge: return "too many entries or too many unpacked bytes";
+    case Result::Busy: return "too many large uploads are being sealed";
     case Result::Failed: return "the archive could not be written";
     }
     return "unknown";

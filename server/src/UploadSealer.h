@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,18 @@ public:
         UnsafeName,   // an entry the game would not restore (SaveEntryName), directories included
         DuplicateName, // two entries of the same name (the game never writes them)
         TooLarge,     // more entries or more unpacked bytes than allowed
+        Busy,         // the admission below said no
         Failed,       // the new archive could not be written
     };
 
     UploadSealer(std::uint64_t maxUnpackedBytes, std::size_t maxEntries);
 
+    // Asked once the archive's directory has passed every check, with the bytes its entries
+    // unpack to, before anything is inflated; false ends the seal with Busy.
+    using Admission = std::function<bool(std::uint64_t unpackedBytes)>;
+
     [[nodiscard]] Result seal(const std::string& upload, const std::string& password,
-                              std::vector<unsigned char>& sealed) const;
+                              std::vector<unsigned char>& sealed, const Admission& admit = {}) const;
 
     static const char* describe(Result result);
 

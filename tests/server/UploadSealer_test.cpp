@@ -130,3 +130,36 @@ TEST(UploadSealer, RepacksTheMostEntriesAllowed)
 }
 
 } // namespace
+
+namespace {
+
+// The store asks for a place in its queue once the directory has passed, with what the archive
+// unpacks to; a refusal ends the seal before anything is inflated.
+TEST(UploadSealer, AdmissionIsAskedWithTheUnpackedBytesAfterTheChecks)
+{
+    const server::UploadSealer sealer(1 << 20, 100);
+    const std::string upload = archiveOf({{"data.json", std::string(1000, 'd')}, {"1.png", std::string(234, 'p')}});
+    std::vector<std::uint64_t> asked;
+    std::vector<unsigned char> sealed;
+    EXPECT_EQ(sealer.seal(upload, "1234567890", sealed, [&](std::uint64_t bytes) {
+        asked.push_back(bytes);
+        return false;
+    }), server::UploadSealer::Result::Busy);
+    EXPECT_TRUE(sealed.empty());
+    EXPECT_EQ(sealer.seal(upload, "1234567890", sealed, [&](std::uint64_t bytes) {
+        asked.push_back(bytes);
+        return true;
+    }), server::UploadSealer::Result::Sealed);
+    EXPECT_EQ(asked, (std::vector<std::uint64_t> {1234, 1234}));
+
+    // An archive that fails a check is refused without asking.
+    EXPECT_EQ(sealer.seal(archiveOf({{"data.json", "{}"}, {"data.json", "{}"}}), "1234567890", sealed,
+                          [&](std::uint64_t bytes) {
+                              asked.push_back(bytes);
+                              return true;
+                          }),
+              server::UploadSealer::Result::DuplicateName);
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+} // namespace
