@@ -13,7 +13,7 @@
 
 namespace zipper {
 
-// Reads zip archives from a file, a byte vector or a stream: stored and deflated entries, zip64,
+// Reads zip archives from a file, a byte vector, bytes in place or a stream: stored and deflated entries, zip64,
 // and entries under the traditional PKWARE encryption (given the password; entries without
 // encryption ignore it).
 //
