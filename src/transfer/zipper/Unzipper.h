@@ -13,9 +13,9 @@
 
 namespace zipper {
 
-// Reads zip archives from a file, a byte vector, bytes in place or a stream: stored and deflated entries, zip64,
-// and entries under the traditional PKWARE encryption (given the password; entries without
-// encryption ignore it).
+// Reads zip archives from a file, a byte vector, bytes in place or a stream: stored and deflated
+// entries, zip64, and entries under the traditional PKWARE encryption (given the password; entries
+// without encryption ignore it).
 //
 // Extraction never writes outside the target directory: entry names that are absolute or have a
 // ".." component (with "/" or "\" as separator), and entries that are symbolic links, are refused
