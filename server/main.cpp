@@ -28,8 +28,8 @@ void printUsage(std::FILE* to)
                "  --port N          port to listen on (default 8765; 0 picks a free one)\n"
                "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
                "  --settings FILE   the game's settings file: news_text_key and token_secret must\n"
-               "                    match the game's; server_max_upload_bytes and\n"
-               "                    server_retention_days are the server's own (default: the file\n"
+               "                    match the game's; the server_* keys (server_archive_key among\n"
+               "                    them) are the server's own (default: the file\n"
                "                    named by NYAMORI_SETTINGS, else the development values)\n"
                "  --port-file FILE  write the port, once listening, to FILE\n"
                "  --stop-with-parent  stop when the process that started this one ends, however it\n"
@@ -129,6 +129,7 @@ int main(int argc, char** argv)
         return 1;
     if (!settingsPath.empty() && !server::applyServerSettingsFile(settingsPath, config))
         return 1;
+    developmentSecrets = developmentSecrets || config.archiveKey == server::kDevelopmentArchiveKey;
     if (config.bindAddress != "127.0.0.1" && config.bindAddress != "localhost" && config.bindAddress != "::1" &&
         developmentSecrets)
         engine::log("server: listening beyond this machine with the development secrets; set your own in --settings");

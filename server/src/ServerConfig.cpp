@@ -1,5 +1,7 @@
 #include "ServerConfig.h"
 
+#include "ArchiveCipher.h"
+
 #include <engine/core/Log.h>
 
 #include <nlohmann/json.hpp>
@@ -100,9 +102,28 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
     std::int64_t retentionDays = config.retentionSeconds / ServerConfig::kDay;
     std::int64_t clientRate = static_cast<std::int64_t>(config.clientRequestsPerSecond);
     std::int64_t clientBurst = static_cast<std::int64_t>(config.clientBurst);
+    std::int64_t sealingAtOnce = static_cast<std::int64_t>(config.sealingAtOnce);
+    std::int64_t sealingQueue = static_cast<std::int64_t>(config.sealingQueue);
     if (!positive("server_max_upload_bytes", maxUpload) || !positive("server_retention_days", retentionDays) ||
-        !positive("server_client_requests_per_second", clientRate) || !positive("server_client_burst", clientBurst))
+        !positive("server_client_requests_per_second", clientRate) || !positive("server_client_burst", clientBurst) ||
+        !positive("server_sealing_at_once", sealingAtOnce) || !positive("server_sealing_queue", sealingQueue))
         return false;
+    if (sealingAtOnce > 1024 || sealingQueue > 1024 * 1024) {
+        engine::log("server: %s: \"server_sealing_at_once\" or \"server_sealing_queue\" is too large", path.c_str());
+        return false;
+    }
+    const auto archiveKey = root.find("server_archive_key");
+    if (archiveKey != root.end()) {
+        // The value is never echoed: it is a secret.
+        ArchiveCipher::Key parsed {};
+        if (!archiveKey->is_string() || !ArchiveCipher::parseKey(archiveKey->get<std::string>(), parsed)) {
+            engine::log("server: %s: \"server_archive_key\" must be 64 hexadecimal digits", path.c_str());
+            return false;
+        }
+        config.archiveKey = archiveKey->get<std::string>();
+    }
+    config.sealingAtOnce = static_cast<std::size_t>(sealingAtOnce);
+    config.sealingQueue = static_cast<std::size_t>(sealingQueue);
     config.clientRequestsPerSecond = static_cast<double>(clientRate);
     config.clientBurst = static_cast<double>(clientBurst);
     if (static_cast<std::uint64_t>(maxUpload) > kLargest) {

@@ -1,5 +1,6 @@
 #include "transfer/DataTransferArchive.h"
 
+#include "transfer/SaveEntryName.h"
 #include "transfer/zipper/Unzipper.h"
 
 #include <engine/core/Log.h>
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-bool endsWith(const std::string& text, const std::string& ending)
-{
-    return text.size() > ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
 
 bool allSaveEntries(const std::vector<zipper::ZipEntry>& entries)
 {
@@ -50,15 +46,7 @@ bool declaresWithin(const std::vector<zipper::ZipEntry>& entries, const DataTran
 
 bool DataTransferArchive::isSaveEntryName(const std::string& name)
 {
-    if (name == kDocumentName)
-        return true;
-    if (name.empty() || name.front() == '.' || name.find_first_of("/\\") != std::string::npos)
-        return false;
-    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
-        return false;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return endsWith(lower, ".png") || endsWith(lower, ".jpg") || endsWith(lower, ".jpeg");
+    return SaveEntryName::isAllowed(name);
 }
 
 bool DataTransferArchive::holdsOnlySaveEntries(const std::string& archivePath)

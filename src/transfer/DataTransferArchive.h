@@ -1,11 +1,13 @@
 #pragma once
 
+#include "transfer/SaveEntryName.h"
+
 #include <cstdint>
 #include <string>
 
 // What a downloaded save archive may hold before it is extracted, and how it is extracted. The
 // writable directory is where the game also keeps its own databases and files, so only the save
-// document "data.json" and album photos (bare names ending in ".png", ".jpg" or ".jpeg") may come
+// document and album photos (SaveEntryName, the check the server applies to uploads too) may come
 // from the network: anything else would let an archive replace a file the game lives on.
 //
 // A restore extracts into a staging directory of its own inside the writable directory, within a
@@ -14,7 +16,7 @@
 // that fails removes the staging directory, so nothing of it stays on the disk. Stateless.
 class DataTransferArchive {
 public:
-    static constexpr const char* kDocumentName = "data.json";
+    static constexpr const char* kDocumentName = SaveEntryName::kDocument;
     // Inside the writable directory, without the final "/".
     static constexpr const char* kStagingDirectoryName = "restore.staging";
     // An album photo is a screenshot of the game: a few MiB at most, as PNG.

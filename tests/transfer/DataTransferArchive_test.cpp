@@ -24,7 +24,8 @@ TEST(DataTransferArchive, OnlyTheDocumentAndPhotosMayBeExtracted)
         EXPECT_TRUE(DataTransferArchive::isSaveEntryName(name)) << name;
     for (const char* name : {"", "UserDefault.sqlite", "StoreInventory.sqlite-wal", "notifications.plist",
                              "restore.zip", "backup/1.png", "../1.png", "a\\1.png", ".png", ".hidden.png",
-                             "data.json.png/", "png", "x.png.sqlite", "bad\n.png"})
+                             "data.json.png/", "png", "x.png.sqlite", "bad\n.png", "C:\\evil", "C:evil",
+                             "C:evil.png", "1.png:stream"})
         EXPECT_FALSE(DataTransferArchive::isSaveEntryName(name)) << name;
 }
 
