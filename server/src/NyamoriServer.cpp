@@ -283,7 +283,7 @@ bool NyamoriServer::prepare()
         return true;
     if (m_config.tokenSecret.empty())
         engine::log("server: no token secret is set; every transfer request will be refused");
-    if (!DataDirectory::prepare(m_config.dataDirectory))
+    if (!DataDirectory::prepare(m_config.dataDirectory, m_config.now()))
         return false;
     m_store = std::make_unique<TransferStore>(m_config);
     if (!m_store->open())

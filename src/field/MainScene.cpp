@@ -82,6 +82,8 @@ constexpr int kFishZOrder = 7;
 // and points a second).
 constexpr float kJumpStartHeight = 100.0f;
 constexpr float kJumpEndDepth = 20.0f;
+// How fast the dimmer comes back under cards that resume.
+constexpr float kResumedFilterSeconds = 0.2f;
 constexpr float kJumpSpeed = 500.0f;
 constexpr int kJumpingCatZOrder = 6;
 constexpr int kEventFanCatId = 28;
@@ -336,6 +338,9 @@ void MainScene::onIntroDone()
         onRodPull();
         userData->resetLandingTagQueue();
     } else if (!m_fieldLayer->getLandingQueue().empty()) {
+        // The cards not yet shown (after a restart, or back from the shop that a friend's food
+        // choice opened) come over the dimmed field, as they did before.
+        m_fieldLayer->showFilter(kResumedFilterSeconds);
         setMode(FieldMode::Landing);
         tama::TempData::getInstance()->loadLandingNumberOfCats(m_fieldLayer->getLandingQueue());
         onCatLandingFinish();

@@ -15,6 +15,7 @@
 #include <engine/ui/ScrollView.h>
 #include <engine/util/Random.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -273,6 +274,45 @@ TEST_F(HouseSceneTest, PhotoButtonsAreRefusedWhileScrollingAndForThreeFramesAfte
     EXPECT_TRUE(house->isPhotoMode());
     house->takePhotoL(nullptr);
     EXPECT_TRUE(house->isBusy());
+}
+
+TEST_F(HouseSceneTest, NoTanksFloorHidesTheDepthScale)
+{
+    // The marks are drawn in the water, behind the floor: in the column where they stand, the
+    // floor's picture is clear above the sand and its plate stands beside them, whatever depth a
+    // mark falls at when the tank is cut to its cats.
+    constexpr float kSandTop = 48.0f; // the sand's highest point in that column, from the bottom
+    engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
+    loader.registerReader(HouseLayer::kReaderName, &HouseLayer::createForReader);
+    for (const engine::Variant& theme : gameData->getHouseThemes()) {
+        const std::string name = HouseScene::houseLayoutNameFor(theme.asMap());
+        engine::RefPtr<HouseLayer> tank(loader.createNode<HouseLayer>(name));
+        ASSERT_NE(tank.get(), nullptr) << name;
+        tank->initScale();
+        const engine::Node* scale = tank->findChildRecursive(HouseBaseLayer::kScaleNodeName);
+        ASSERT_NE(scale, nullptr) << name;
+        float column = 0.0f;
+        for (const auto& mark : scale->getChildren())
+            column = std::max(column, mark->getBoundingBox().getMaxX());
+        ASSERT_GT(column, 40.0f) << name << ": the labels are measured";
+
+        engine::Node* foreground = tank->getChildByName("FG");
+        const engine::Rect plate = foreground->getChildByName("ScaleImage")->getBoundingBox();
+        EXPECT_GE(plate.getMinX(), column) << name << ": the plate stands beside the marks";
+
+        auto* floor = dynamic_cast<engine::Sprite*>(foreground->getChildByName("FGPanel"));
+        ASSERT_NE(floor, nullptr) << name;
+        const std::string file = "house/house_fg" + engine::lookup(theme.asMap(), "filename").asString().substr(2) + ".png";
+        const auto bytes = engine::FileUtils::getInstance().getDataFromFile(file);
+        ASSERT_TRUE(bytes) << file;
+        const std::optional<engine::Image> picture = engine::Image::decode(*bytes, file);
+        ASSERT_TRUE(picture) << file;
+        int covering = 0;
+        for (int y = 0; y < picture->getHeight() - static_cast<int>(kSandTop); ++y)
+            for (int x = 0; x < static_cast<int>(column) + 1; ++x)
+                covering += picture->getPixel(x, y).a > 0 ? 1 : 0;
+        EXPECT_EQ(covering, 0) << file << ": pixels over the marks' column above the sand";
+    }
 }
 
 TEST_F(HouseSceneTest, EveryHouseThemeHasATankWithFortyTwoSlots)

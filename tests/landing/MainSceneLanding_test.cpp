@@ -137,7 +137,15 @@ TEST_F(MainSceneLandingTest, ASavedSeriesResumesWithTheCardsNotYetShownAndPaysNo
     EXPECT_EQ(userData->getSilverExceptLandingQueue(), silver - 30);
 
     enterMainScene();
+    // The cards come back over the dimmed field, as they showed before (a trip to the shop
+    // from the food choice comes back this way too).
+    stepSeconds(0.5);
+    const engine::Node* filter = mainScene->getChildByName(FieldLayer::kFilterName);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(filter->isVisible());
+    EXPECT_EQ(filter->getOpacity(), 178);
     EXPECT_EQ(tapThroughCards(), 1);
+    EXPECT_FALSE(filter->isVisible()) << "the dimmer goes with the last card";
     EXPECT_EQ(userData->getSilver(), silver);
     EXPECT_EQ(userData->getGold(), gold);
     EXPECT_EQ(mainScene->getHeader()->getShownSilver(), silver);

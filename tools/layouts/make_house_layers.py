@@ -56,7 +56,7 @@ def tank(theme_number, depths):
                     {"type": "Sprite", "name": "FGPanel", "image": "house/house_fg%d.png" % theme_number,
                      "anchor": [0, 0], "position": [0, 0]},
                     {"type": "Sprite", "name": "ScaleImage", "image": "house/scale_plate.png",
-                     "anchor": [0, 0], "position": [10, 10]},
+                     "anchor": [0, 0], "position": [84, 10]},
                 ]},
             ],
         },
