@@ -16,8 +16,13 @@ int LandingRewards::drawSilver(const engine::VariantMap& catRecord)
 
 int LandingRewards::drawGold(const engine::VariantMap& catRecord)
 {
-    const int rare = engine::lookup(catRecord, "rare").asInt();
-    return engine::randomInt(1, 100) <= 2 * rare ? kGoldAmount : 0;
+    return goldForRoll(catRecord, engine::randomInt(1, 100));
+}
+
+int LandingRewards::goldForRoll(const engine::VariantMap& catRecord, int roll)
+{
+    const long long rare = engine::lookup(catRecord, "rare").asInt();
+    return roll <= 2 * rare ? kGoldAmount : 0;
 }
 
 void LandingRewards::checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord)

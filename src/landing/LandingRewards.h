@@ -17,8 +17,11 @@ public:
     // Uniform in ["crop_min", "crop_max"]; a record whose "crop_max" is below its "crop_min"
     // pays in ["crop_max", "crop_max" + 1].
     static int drawSilver(const engine::VariantMap& catRecord);
-    // 5 when a roll of 1 to 100 is at most 2 × "rare", else 0.
+    // goldForRoll with a roll of 1 to 100 from the shared generator.
     static int drawGold(const engine::VariantMap& catRecord);
+    // 5 when the roll (1 to 100) is at most 2 × "rare", else 0: a rarity-5 cat brings gold in
+    // one landing of ten.
+    static int goldForRoll(const engine::VariantMap& catRecord, int roll);
     // Before the catch count goes up: a first catch makes the cat a newcomer of the house; the
     // catch that reaches "need_intimacy" makes it a new friendly cat (never the starter cat 3).
     static void checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord);

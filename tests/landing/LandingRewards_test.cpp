@@ -6,6 +6,7 @@
 
 #include <engine/util/Random.h>
 
+#include <cstdint>
 #include <set>
 
 namespace {
@@ -37,21 +38,38 @@ TEST(LandingRewards, SilverStaysInsideTheCropRangeAndAReversedRangePaysMaxOrOneM
     }
 }
 
-TEST(LandingRewards, GoldIsFiveWithTwiceTheRarityPerCentAndNeverForRarityZero)
+TEST(LandingRewards, GoldIsFiveExactlyWhenTheRollIsAtMostTwiceTheRarity)
 {
-    engine::randomSeed(11);
-    int rareZeroGold = 0;
-    int rareFiveGold = 0;
-    constexpr int kDraws = 20000;
-    for (int i = 0; i < kDraws; ++i) {
-        rareZeroGold += LandingRewards::drawGold(catRecord(1, 1, 2, 0));
-        const int gold = LandingRewards::drawGold(catRecord(1, 1, 2, 5));
-        ASSERT_TRUE(gold == 0 || gold == LandingRewards::kGoldAmount);
-        rareFiveGold += gold > 0 ? 1 : 0;
+    struct Case {
+        int rare;
+        int roll;
+        int gold;
+    } cases[] = {
+        {0, 1, 0},   {0, 100, 0},                 // rarity 0 never brings gold
+        {1, 1, 5},   {1, 2, 5},   {1, 3, 0},      // 2 in 100
+        {3, 6, 5},   {3, 7, 0},
+        {5, 1, 5},   {5, 10, 5},  {5, 11, 0},     // 10 in 100
+        {5, 100, 0}, {50, 100, 5}, {-2, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LandingRewards::goldForRoll(catRecord(1, 1, 2, c.rare), c.roll), c.gold)
+            << "rare " << c.rare << ", roll " << c.roll;
+}
+
+TEST(LandingRewards, TheGoldDrawRollsOneToAHundredFromTheSharedGenerator)
+{
+    // The draw is the shared generator's roll of 1 to 100 fed to the rule above, seed by seed.
+    const engine::VariantMap rareFive = catRecord(1, 1, 2, 5);
+    int golden = 0;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        engine::randomSeed(seed);
+        const int roll = engine::randomInt(1, 100);
+        engine::randomSeed(seed);
+        const int gold = LandingRewards::drawGold(rareFive);
+        EXPECT_EQ(gold, LandingRewards::goldForRoll(rareFive, roll)) << "seed " << seed;
+        golden += gold > 0;
     }
-    EXPECT_EQ(rareZeroGold, 0);
-    // 10 % of the landings, within a generous margin.
-    EXPECT_NEAR(rareFiveGold, kDraws / 10, kDraws / 50);
+    EXPECT_GT(golden, 0);
 }
 
 class LandingRewardsSave : public AppFixture {};
