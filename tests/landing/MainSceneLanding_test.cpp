@@ -216,3 +216,25 @@ TEST_F(MainSceneLandingTest, ARodTapPreparesTheLandingAndComingBackToTheFieldLan
     EXPECT_EQ(tapThroughCards(), 1);
     EXPECT_TRUE(userData->getLandingTagQueue().empty());
 }
+
+// A friend whose record is missing is fed (or not) and leaves like any other: its field is free
+// for the next friend, who can be fed in turn.
+TEST_F(MainSceneLandingTest, AFriendWithoutARecordLeavesItsFieldReadyForTheNextFriend)
+{
+    constexpr int kMissingFriend = 999;
+    userData->addItemNumber(3, 2);
+    engine::VariantList queue;
+    for (int friendId : {kMissingFriend, 2})
+        queue.push_back(engine::VariantMap{{"field_tag", 3}, {"seed_id", kStarter}, {"cat_id", 1}, {"friend_id", friendId},
+                                           {"got_silver", 0}, {"got_gold", 0}, {"cat_showed", false}});
+    userData->setLandingQueue(queue);
+    userData->setFriendId(3, kMissingFriend);
+    enterMainScene();
+
+    EXPECT_EQ(tapThroughCards(3), 2);
+    EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty()) << "the second friend was never fed";
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_EQ(userData->getItemNumber(3), 0) << "both friends ate";
+    EXPECT_FALSE(field(3)->isFoodGot());
+    EXPECT_EQ(userData->getFriendId(3), 0);
+}
