@@ -25,9 +25,12 @@ public:
     // Before the catch count goes up: a first catch makes the cat a newcomer of the house; the
     // catch that reaches "need_intimacy" makes it a new friendly cat (never the starter cat 3).
     static void checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord);
-    // Pays the landing of the cat caught in the field: silver and gold into the store, the
-    // field's saved state cleared, the newcomer checks, the catch counted. false (nothing
-    // paid, nothing cleared) for a cat without a record.
+    // Settles the landing of the cat caught in the field in the save: its silver and gold drawn
+    // and owed (UserData::addLandingPayment; UserData::settleLandingPayments pays them), the
+    // newcomer checks, the catch counted. The caller empties the field's saved state once the
+    // landing entry is built, in the same save transaction, so that after any crash the save
+    // holds either the whole landing or the catch still waiting. false (nothing owed, nothing
+    // counted) for a cat without a record.
     [[nodiscard]] static bool payLanding(int fieldTag, int catId, Reward* reward);
 
     static constexpr int kStarterCatId = 3;

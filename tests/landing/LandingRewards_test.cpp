@@ -4,6 +4,7 @@
 #include "landing/FishShower.h"
 #include "landing/LandingRewards.h"
 
+#include <engine/io/KeyValueStore.h>
 #include <engine/util/Random.h>
 
 #include <cstdint>
@@ -74,7 +75,7 @@ TEST(LandingRewards, TheGoldDrawRollsOneToAHundredFromTheSharedGenerator)
 
 class LandingRewardsSave : public AppFixture {};
 
-TEST_F(LandingRewardsSave, PayingALandingWritesSilverGoldAndTheCatchAndClearsTheField)
+TEST_F(LandingRewardsSave, ALandingCountsTheCatchAndOwesItsFishUntilTheyAreSettled)
 {
     engine::randomSeed(3);
     userData->setSeedIdForField(2, 3);
@@ -88,38 +89,42 @@ TEST_F(LandingRewardsSave, PayingALandingWritesSilverGoldAndTheCatchAndClearsThe
 
     EXPECT_GE(reward.silver, 250);
     EXPECT_LE(reward.silver, 501);
+    EXPECT_EQ(userData->getCatCropNumber(30), 1);
+    // The fish are owed in the save with the catch, and paid once settled.
+    EXPECT_EQ(userData->getSilver(), silverBefore);
+    userData->settleLandingPayments();
     EXPECT_EQ(userData->getSilver(), silverBefore + reward.silver);
     EXPECT_EQ(userData->getGold(), goldBefore + reward.gold);
-    EXPECT_EQ(userData->getCatCropNumber(30), 1);
-    director.step(0.0f); // the field's save values are cleared on the main thread's next step
-    EXPECT_EQ(userData->getSeedIdForField(2), 0);
-    EXPECT_EQ(userData->getCatIdForField(2), 0);
+    userData->settleLandingPayments();
+    EXPECT_EQ(userData->getSilver(), silverBefore + reward.silver) << "settled fish are forgotten";
+    // Emptying the field is the caller's, with the landing entry built.
+    EXPECT_EQ(userData->getCatIdForField(2), 30);
 }
 
-// A run killed before the next frame clears the field finds the same catch after the restart
-// and lands it again: it is paid once. A later catch of the same cat on the field is paid anew.
-TEST_F(LandingRewardsSave, TheSameCatchLandedAgainAfterARestartIsPaidOnce)
+// A run killed while it pays finds the same fish still owed after the restart: they are paid
+// once. A later catch of the same cat on the same field is paid anew.
+TEST_F(LandingRewardsSave, FishOwedAgainAfterACrashArePaidOnce)
 {
     engine::randomSeed(5);
     userData->setSeedIdForField(2, 3);
     userData->setCatIdForField(2, 30);
     userData->setGrowthFinishedTime(2, 1798020000);
     const int silverBefore = userData->getSilver();
+    const std::string owedBefore = engine::KeyValueStore::getInstance().getStringForKey("landing_payments");
     LandingRewards::Reward first;
     ASSERT_TRUE(LandingRewards::payLanding(2, 30, &first));
-    // No step: the field still holds the catch, as after a kill.
-    LandingRewards::Reward again;
-    ASSERT_TRUE(LandingRewards::payLanding(2, 30, &again));
-    EXPECT_EQ(again.silver, 0);
-    EXPECT_EQ(again.gold, 0);
+    const std::string owed = engine::KeyValueStore::getInstance().getStringForKey("landing_payments");
+    EXPECT_EQ(owedBefore, "");
+    userData->settleLandingPayments();
+    // The crash came before the owed fish were forgotten.
+    engine::KeyValueStore::getInstance().setStringForKey("landing_payments", owed);
+    userData->settleLandingPayments();
     EXPECT_EQ(userData->getSilver(), silverBefore + first.silver);
 
-    director.step(0.0f);
-    userData->setSeedIdForField(2, 3);
-    userData->setCatIdForField(2, 30);
     userData->setGrowthFinishedTime(2, 1798023600);
     LandingRewards::Reward next;
     ASSERT_TRUE(LandingRewards::payLanding(2, 30, &next));
+    userData->settleLandingPayments();
     EXPECT_GT(next.silver, 0);
     EXPECT_EQ(userData->getSilver(), silverBefore + first.silver + next.silver);
 }
