@@ -64,6 +64,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     // The save may have been opened before the store knew its currencies; the first-run grant
     // waits for that and is made here.
     tama::UserData::getInstance()->init();
+    // The fish of a landing that a crash cut off from its payment are paid now.
+    tama::UserData::getInstance()->settleLandingPayments();
 
     tama::UserData::getInstance()->setShowHouseAd(engine::randomInt(0, 1) == 1);
 

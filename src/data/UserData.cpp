@@ -226,15 +226,27 @@ void UserData::setFriendStayingSeconds(int field, int seconds)
 
 void UserData::resetFieldData(int field)
 {
-    engine::Director::getInstance().runOnMainThread([this, field] {
-        setSeedIdForField(field, 0);
-        setCatIdForField(field, 0);
-        setGrowthFinishedTime(field, 0);
-        setFriendId(field, 0);
-        setFriendComingTime(field, 0);
-        setFriendStayingSeconds(field, 0);
-        setUpdateTimeForField(field, static_cast<long>(engine::Clock::getInstance().now()));
-    });
+    engine::Director::getInstance().runOnMainThread([this, field] { clearFieldData(field); });
+}
+
+void UserData::clearFieldData(int field)
+{
+    engine::KeyValueStore::Transaction clearing(store());
+    setSeedIdForField(field, 0);
+    forgetFieldCatch(field);
+    setUpdateTimeForField(field, static_cast<long>(engine::Clock::getInstance().now()));
+    clearing.commit();
+}
+
+void UserData::forgetFieldCatch(int field)
+{
+    engine::KeyValueStore::Transaction forgetting(store());
+    setCatIdForField(field, 0);
+    setGrowthFinishedTime(field, 0);
+    setFriendId(field, 0);
+    setFriendComingTime(field, 0);
+    setFriendStayingSeconds(field, 0);
+    forgetting.commit();
 }
 
 int UserData::getCatCropNumber(int catId) const { return store().getIntegerForKey(cropKey(catId), 0); }
@@ -341,6 +353,36 @@ bool UserData::payOnce(int silver, int gold, const std::string& receipt)
     else if (alreadyGiven)
         engine::log("userdata: %s was paid before; not paying it again", receipt.c_str());
     return result.ok() && !alreadyGiven;
+}
+
+void UserData::addLandingPayment(const std::string& receipt, int silver, int gold)
+{
+    if (silver <= 0 && gold <= 0)
+        return;
+    std::string owed = store().getStringForKey(kLandingPayments, "");
+    owed += (owed.empty() ? "" : ";") + receipt + "," + std::to_string(std::max(silver, 0)) + "," +
+            std::to_string(std::max(gold, 0));
+    store().setStringForKey(kLandingPayments, owed);
+}
+
+void UserData::settleLandingPayments()
+{
+    const std::string owed = store().getStringForKey(kLandingPayments, "");
+    if (owed.empty())
+        return;
+    if (!store::StoreInventory::getInstance().isDeclared(kSilverItemId)) {
+        engine::log("userdata: the store's assets are not declared yet; the landing fish wait");
+        return;
+    }
+    for (const std::string& payment : split(owed, ';')) {
+        const std::vector<std::string> parts = split(payment, ',');
+        if (parts.size() != 3 || parts[0].empty()) {
+            engine::log("userdata: skipping an unreadable landing payment \"%s\"", payment.c_str());
+            continue;
+        }
+        payOnce(std::atoi(parts[1].c_str()), std::atoi(parts[2].c_str()), parts[0]);
+    }
+    store().deleteValueForKey(kLandingPayments);
 }
 
 int UserData::getGold() const { return balanceOf(kGoldItemId); }

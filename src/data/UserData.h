@@ -125,6 +125,11 @@ public:
     // takes effect at the start of the next step, before the next frame, not at once. The
     // atmosphere stays.
     void resetFieldData(int field);
+    // The same clearing at once, as one save transaction (joining one that is open).
+    void clearFieldData(int field);
+    // Forgets the field's last catch: its cat, growth finished time and friend (a new seed
+    // begins a new catch). Joins an open save transaction.
+    void forgetFieldCatch(int field);
 
     // Per cat.
     int getCatCropNumber(int catId) const;
@@ -163,6 +168,13 @@ public:
     // that is killed after paying and pays the same thing again after the restart pays nothing
     // the second time. False when the receipt had been paid (or the store refused).
     bool payOnce(int silver, int gold, const std::string& receipt);
+    // The fish a landing earned, owed until settleLandingPayments pays them: written with the
+    // landing in its save transaction ("landing_payments"), so that the landing and its fish
+    // cannot part in a crash, since the billing store is a database of its own.
+    void addLandingPayment(const std::string& receipt, int silver, int gold);
+    // Pays every owed landing once (by its receipt: one paid before a kill is not paid again)
+    // and forgets them. Called after each pull and at launch.
+    void settleLandingPayments();
     int getGold() const;
     void addGold(int n);
     // 0 for ids <= 0.

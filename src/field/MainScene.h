@@ -82,7 +82,9 @@ public:
     void showIfNewCatCanFish();
 
     // Landing: rewards at the pull, the card sequence, the fish flying into the header.
-    void onLand(FieldSprite* field);
+    // False when the field's cat has no record (nothing paid or counted; the field keeps its
+    // save).
+    bool onLand(FieldSprite* field);
     void checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord);
     void onCatLandingPopAboutToClose(int fieldTag);
     void onCatLandingPopClose(int fieldTag);

@@ -6,6 +6,8 @@
 //    recorded in the save (a cat's crop count grows by one per landing) and the catches still
 //    waiting on their fields, and the gold packs begun, could pay;
 //  - a landing series saved before a kill replays: the next start plays it on from the save;
+//  - no field is saved half planted (a seed without its countdown) or half emptied (no seed,
+//    but the cat of its last catch), also when the game is ended inside those actions;
 //  - a save export (the data transfer's upload, against a nyamori-server of the harness's own
 //    that refuses the archive as too large, so the game never locks) changes nothing of the
 //    save or the photos it copies; "backup.zip", whenever it is there, is a whole archive of
@@ -35,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -59,7 +62,15 @@ using SteadyClock = std::chrono::steady_clock;
 // "landing-background" is a landing the player left for another app, which the phone then ended
 // there (the runner's own `kill`); the next start must play the rest of its series. "export" is
 // the save export of the data transfer's upload, a run of its own.
-const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase", "export"};
+// "planting-inside" and "pull-frame" are killed by the game itself at a named place inside
+// its own action (the runner's `kill-at`): between a planting's saved values, and in a pull
+// before its save is committed, before its fish are paid, or at its very end before the next
+// frame. After them no field may hold a new seed without its countdown, nor an emptied field
+// its last catch.
+const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase", "export",
+                                "planting-inside", "pull-frame"};
+// The places a pull-frame run is killed at, one chosen at random for each run.
+const char* const kPullKillPoints[] = {"pull", "pull-paying", "pulled"};
 
 // The album photos the export copies and zips: enough bytes that the export takes a while
 // (deflate at level 9 barely shrinks them, as with real photos).
@@ -233,6 +244,44 @@ std::string leaveDuringLandingScenario(const std::string& clock)
            "kill\n";
 }
 
+// The start of a play that the game itself ends inside one of its actions (`kill-at point`):
+// a save past the tutorial, the clock, the launch, and whatever a killed run left waiting
+// landed first.
+std::string killedByGameStart(const std::string& what, const std::string& clock, const std::string& point)
+{
+    return "# Written by crash_harness: " + what + ", killed by the game at " + point + ".\n"
+           "save tutorial true\n"
+           "save app_version v1.0.2\n"
+           "clock " + clock + "\n"
+           "kill-at " + point + "\n"
+           "launch\n"
+           "wait 3.5\n" + kLandWhatWaits +
+           "tap 180 771\n"
+           "wait 0.3\n"
+           "tap-node SeedPopayer/Node1\n"
+           "tap 180 771\n";
+}
+
+// Plants field 1 (field 2 when 1 is taken); the game ends between the planting's saved values.
+std::string plantingInsideScenario(const std::string& clock)
+{
+    return killedByGameStart("plant", clock, "planting") + "tap 460 771\n"
+                                                            "wait 1.5\n"
+                                                            "quit\n";
+}
+
+// Plants and pulls; the game ends inside the first pull of the run (that of a catch left
+// waiting, or this one), at `point`.
+std::string pullFrameScenario(const std::string& clock, const std::string& point)
+{
+    return killedByGameStart("a pull", clock, point) + "wait 1.5\n"
+                                                        "tap-node SeedPopayer/CloseButton\n"
+                                                        "wait 121\n"
+                                                        "swipe 535 1020 535 850\n"
+                                                        "wait 1\n"
+                                                        "quit\n";
+}
+
 // A start after a kill that left a landing series in the save: the main scene takes the series up
 // and plays on from where it was; a few taps move it along, then this run is killed too. The
 // saved series must have moved (or ended): one that stays as it was did not replay.
@@ -265,7 +314,29 @@ struct Snapshot {
     long long waitingCatches = 0; // fields whose catch waits to be landed
     bool landingPending = false;
     std::string landingQueue; // both saved queues, as stored
+    std::string fieldProblem; // a field saved half planted or half emptied
 };
+
+// What is wrong with the saved fields, "" when nothing: a seed without its countdown and
+// without a cat (ripe at once: a planting torn from its countdown), or a field without a seed
+// that keeps its last catch (a landing torn from the clearing of its field).
+std::string fieldsProblem(const std::map<std::string, long long>& values)
+{
+    auto value = [&](int field, const char* what) {
+        const auto found = values.find("field" + std::to_string(field) + "_" + what);
+        return found == values.end() ? 0LL : found->second;
+    };
+    for (int field = 1; field <= 6; ++field) {
+        const std::string name = "field " + std::to_string(field);
+        const long long seed = value(field, "seed");
+        const long long cat = value(field, "cat");
+        if (seed > 0 && cat == 0 && value(field, "atmosphere") == 0)
+            return name + " holds seed " + std::to_string(seed) + " with no countdown and no cat";
+        if (seed == 0 && (cat > 0 || value(field, "finished_time") > 0))
+            return name + " has no seed but keeps the cat " + std::to_string(cat) + " of its last catch";
+    }
+    return {};
+}
 
 // Reads one value of an SQL query; "" and ok=false on failure.
 std::optional<std::string> queryText(sqlite3* db, const char* sql, const std::string& bind = {})
@@ -340,6 +411,8 @@ Snapshot readSnapshot(const std::string& dataDir)
     if (sqlite3_prepare_v2(values, "SELECT key, value FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
         static const std::regex cropKey("crop[0-9]+_number");
         static const std::regex fieldCatKey("field[1-6]_cat");
+        static const std::regex fieldStateKey("field[1-6]_(seed|cat|atmosphere|finished_time)");
+        std::map<std::string, long long> fieldValues;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const void* bytes = sqlite3_column_blob(statement, 0);
             const std::string key(bytes ? static_cast<const char*>(bytes) : "",
@@ -348,6 +421,8 @@ Snapshot readSnapshot(const std::string& dataDir)
                 snapshot.crops += sqlite3_column_int64(statement, 1);
             if (std::regex_match(key, fieldCatKey) && sqlite3_column_int64(statement, 1) > 0)
                 ++snapshot.waitingCatches;
+            if (std::regex_match(key, fieldStateKey))
+                fieldValues[key] = sqlite3_column_int64(statement, 1);
             if (key == "\blanding_queue" || key == "\blanding_tag_queue") {
                 const unsigned char* text = sqlite3_column_text(statement, 1);
                 const std::string queue = text ? reinterpret_cast<const char*>(text) : "";
@@ -356,6 +431,7 @@ Snapshot readSnapshot(const std::string& dataDir)
                 snapshot.landingQueue += queue + "|";
             }
         }
+        snapshot.fieldProblem = fieldsProblem(fieldValues);
     }
     sqlite3_finalize(statement);
     sqlite3_close(values);
@@ -806,6 +882,9 @@ int main(int argc, char** argv)
     const std::string playFile = dataDir + "-play.scn";
     const std::string replayFile = dataDir + "-replay.scn";
     const std::string leaveFile = dataDir + "-leave.scn";
+    const std::string plantingInsideFile = dataDir + "-planting-inside.scn";
+    const std::string pullFrameFile = dataDir + "-pull-frame.scn";
+    std::string pullKillPoint = kPullKillPoints[0];
     const std::string exportFile = dataDir + "-export.scn";
     const std::vector<PhotoFile> photos = writePhotos(dataDir, seed);
     // The device clock of every start: 1000 s after the one before, so time never runs back
@@ -833,6 +912,8 @@ int main(int argc, char** argv)
         const auto [clock, date] = nextClock();
         std::ofstream(playFile, std::ios::trunc) << playScenario(clock);
         std::ofstream(leaveFile, std::ios::trunc) << leaveDuringLandingScenario(clock);
+        std::ofstream(plantingInsideFile, std::ios::trunc) << plantingInsideScenario(clock);
+        std::ofstream(pullFrameFile, std::ios::trunc) << pullFrameScenario(clock, pullKillPoint);
         std::ofstream(replayFile, std::ios::trunc) << replayScenario(clock);
         std::ofstream(exportFile, std::ios::trunc) << exportScenario(clock, date, photos);
     };
@@ -878,6 +959,8 @@ int main(int argc, char** argv)
                       ", gold " + std::to_string(last.gold) + " -> " + std::to_string(now.gold) + ")";
         } else if (now.crops < last.crops) {
             problem = "landings recorded went down";
+        } else if (!now.fieldProblem.empty()) {
+            problem = now.fieldProblem;
         } else if (!first) {
             const long long landings = now.crops - origin.crops + now.waitingCatches;
             const long long purchases = purchasesTotal + purchasesBegun;
@@ -972,17 +1055,28 @@ int main(int argc, char** argv)
         const auto span = spans.find(target + "#" + std::to_string(occurrence));
         const double windowMs = span != spans.end() ? std::max(1.0, span->second) : maxDelayMs;
         const int delay = static_cast<int>(random() % static_cast<std::uint32_t>(std::ceil(windowMs)));
+        // Which place inside the game ends the run, for the moments the game ends itself.
+        const bool plantingInside = target == "planting-inside";
+        const bool pullFrame = target == "pull-frame";
+        if (pullFrame)
+            pullKillPoint = kPullKillPoints[random() % std::size(kPullKillPoints)];
+        const std::string killedAt = plantingInside ? "planting" : pullFrame ? pullKillPoint : "";
         writeScenarios();
         const bool leaving = target == "landing-background";
         const bool exporting = target == "export";
         contentAtExport.clear();
-        Run run = leaving     ? runGame(game, dataDir, leaveFile, runSeed++, {}, "", 0, 0, logFile)
+        Run run = leaving           ? runGame(game, dataDir, leaveFile, runSeed++, {}, "", 0, 0, logFile)
+                  : plantingInside  ? runGame(game, dataDir, plantingInsideFile, runSeed++, {}, "", 0, 0, logFile)
+                  : pullFrame       ? runGame(game, dataDir, pullFrameFile, runSeed++, {}, "", 0, 0, logFile)
                   : exporting ? runGame(game, dataDir, exportFile, runSeed++, withServer, target, occurrence, delay,
                                         logFile, onExportMark)
                               : runGame(game, dataDir, playFile, runSeed++, {}, target, occurrence, delay, logFile);
         measureMoments(run, spans);
         // The scripted end in the background is a kill like the harness's own.
         if (leaving && run.exitStatus == 0 && !run.marks.empty() && run.marks.back() == target)
+            run.killed = true;
+        // So is the game's own end at the armed place.
+        if (!killedAt.empty() && run.exitStatus == 0 && !run.marks.empty() && run.marks.back() == killedAt)
             run.killed = true;
         if (!run.killed) {
             ++ended;

@@ -28,6 +28,7 @@
 #include <engine/ui/Text.h>
 #include <engine/ui/TextField.h>
 #include <engine/events/TextInputSink.h>
+#include <engine/util/KillPoint.h>
 #include <engine/util/Random.h>
 
 #include <arpa/inet.h>
@@ -141,6 +142,7 @@ ScenarioRunner::ScenarioRunner(const Options& options, Scenario scenario)
 
 ScenarioRunner::~ScenarioRunner()
 {
+    engine::KillPoint::arm("", {});
     engine::HttpClient::getInstance().shutdown();
     engine::HttpClient::getInstance().setBeforeTransferHook({});
     if (m_refusingSocket >= 0)
@@ -165,6 +167,11 @@ int ScenarioRunner::run()
         }
         if (outcome.stop)
             break;
+    }
+    if (!m_armedKillPoint.empty()) {
+        std::fprintf(stderr, "%s: kill-at %s: the game never got there\n", m_scenario.path.c_str(),
+                     m_armedKillPoint.c_str());
+        return kFailed;
     }
     std::printf("%s: passed (%zu commands)\n", m_scenario.path.c_str(), m_scenario.commands.size());
     return kPassed;
@@ -289,6 +296,18 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(kPassed);
+    }
+    if (name == "kill-at") {
+        // The process ends inside the game's own action, as a kill at that instant would; the
+        // mark tells a watching tool that it got there.
+        m_armedKillPoint = a[0];
+        engine::KillPoint::arm(a[0], [point = a[0]] {
+            std::printf("mark: %s\n", point.c_str());
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(kPassed);
+        });
+        return {};
     }
     if (name == "mark") {
         // Tools that watch a run (the crash harness) learn at once how far it got.
