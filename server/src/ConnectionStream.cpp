@@ -107,7 +107,11 @@ ssize_t ConnectionStream::read(char* ptr, std::size_t size)
         return static_cast<ssize_t>(m_gathered.take(ptr, size));
     if (m_begin == m_end) {
         // A slow client is cut off at the end of a window, however the bytes trickle in.
-        if (!keepsTheRate() || !is_readable() || !keepsTheRate())
+        if (!keepsTheRate())
+            return -1;
+        const bool readable = is_readable();
+        // A wait cut short at the window's end tells whether enough came in it.
+        if (!keepsTheRate() || !readable)
             return -1;
         ssize_t got = 0;
         do {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include <cerrno>
@@ -38,6 +39,8 @@ constexpr auto kStartTimeout = std::chrono::seconds(5);
 // worker), and how many may wait so.
 constexpr auto kKeepAliveIdle = std::chrono::seconds(5);
 constexpr std::size_t kMaxParkedConnections = 512;
+// What is read and dropped of a refused request before its connection closes, bytes.
+constexpr std::size_t kMostDiscarded = 1024 * 1024;
 // Connections the system completes before the listener accepts them. httplib listens with 5,
 // so a crowd of clients connecting at once had most of its handshakes dropped and retried a
 // second or more later.
@@ -320,6 +323,16 @@ private:
                 const std::string answer = refusal(*request);
                 ConnectionStream stream(socket, 0, milliseconds(write_timeout_sec_, write_timeout_usec_));
                 (void)stream.write(answer.data(), answer.size());
+                // Unread bytes at the close would reset the connection, and the client might lose
+                // the answer with them: the end is sent first and what has come is discarded.
+                ::shutdown(socket, SHUT_WR);
+                char discarded[16 * 1024];
+                for (std::size_t total = 0; total < kMostDiscarded;) {
+                    const ssize_t got = ::recv(socket, discarded, sizeof(discarded), MSG_DONTWAIT);
+                    if (got <= 0)
+                        break;
+                    total += static_cast<std::size_t>(got);
+                }
                 break;
             }
             if (request->isGathering()) {
@@ -477,6 +490,8 @@ void NyamoriServer::stop()
         m_http->stop();
     if (m_thread.joinable())
         m_thread.join();
+    // What the last second refused is summed up before the server goes.
+    m_refusals.flush(std::numeric_limits<double>::infinity());
 }
 
 bool NyamoriServer::hasValidToken(const httplib::Request& request, httplib::Response& response) const

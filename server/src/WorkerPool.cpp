@@ -163,12 +163,11 @@ void WorkerPool::watch()
                 const std::size_t before = parked.request->heldBytes();
                 keep = gather(parked, now);
                 gathered = gathered - before + parked.request->heldBytes();
-                // Over the budget, this body is read by a worker instead.
-                if (keep && gathered > m_limits.maxGatheredBytes &&
-                    parked.request->state() == PendingRequest::State::Body) {
-                    gathered -= parked.request->heldBytes();
-                    parked.request->handOver();
-                }
+            }
+            // Over the budget, this body is read by a worker instead.
+            if (keep && gathered > m_limits.maxGatheredBytes && parked.request->state() == PendingRequest::State::Body) {
+                gathered -= parked.request->heldBytes();
+                parked.request->handOver();
             }
             if (keep)
                 parked.request->check(now);
