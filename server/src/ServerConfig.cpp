@@ -119,10 +119,6 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
                     headerBytes > kMaxHeaderBytes ? "server_max_header_bytes" : "server_header_timeout_seconds");
         return false;
     }
-    limits.maxHeaderCount = static_cast<std::size_t>(headerCount);
-    limits.maxHeaderBytes = static_cast<std::size_t>(headerBytes);
-    limits.headTimeout = std::chrono::seconds(headSeconds);
-    limits.minBodyBytesPerSecond = static_cast<std::uint64_t>(bodyRate);
     config.clientRequestsPerSecond = static_cast<double>(clientRate);
     config.clientBurst = static_cast<double>(clientBurst);
     if (static_cast<std::uint64_t>(maxUpload) > kLargest) {
@@ -133,6 +129,10 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
         engine::log("server: %s: \"server_retention_days\" is more than a century", path.c_str());
         return false;
     }
+    limits.maxHeaderCount = static_cast<std::size_t>(headerCount);
+    limits.maxHeaderBytes = static_cast<std::size_t>(headerBytes);
+    limits.headTimeout = std::chrono::seconds(headSeconds);
+    limits.minBodyBytesPerSecond = static_cast<std::uint64_t>(bodyRate);
     config.maxUploadBytes = static_cast<std::uint64_t>(maxUpload);
     // The unpacked size may grow with the upload size, keeping the usual ratio.
     if (config.maxUnpackedBytes < config.maxUploadBytes * 4)
