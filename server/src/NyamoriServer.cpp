@@ -293,6 +293,9 @@ private:
             const ssize_t got = ::recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
             if (got > 0) {
                 request.feed(buffer, static_cast<std::size_t>(got), PendingRequest::Clock::now());
+                if (request.takeContinue())
+                    (void)::send(socket, PendingRequest::kContinue, std::strlen(PendingRequest::kContinue),
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
                 continue;
             }
             if (got < 0 && errno == EINTR)

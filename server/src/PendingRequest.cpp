@@ -144,6 +144,8 @@ bool PendingRequest::scanHead()
             }
             m_hasContentLength = true;
             m_contentLength = value;
+        } else if (equalsIgnoringCase(line, colon, "expect")) {
+            m_expectsContinue = lowered(value) == "100-continue";
         } else if (equalsIgnoringCase(line, colon, "transfer-encoding")) {
             m_transferEncoding += (m_hasTransferEncoding ? ", " : "") + value;
             m_hasTransferEncoding = true;
@@ -310,6 +312,14 @@ PendingRequest::Clock::time_point PendingRequest::deadline() const
     case State::Body: return m_windowEnd;
     default: return Clock::time_point::max();
     }
+}
+
+bool PendingRequest::takeContinue()
+{
+    const bool sendIt = m_expectsContinue && m_state == State::Body && m_rest.empty();
+    if (sendIt)
+        m_expectsContinue = false;
+    return sendIt;
 }
 
 void PendingRequest::handOver()

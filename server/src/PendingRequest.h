@@ -48,6 +48,13 @@ public:
     // A few words on why, for the log ("too many header lines").
     const char* refusalReason() const { return m_refusalReason; }
 
+    static constexpr const char* kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+    // True once, when the head asked for "100 Continue" before its client sends the body and the
+    // body is to be gathered: the keeper of the connection sends kContinue then (httplib sends one
+    // more when it reads the head, which clients take as the interim answer it is).
+    bool takeContinue();
+
     // Lets a worker take a request whose body is still arriving (it reads the rest itself).
     void handOver();
 
@@ -84,6 +91,7 @@ private:
     bool m_hasContentLength = false;
     std::string m_transferEncoding;
     bool m_hasTransferEncoding = false;
+    bool m_expectsContinue = false;
 
     // The body.
     bool m_chunked = false;

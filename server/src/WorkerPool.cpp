@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -116,6 +117,9 @@ bool WorkerPool::gather(Parked& parked, std::chrono::steady_clock::time_point no
         if (got > 0) {
             parked.request->feed(m_readBuffer.data(), static_cast<std::size_t>(got), now);
             taken += static_cast<std::size_t>(got);
+            if (parked.request->takeContinue())
+                (void)::send(parked.socket, PendingRequest::kContinue, std::strlen(PendingRequest::kContinue),
+                             MSG_DONTWAIT | MSG_NOSIGNAL);
             continue;
         }
         if (got < 0 && errno == EINTR)

@@ -108,6 +108,7 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool isConnected() const { return m_socket >= 0; }
+    int socket() const { return m_socket; }
 
     // False when not all of it could be sent (the server closed, or its buffers are full).
     bool send(const std::string& bytes)

@@ -95,6 +95,27 @@ TEST_F(SlowClientsTest, AnUploadSentAByteAtATimeIsStoredWhole)
     EXPECT_NE(answers.find("\"error_code\":0"), std::string::npos) << answers;
 }
 
+// A client that waits for "100 Continue" before it sends the body is told to go on (the body is
+// gathered only once it comes).
+TEST_F(SlowClientsTest, AClientWaitingForContinueIsToldToGoOn)
+{
+    startServer();
+    const std::string archive = saveArchive();
+    RawConnection connection(m_server->port());
+    ASSERT_TRUE(connection.send("POST /app-dm/backups/ HTTP/1.1\r\nHost: 127.0.0.1\r\nToken: " + validToken() +
+                                "\r\nExpect: 100-continue\r\nConnection: close\r\nContent-Length: " +
+                                std::to_string(archive.size()) + "\r\n\r\n"));
+    std::string interim;
+    char byte = 0;
+    while (interim.find("\r\n\r\n") == std::string::npos && ::recv(connection.socket(), &byte, 1, 0) == 1)
+        interim += byte;
+    EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(connection.send(archive));
+    const std::vector<int> statuses = answerStatuses(connection.readToEnd());
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), 200);
+}
+
 TEST_F(SlowClientsTest, HeadsOverTheLimitsGet431AndTheConnectionCloses)
 {
     server::ServerConfig settings = config();
