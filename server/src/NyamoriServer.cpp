@@ -36,9 +36,8 @@ constexpr const char* kUploadsPrefix = "/app-dm/uploads/";
 constexpr std::size_t kMaxLoggedPath = 160;
 constexpr auto kStartTimeout = std::chrono::seconds(5);
 // How long a kept-alive connection may wait for its client's next request (parked, without a
-// worker), and how many may wait so.
+// worker).
 constexpr auto kKeepAliveIdle = std::chrono::seconds(5);
-constexpr std::size_t kMaxParkedConnections = 512;
 // What is read and dropped of a refused request before its connection closes, bytes.
 constexpr std::size_t kMostDiscarded = 1024 * 1024;
 // Connections the system completes before the listener accepts them. httplib listens with 5,
@@ -226,7 +225,7 @@ public:
     {
         WorkerPool::Limits limits;
         limits.idleTimeout = kKeepAliveIdle;
-        limits.maxParked = kMaxParkedConnections;
+        limits.maxParked = std::max<std::size_t>(1, m_owner.m_config.maxWaitingConnections);
         limits.maxGatheredBytes = m_owner.m_config.maxGatheredBytes;
         m_pool = new WorkerPool(
             threads, limits,

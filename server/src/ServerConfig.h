@@ -64,6 +64,9 @@ struct ServerConfig {
     // Threads answering requests, each one connection's requests at a time; a kept-alive
     // connection waiting for its client's next request holds none (WorkerPool).
     std::size_t workerThreads = 32;
+    // Connections waiting without a worker (kept alive, or with a request still arriving); beyond
+    // it the one that has waited longest is closed.
+    std::size_t maxWaitingConnections = 512;
     // What a request may take before it is answered (its maxBodyBytes is maxUploadBytes).
     RequestLimits requestLimits;
     // Bytes of requests being gathered while they wait for a worker, all connections together;

@@ -82,7 +82,7 @@ bool WorkerPool::park(int socket, std::unique_ptr<PendingRequest> request)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping || m_wake < 0 || m_parked.size() >= m_limits.maxParked)
+        if (m_stopping || m_wake < 0 || m_parked.size() >= 2 * m_limits.maxParked)
             return false;
         m_parked.push_back({socket, std::move(request), std::chrono::steady_clock::now() + m_limits.idleTimeout});
     }
@@ -184,6 +184,11 @@ void WorkerPool::watch()
             }
             m_parked.erase(m_parked.begin() + static_cast<std::ptrdiff_t>(i - 1));
         }
+        // The vector is in the order of parking: the longest waiting go first.
+        const std::size_t excess = m_parked.size() > m_limits.maxParked ? m_parked.size() - m_limits.maxParked : 0;
+        for (std::size_t i = 0; i < excess; ++i)
+            closing.push_back(m_parked[i].socket);
+        m_parked.erase(m_parked.begin(), m_parked.begin() + static_cast<std::ptrdiff_t>(excess));
         if (m_stopping) {
             // shutdown() closes what is still parked; these were taken out already.
             for (auto& [socket, request] : ready)

@@ -25,8 +25,8 @@ namespace server {
 // (through resume) once its request is whole, refused, or past a deadline (PendingRequest), or
 // when the bytes gathered by all parked connections would pass the gathering budget (then the
 // worker reads the rest of that body itself). It closes a connection that stays idle past the
-// idle time-out or goes away mid-request. So a slow client never holds a worker while others
-// wait for one.
+// idle time-out or goes away mid-request, and the longest waiting ones beyond maxParked. So a
+// slow client never holds a worker while others wait for one.
 //
 // Any thread; shutdown() once, from the thread that runs the listener (httplib does).
 class WorkerPool : public httplib::TaskQueue {
@@ -52,7 +52,9 @@ public:
     void shutdown() override;
 
     // Takes a connection whose request is still to come in whole (request->isGathering()).
-    // False (the caller closes it) after shutdown() or when maxParked connections wait already.
+    // Beyond maxParked waiting connections the one that has waited longest is closed to make
+    // room, so a crowd of slow connections cannot keep new clients out. False (the caller closes
+    // it) after shutdown(), or while twice maxParked wait (the watcher has not caught up).
     [[nodiscard]] bool park(int socket, std::unique_ptr<PendingRequest> request);
     // Queues a connection that has its next request in behind the work already waiting.
     void requeue(int socket, std::unique_ptr<PendingRequest> request);

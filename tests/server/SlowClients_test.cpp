@@ -79,6 +79,30 @@ TEST_F(SlowClientsTest, DrippingHeadsAndBodiesKeepNoWorkerFromANormalClient)
     EXPECT_EQ(answerStatuses(drips.front()->readToEnd()), std::vector<int> {200});
 }
 
+// More slow connections than may wait: the ones that waited longest make room, so a new client
+// whose request comes in two pieces still gets its answer.
+TEST_F(SlowClientsTest, BeyondTheWaitingLimitTheLongestWaitingConnectionsMakeRoom)
+{
+    server::ServerConfig settings = config();
+    settings.workerThreads = 2;
+    settings.maxWaitingConnections = 20;
+    settings.requestLimits.headTimeout = 600s;
+    startServer(settings);
+    std::vector<std::unique_ptr<RawConnection>> drips;
+    for (int i = 0; i < 60; ++i) {
+        drips.push_back(std::make_unique<RawConnection>(m_server->port()));
+        ASSERT_TRUE(drips.back()->send("GET /api/nyamori/news.data HTTP/1.1\r\nX-Drip: "));
+    }
+    for (int round = 0; round < 10; ++round) {
+        RawConnection normal(m_server->port());
+        ASSERT_TRUE(normal.send("GET /api/nyamori/news.data HTTP/1.1\r\n"));
+        ASSERT_TRUE(normal.send("Host: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        EXPECT_EQ(answerStatuses(normal.readToEnd()), std::vector<int> {200}) << "round " << round;
+    }
+    // The newest drips are still waiting.
+    EXPECT_FALSE(drips.back()->hasAnswerOrEnd());
+}
+
 // A request sent a byte at a time, body and all, is read exactly as one sent at once.
 TEST_F(SlowClientsTest, AnUploadSentAByteAtATimeIsStoredWhole)
 {
