@@ -156,9 +156,4 @@ void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const
         describe(address, length, ip, port);
 }
 
-bool ConnectionStream::hasInput() const
-{
-    return hasBufferedInput() || waitFor(m_socket, POLLIN, 0);
-}
-
 } // namespace server

@@ -34,10 +34,7 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return m_socket; }
 
-    // Whether the next request has begun to arrive: bytes read but not yet taken, or bytes
-    // waiting on the socket now (an end of the connection counts too, so it gets closed).
-    bool hasInput() const;
-    // Whether bytes read from the socket wait in this stream's buffer.
+    // Whether bytes received and not read yet wait in this stream (gathered, or from the socket).
     bool hasBufferedInput() const { return !m_gathered.empty() || m_begin < m_end; }
     // The bytes received and not read yet (the start of the next request), taken out.
     std::string takeUnread();

@@ -510,6 +510,7 @@ void NyamoriServer::installRoutes()
 
     http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         t_requestStart = std::chrono::steady_clock::now();
+        t_refusedFor = nullptr;
         // One client beyond its share of transfer requests is told to come back later, before
         // anything (an upload's body included) is read; the connection closes with the answer.
         if (request.path.rfind("/app-dm/", 0) == 0) {
