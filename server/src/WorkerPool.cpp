@@ -82,8 +82,12 @@ bool WorkerPool::park(int socket, std::unique_ptr<PendingRequest> request)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping || m_wake < 0 || m_parked.size() >= 2 * m_limits.maxParked)
+        if (m_stopping || m_wake < 0)
             return false;
+        // The evicted are the first m_evicted entries: eviction goes by age, and new ones are
+        // added at the end.
+        if (m_parked.size() - m_evicted >= m_limits.maxParked)
+            m_parked[m_evicted++].isEvicted = true;
         m_parked.push_back({socket, std::move(request), std::chrono::steady_clock::now() + m_limits.idleTimeout});
     }
     const std::uint64_t one = 1;
@@ -162,6 +166,12 @@ void WorkerPool::watch()
             gathered += parked.request->heldBytes();
         for (std::size_t i = polled.size() - 1; i > 0; --i) {
             Parked& parked = m_parked[i - 1];
+            if (parked.isEvicted) {
+                --m_evicted;
+                closing.push_back(parked.socket);
+                m_parked.erase(m_parked.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                continue;
+            }
             bool keep = true;
             if (answered > 0 && polled[i].revents != 0) {
                 const std::size_t before = parked.request->heldBytes();
@@ -184,11 +194,6 @@ void WorkerPool::watch()
             }
             m_parked.erase(m_parked.begin() + static_cast<std::ptrdiff_t>(i - 1));
         }
-        // The vector is in the order of parking: the longest waiting go first.
-        const std::size_t excess = m_parked.size() > m_limits.maxParked ? m_parked.size() - m_limits.maxParked : 0;
-        for (std::size_t i = 0; i < excess; ++i)
-            closing.push_back(m_parked[i].socket);
-        m_parked.erase(m_parked.begin(), m_parked.begin() + static_cast<std::ptrdiff_t>(excess));
         if (m_stopping) {
             // shutdown() closes what is still parked; these were taken out already.
             for (auto& [socket, request] : ready)

@@ -54,7 +54,7 @@ public:
     // Takes a connection whose request is still to come in whole (request->isGathering()).
     // Beyond maxParked waiting connections the one that has waited longest is closed to make
     // room, so a crowd of slow connections cannot keep new clients out. False (the caller closes
-    // it) after shutdown(), or while twice maxParked wait (the watcher has not caught up).
+    // it) after shutdown().
     [[nodiscard]] bool park(int socket, std::unique_ptr<PendingRequest> request);
     // Queues a connection that has its next request in behind the work already waiting.
     void requeue(int socket, std::unique_ptr<PendingRequest> request);
@@ -69,6 +69,7 @@ private:
         int socket;
         std::unique_ptr<PendingRequest> request;
         std::chrono::steady_clock::time_point idleUntil;
+        bool isEvicted = false; // to be closed by the watcher, to make room
     };
 
     void watch();
@@ -81,8 +82,9 @@ private:
     std::function<void()> m_onWatch;
     std::atomic<int> m_waiting {0};
 
-    std::mutex m_mutex; // guards m_parked and m_stopping
+    std::mutex m_mutex; // guards m_parked, m_evicted and m_stopping
     std::vector<Parked> m_parked;
+    std::size_t m_evicted = 0; // the first entries of m_parked, marked isEvicted
     bool m_stopping = false;
     int m_wake = -1; // eventfd: a connection was parked, or shutdown() began
     std::thread m_watcher;
