@@ -278,7 +278,7 @@ private:
                       request.refusalStatus(), statusText(request.refusalStatus()), kJsonType, body.size(),
                       formatHttpDate(m_owner.m_config.now()).c_str());
         char line[160];
-        std::snprintf(line, sizeof(line), "server: refused a request before reading it: %d, %s", request.refusalStatus(),
+        std::snprintf(line, sizeof(line), "server: refused a request before routing: %d, %s", request.refusalStatus(),
                       request.refusalReason());
         m_owner.logRefusal(refusalReason(request.refusalStatus()), line);
         return head + body;
