@@ -21,10 +21,10 @@ constexpr int kStarter = 3;
 // Where a finger lands on the rod and the pull arrow as they are drawn: the still rod leans from
 // its tip down to the right edge of the screen, the arrow hangs left of the tip and bobs down by
 // 22 points. Offsets from "RodSprite" and from "NoticeNode", so they follow the layout.
-const engine::Vec2 kRodTip(-109.0f, 40.0f);
-const engine::Vec2 kAboveTheTip(-109.0f, 56.0f);
-const engine::Vec2 kRodMiddle(-25.0f, -28.0f);
-const engine::Vec2 kRodLowerEnd(47.0f, -92.0f);
+const engine::Vec2 kRodTip(-107.0f, 40.0f);
+const engine::Vec2 kAboveTheTip(-107.0f, 56.0f);
+const engine::Vec2 kRodMiddle(-20.0f, -14.0f);
+const engine::Vec2 kRodLowerEnd(49.0f, -86.0f);
 const engine::Vec2 kArrowMiddle(0.0f, 0.0f);
 const engine::Vec2 kArrowPointBobbed(0.0f, -62.0f);
 
