@@ -536,8 +536,11 @@ engine::VariantList UserData::getHouseCats() const
         });
         sorted.insert(place, cat.asMap());
     }
+    // Every cat of the table has its slot (a cut list would leave the shallowest cats out of
+    // the house however often they were caught).
+    const int count = std::max(kMinHouseSlotCount, static_cast<int>(sorted.size()));
     engine::VariantList slots;
-    for (int i = 0; i < kHouseSlotCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int catId = i < static_cast<int>(sorted.size()) ? engine::lookup(sorted[i], "id").asInt() : 0;
         slots.emplace_back(engine::VariantMap{{"cat_id", catId}, {"crop_num", getCatCropNumber(catId)}});
     }

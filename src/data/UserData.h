@@ -23,7 +23,8 @@ namespace tama {
 class UserData : public engine::Ref {
 public:
     static constexpr int kFieldCount = 6;
-    static constexpr int kHouseSlotCount = 42;
+    // The house list has a slot for every cat of the table, and never fewer than this.
+    static constexpr int kMinHouseSlotCount = 42;
     static constexpr int kAlbumCapacity = 30;
     static constexpr int kStarterCatId = 3;
     // The item that turns gold fish into silver fish inside buyItem.
@@ -208,8 +209,8 @@ public:
     // "need_intimacy") that is not planted; the starter cat alone when nothing is planted and no
     // cat is friendly.
     engine::VariantList getIdleCats() const;
-    // Exactly 42 slots {"cat_id", "crop_num"}: the cats deepest first (a cat goes before
-    // earlier-listed cats of equal depth), then cat id 0.
+    // One slot {"cat_id", "crop_num"} per cat of the table, at least 42: the cats deepest first
+    // (a cat goes before earlier-listed cats of equal depth), then cat id 0.
     engine::VariantList getHouseCats() const;
     // True when any field has a seed.
     bool isSeedExist() const;

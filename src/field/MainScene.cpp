@@ -245,9 +245,16 @@ void MainScene::onEnter()
             onRodClick(sender);
         });
         if (!rodPanel->getChildByName(GestureLayer::kName)) {
+            // The panel covers the rod, its tip and the pull arrow; the swipe runs on down over
+            // the pond, so its area is the panel widened and lengthened downward, with the start
+            // kept to the panel (a drag that starts on a field stays the field's).
+            const engine::Size panel = rodPanel->getContentSize();
             GestureLayer* gestures = GestureLayer::create();
             gestures->setName(GestureLayer::kName);
-            gestures->setContentSize(rodPanel->getContentSize());
+            gestures->setPosition(-kPullReachAside, -kPullReachBelow);
+            gestures->setContentSize(
+                engine::Size(panel.width + 2.0f * kPullReachAside, panel.height + kPullReachBelow));
+            gestures->setStartArea(engine::Rect(kPullReachAside, kPullReachBelow, panel.width, panel.height));
             gestures->setSwipeCallback([this](int direction) {
                 if (direction == GestureLayer::kSwipeDown)
                     onRodPull();

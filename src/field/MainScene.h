@@ -143,6 +143,11 @@ public:
     static constexpr int kSwingActionTag = 1;
     static constexpr int kShakingActionTag = 2;
     static constexpr const char* kStepKey = "MainScene.onStep";
+    // A pull starts on the rod's touch area ("RodPanel") and is recognised when the finger has
+    // gone 150 points down, which may be well below the panel: the swipe's area reaches this far
+    // below the panel, and this far beside it for a finger that drifts sideways on the way.
+    static constexpr float kPullReachBelow = 320.0f;
+    static constexpr float kPullReachAside = 160.0f;
 
 private:
     engine::Node* findInLayout(const std::string& name) const;
