@@ -131,7 +131,10 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationWillEnterForeground()
 {
     engine::Director::getInstance().startAnimation();
-    tama::Audio::getInstance()->resumeBgm();
+    // No music plays while the game cannot start, and asking whether the player silenced it
+    // would open the save.
+    if (!m_damagedFiles)
+        tama::Audio::getInstance()->resumeBgm();
     cancelLocalNotification();
 }
 
