@@ -31,6 +31,8 @@ namespace {
 constexpr int kFirstRunSilver = 1000;
 constexpr int kFirstRunFoodItemId = 3;
 constexpr int kFirstRunFoodCount = 5;
+// The store inventory's receipt of the first-run grant.
+constexpr const char* kFirstRunReceipt = "first-run-grant";
 
 engine::KeyValueStore& store()
 {
@@ -76,16 +78,36 @@ UserData::~UserData() = default;
 
 bool UserData::init()
 {
-    if (store().getBoolForKey(kInit, false))
-        return true;
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    const bool granted = store().getBoolForKey(kInit, false);
     // The grant goes into the store inventory; given before the store knows its currencies it
     // would be lost for good, so it waits for a start where the assets are declared.
-    if (!store::StoreInventory::getInstance().isDeclared(kSilverItemId)) {
-        engine::log("userdata: the store's assets are not declared yet; the first-run grant waits");
+    if (!inventory.isDeclared(kSilverItemId)) {
+        if (!granted)
+            engine::log("userdata: the store's assets are not declared yet; the first-run grant waits");
         return true;
     }
-    addSilver(kFirstRunSilver);
-    addItemNumber(kFirstRunFoodItemId, kFirstRunFoodCount);
+    bool alreadyGiven = false;
+    if (granted) {
+        // A save that had its grant: the inventory keeps the receipt too (an inventory from
+        // before receipts, or one started afresh, gets it now), so a save that later cannot be
+        // opened, and so looks new, is not granted the fish again.
+        inventory.giveOnce({}, kFirstRunReceipt, alreadyGiven);
+        return true;
+    }
+    // Fish and food are paid once per inventory, against its receipt; the starter cat's catch
+    // and "init" once per save.
+    std::vector<std::pair<std::string, int>> gifts = {{kSilverItemId, kFirstRunSilver}};
+    if (inventory.isDeclared(goodItemId(kFirstRunFoodItemId)))
+        gifts.emplace_back(goodItemId(kFirstRunFoodItemId), kFirstRunFoodCount);
+    const store::StoreResult paid = inventory.giveOnce(gifts, kFirstRunReceipt, alreadyGiven);
+    if (!paid.ok()) {
+        engine::log("userdata: the first-run grant could not be paid (%s); it waits for the next start",
+                    store::toString(paid.error));
+        return true;
+    }
+    if (alreadyGiven)
+        engine::log("userdata: the store inventory had its first-run grant before; not paying it again");
     addCatCropNumber(kStarterCatId, 1);
     store().setBoolForKey(kInit, true);
     return true;

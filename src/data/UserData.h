@@ -35,9 +35,12 @@ public:
 
     ~UserData() override;
 
-    // The first-run grant, once per save: 1000 silver fish, 5 of item 3 and one catch of cat 3,
-    // then "init" is set. Waits (without setting "init") while the store inventory has not been
-    // given its asset declarations, so the grant is never lost. Always true.
+    // The first-run grant: 1000 silver fish and 5 of item 3 once per store inventory (against a
+    // receipt the inventory keeps, so a save that cannot be opened and so looks new every start
+    // is not paid again), one catch of cat 3 once per save, then "init" is set. A save with
+    // "init" set records the receipt in an inventory without one. Waits (without setting "init")
+    // while the store inventory has not been given its asset declarations or cannot pay, so the
+    // grant is never lost. Always true.
     virtual bool init();
 
     // In-memory flags of the run (never saved).

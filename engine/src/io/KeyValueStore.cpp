@@ -23,6 +23,8 @@ namespace {
 enum StoredType : int { kBool = 1, kInteger = 2, kDouble = 3, kText = 4 };
 
 constexpr const char* kFileName = "UserDefault.sqlite";
+// How the store names itself in StorageFailure reports.
+constexpr const char* kStoreName = "save";
 
 // WAL with synchronous=NORMAL: a commit appends its frames to the -wal file with write() before
 // sqlite3_step returns, so once a set has returned its data is in the kernel and survives the
@@ -314,6 +316,8 @@ bool KeyValueStore::openLocked(const std::string& path)
             if (result == OpenResult::Ok) {
                 log("KeyValueStore: %s was unreadable (%s); moved it to %s and started a fresh store",
                     path.c_str(), reason.c_str(), aside.c_str());
+                StorageFailure::report(StorageFailure::Problem::SetAside, kStoreName,
+                                       "the save " + path + " was unreadable and was moved to " + aside);
                 return true;
             }
             reason = "moved to " + aside + ", but a fresh store failed too: " + retryReason;
@@ -329,7 +333,8 @@ bool KeyValueStore::openLocked(const std::string& path)
         if (Database::adoptMemory(StorageFailure::loadIntoMemory(path, loadReason), m_db)) {
             log("KeyValueStore: %s cannot be written (%s); this run goes on with its values in memory",
                 path.c_str(), reason.c_str());
-            StorageFailure::report("the save " + path + " cannot be written (" + reason + ")");
+            StorageFailure::report(StorageFailure::Problem::CannotWrite, kStoreName,
+                                   "the save " + path + " cannot be written (" + reason + ")");
             return false;
         }
         reason += "; reading it failed too: " + loadReason;
@@ -341,7 +346,8 @@ bool KeyValueStore::openLocked(const std::string& path)
     std::string memoryReason;
     if (Database::tryOpen(":memory:", m_db, memoryReason) == OpenResult::Ok)
         m_db->inMemory = true;
-    StorageFailure::report("the save " + path + " cannot be opened (" + reason + ")");
+    StorageFailure::report(StorageFailure::Problem::CannotOpen, kStoreName,
+                           "the save " + path + " cannot be opened (" + reason + ")");
     return false;
 }
 
@@ -558,7 +564,8 @@ bool KeyValueStore::handleFailure(int rc, const char* action, const std::string&
             log("KeyValueStore: cannot %s key \"%s\" into %s (%s); this run goes on in memory, the file "
                 "keeps what it has",
                 action, printableKey(key).c_str(), m_path.c_str(), reason.c_str());
-            StorageFailure::report("cannot " + std::string(action) + " into " + m_path + " (" + reason + ")");
+            StorageFailure::report(StorageFailure::Problem::CannotWrite, kStoreName,
+                                   "cannot " + std::string(action) + " into " + m_path + " (" + reason + ")");
             return true;
         }
     }

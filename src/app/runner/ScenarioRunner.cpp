@@ -3,6 +3,7 @@
 #include "app/runner/NodePath.h"
 #include "app/runner/SaveDump.h"
 #include "data/SaveBackup.h"
+#include "app/SaveProblemNotice.h"
 #include "data/Settings.h"
 #include "data/UserData.h"
 
@@ -395,6 +396,9 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
 
 ScenarioRunner::Outcome ScenarioRunner::launch()
 {
+    // The values below open the save: a store that has to be set aside or cannot be opened is
+    // told to the player like at any start.
+    SaveProblemNotice::install();
     engine::randomSeed(m_seed);
     if (m_languageCode != 0)
         tama::UserData::getInstance()->setLanguageCode(m_languageCode);

@@ -16,7 +16,8 @@ namespace engine {
 // any moment keeps every set that had returned and never leaves a torn store. A database that
 // cannot be read (not a database, damaged, foreign schema) is moved aside as
 // "<path>.corrupt-<n>" together with its -wal/-shm files, one line is logged, and a fresh store
-// is started in its place. Should even that fail, the store lives in memory for this run.
+// is started in its place (reported to StorageFailure as set aside). Should even that fail, the
+// store lives in memory for this run (reported as one that cannot be opened).
 // A disk that refuses (a read-only place, a full disk, an I/O error) is not damage: the file is
 // left as it is, the store goes on with an in-memory copy of everything in it (read at open, or
 // copied at the first refused write), and StorageFailure::report tells the game.
