@@ -3,12 +3,15 @@
 // archive of their own, look it up, download it, open it with the key and check that it is their
 // own, finish it. Reports requests per second, latency percentiles per request kind, every
 // answer that is not success by its error code, transfers lost or mixed up, and the process's
-// resident memory as the run goes on. Then two designed refusals: an upload over the size cap
-// (error 3) and a flood from one address (error 9, "busy").
+// resident memory as the run goes on. Half-way through, BOMBS more clients upload at once a small
+// archive whose one entry unpacks to the server's limit (256 MiB of zeros): the peak resident
+// memory above idle (VmHWM, clients included) is what the server's bound on sealing keeps below
+// 512 MiB. Then two designed refusals: an upload over the size cap (error 3) and a flood from one
+// address (error 9, "busy").
 //
-//   transfer_load [--clients N] [--seconds S] [--rate R]
-// (defaults 200 clients, 60 s; R is the per-client request rate the server allows, default the
-// server's own). Not a test: it prints figures.
+//   transfer_load [--clients N] [--seconds S] [--rate R] [--bombs B]
+// (defaults 200 clients, 60 s, 8 bombs; R is the per-client request rate the server allows,
+// default the server's own). Not a test: it prints figures.
 #include "GameCrypto.h"
 #include "NyamoriServer.h"
 #include "ServerConfig.h"
@@ -114,14 +117,34 @@ std::string archiveOf(const std::string& json, std::size_t photoBytes, unsigned 
     return std::string(bytes.begin(), bytes.end());
 }
 
-long residentKiB()
+long statusKiB(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string prefix = std::string(field) + ":";
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
     return 0;
+}
+
+long residentKiB()
+{
+    return statusKiB("VmRSS");
+}
+
+// A save archive of a few hundred kilobytes whose document unpacks to bytes of zeros.
+std::string bombOf(std::uint64_t bytes)
+{
+    std::vector<unsigned char> packed;
+    {
+        zipper::Zipper writer(packed);
+        std::stringstream zeros(std::string(bytes, '\0'));
+        if (!writer.add(zeros, "data.json"))
+            std::fprintf(stderr, "transfer_load: cannot pack the bomb\n");
+        writer.close();
+    }
+    return std::string(packed.begin(), packed.end());
 }
 
 struct Stats {
@@ -232,6 +255,7 @@ int main(int argc, char** argv)
     int clients = 200;
     int seconds = 60;
     double rate = 0.0;
+    int bombs = 8;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--clients")
@@ -240,6 +264,8 @@ int main(int argc, char** argv)
             seconds = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--rate")
             rate = std::atof(argv[i + 1]);
+        else if (option == "--bombs")
+            bombs = std::max(0, std::atoi(argv[i + 1]));
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
@@ -262,13 +288,37 @@ int main(int argc, char** argv)
                 "of %.0f per client)\n",
                 clients, seconds, base.c_str(), config.workerThreads, config.clientRequestsPerSecond, config.clientBurst);
 
+    const std::string bomb = bombs > 0 ? bombOf(config.maxUnpackedBytes - 64) : std::string();
+    std::map<std::string, int> bombAnswers;
+    std::mutex bombMutex;
+
     Stats stats;
+    // The peak from here on is what the run adds.
+    std::ofstream("/proc/self/clear_refs") << "5";
     const long memoryBefore = residentKiB();
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i)
         threads.emplace_back(runClient, i, base, deadline, std::ref(stats));
+    std::vector<std::thread> bombers;
+    for (int b = 0; b < bombs; ++b) {
+        bombers.emplace_back([&, b] {
+            std::this_thread::sleep_until(start + std::chrono::seconds(seconds) / 2);
+            CURL* curl = curl_easy_init();
+            curl_easy_setopt(curl, CURLOPT_INTERFACE, ("host!127.0.1." + std::to_string(2 + b)).c_str());
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            char salt[9];
+            std::snprintf(salt, sizeof salt, "%08x", 0x2000000u + static_cast<unsigned>(b));
+            const Answer answer = request(curl, "POST", base + "/backups/", server::makeAppToken(kTokenSecret, salt), bomb);
+            curl_easy_cleanup(curl);
+            char took[32];
+            std::snprintf(took, sizeof took, " in %.1f s", answer.milliseconds / 1000.0);
+            std::lock_guard<std::mutex> lock(bombMutex);
+            ++bombAnswers["HTTP " + std::to_string(answer.status) + " error_code " + member(answer.body, "error_code") + took];
+        });
+    }
     long memoryPeak = memoryBefore;
     std::vector<long> memoryAt;
     while (Clock::now() < deadline) {
@@ -279,6 +329,9 @@ int main(int argc, char** argv)
     }
     for (std::thread& thread : threads)
         thread.join();
+    for (std::thread& bomber : bombers)
+        bomber.join();
+    const long memoryHighWater = statusKiB("VmHWM");
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
     std::vector<double> all;
@@ -302,6 +355,15 @@ int main(int argc, char** argv)
     for (long kib : memoryAt)
         std::printf(" %ld", kib);
     std::printf(" KiB\n");
+    std::printf("  peak resident memory above idle (VmHWM, clients included): %ld MiB\n",
+                (memoryHighWater - memoryBefore) / 1024);
+    if (bombs > 0) {
+        std::printf("  %d uploads of %zu KiB unpacking to %llu MiB at once, half-way:", bombs, bomb.size() / 1024,
+                    static_cast<unsigned long long>((config.maxUnpackedBytes - 64) >> 20));
+        for (const auto& [what, count] : bombAnswers)
+            std::printf(" %s x %d;", what.c_str(), count);
+        std::printf("\n");
+    }
 
     // The designed refusals.
     CURL* curl = curl_easy_init();

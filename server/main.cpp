@@ -28,9 +28,10 @@ void printUsage(std::FILE* to)
                "  --port N          port to listen on (default 8765; 0 picks a free one)\n"
                "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
                "  --settings FILE   the game's settings file: news_text_key and token_secret must\n"
-               "                    match the game's; server_max_upload_bytes and\n"
-               "                    server_retention_days are the server's own (default: the file\n"
-               "                    named by NYAMORI_SETTINGS, else the development values)\n"
+               "                    match the game's; the server_* keys (upload size, retention,\n"
+               "                    client rates, request limits, sealing, server_archive_key)\n"
+               "                    are the server's own (default: the file named by\n"
+               "                    NYAMORI_SETTINGS, else the development values)\n"
                "  --port-file FILE  write the port, once listening, to FILE\n"
                "  --stop-with-parent  stop when the process that started this one ends, however it\n"
                "                    ends (scripts/run uses it so that no server outlives a game)\n"
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
         return 1;
     if (!settingsPath.empty() && !server::applyServerSettingsFile(settingsPath, config))
         return 1;
+    developmentSecrets = developmentSecrets || config.archiveKey == server::kDevelopmentArchiveKey;
     if (config.bindAddress != "127.0.0.1" && config.bindAddress != "localhost" && config.bindAddress != "::1" &&
         developmentSecrets)
         engine::log("server: listening beyond this machine with the development secrets; set your own in --settings");

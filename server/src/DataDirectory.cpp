@@ -1,16 +1,18 @@
 #include "DataDirectory.h"
 
+#include "SampleDates.h"
 #include "SampleFiles.h"
 
 #include <engine/core/Log.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace server {
 
-bool DataDirectory::prepare(const std::string& directory)
+bool DataDirectory::prepare(const std::string& directory, std::int64_t now)
 {
     if (directory.empty()) {
         engine::log("server: no data directory given");
@@ -36,15 +38,18 @@ bool DataDirectory::prepare(const std::string& directory)
         const SampleFile& sample = kSampleFiles[i];
         const std::filesystem::path target = std::filesystem::path(directory) / sample.path;
         std::filesystem::create_directories(target.parent_path(), error);
+        const std::string text = SampleDates::fill(
+            std::string_view(reinterpret_cast<const char*>(sample.data), sample.size), now);
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(sample.data), static_cast<std::streamsize>(sample.size));
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (error || !out) {
             engine::log("server: cannot write the sample file %s", target.c_str());
             return false;
         }
     }
-    engine::log("server: filled the empty data directory %s with the sample news and pages", directory.c_str());
+    engine::log("server: filled the empty data directory %s with the sample news and pages, dated from today",
+                directory.c_str());
     return true;
 }
 

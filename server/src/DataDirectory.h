@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace server {
@@ -9,9 +10,11 @@ namespace server {
 class DataDirectory {
 public:
     // Creates the directory (private to its owner) when it is missing and fills it with the
-    // sample news file and pages when it is empty; a directory that has anything in it is left as
-    // it is. False (logged) when the directory cannot be created or filled.
-    [[nodiscard]] static bool prepare(const std::string& directory);
+    // sample news file and pages when it is empty, their dates written relative to the day of
+    // `now` (seconds since 1970; SampleDates), so the sample event is running; a directory that
+    // has anything in it is left as it is. False (logged) when the directory cannot be created or
+    // filled.
+    [[nodiscard]] static bool prepare(const std::string& directory, std::int64_t now);
 
     static std::string newsFile(const std::string& directory) { return directory + "/news.json"; }
     static std::string pagesDirectory(const std::string& directory) { return directory + "/pages"; }

@@ -93,6 +93,14 @@ bool syncDirectory(const std::string& path)
     return synced;
 }
 
+bool isEncryptedFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return ArchiveCipher::isEncrypted(head, static_cast<std::size_t>(in.gcount()));
+}
+
 std::string lowerCase(const std::string& text)
 {
     std::string out = text;
@@ -103,11 +111,20 @@ std::string lowerCase(const std::string& text)
     return out;
 }
 
+ArchiveCipher::Key parsedKey(const std::string& hex, bool& parsed)
+{
+    ArchiveCipher::Key key {};
+    parsed = ArchiveCipher::parseKey(hex, key);
+    return key;
+}
+
 } // namespace
 
 TransferStore::TransferStore(const ServerConfig& config)
     : m_config(config)
     , m_sealer(config.maxUnpackedBytes, config.maxArchiveEntries)
+    , m_gate(config.sealingAtOnce, config.sealingQueue)
+    , m_cipher(parsedKey(config.archiveKey, m_hasArchiveKey))
     , m_uploadsDirectory(config.dataDirectory + "/uploads")
     , m_incomingDirectory(config.dataDirectory + "/incoming")
     , m_indexPath(config.dataDirectory + "/transfers.sqlite")
@@ -145,6 +162,10 @@ bool TransferStore::open()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_db)
         return true;
+    if (!m_hasArchiveKey) {
+        engine::log("server: the archive key is not 64 hexadecimal digits");
+        return false;
+    }
     if (!makePrivateDirectory(m_uploadsDirectory) || !makePrivateDirectory(m_incomingDirectory))
         return false;
 
@@ -270,25 +291,29 @@ std::string TransferStore::archiveFile(const std::string& path) const
     return m_uploadsDirectory + "/" + path + ".zip";
 }
 
-bool TransferStore::writeArchive(const std::string& path, const std::vector<unsigned char>& bytes)
+bool TransferStore::storeEncrypted(const std::vector<unsigned char>& bytes, const std::string& target)
 {
     // Written beside the uploads under a name of its own, flushed, then renamed into place: a
     // crash leaves either no file or the whole one, never a torn archive at a handed-out path.
     const std::string temporary = m_incomingDirectory + "/" + SecureRandom::hex(8) + ".part";
-    const std::string directory = m_uploadsDirectory + "/" + path.substr(0, 2);
-    const std::string target = archiveFile(path);
+    const std::string directory = target.substr(0, target.rfind('/'));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         engine::log("server: cannot create an upload file in %s: %s", m_incomingDirectory.c_str(),
                     std::strerror(errno));
         return false;
     }
-    const bool written = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    errno = 0;
+    const bool written = m_cipher.encrypt(bytes.data(), bytes.size(),
+                                          [fd](const unsigned char* data, std::size_t size) {
+                                              return writeAll(fd, data, size);
+                                          }) &&
+                         ::fsync(fd) == 0;
     const int writeErrno = errno;
     ::close(fd);
     if (!written) {
         engine::log("server: cannot write an upload file in %s: %s", m_incomingDirectory.c_str(),
-                    std::strerror(writeErrno));
+                    writeErrno != 0 ? std::strerror(writeErrno) : "encryption failed");
         ::unlink(temporary.c_str());
         return false;
     }
@@ -306,6 +331,56 @@ bool TransferStore::writeArchive(const std::string& path, const std::vector<unsi
     }
     syncDirectory(directory);
     return true;
+}
+
+bool TransferStore::writeArchive(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    return storeEncrypted(bytes, archiveFile(path));
+}
+
+bool TransferStore::readArchive(const std::string& path, std::vector<unsigned char>& bytes) const
+{
+    bytes.clear();
+    std::ifstream in(archiveFile(path), std::ios::binary);
+    if (!in)
+        return false;
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto headSize = static_cast<std::size_t>(in.gcount());
+    if (!ArchiveCipher::isEncrypted(head, headSize)) {
+        // Stored before the server had an archive key, and not yet encrypted: the file is the
+        // archive itself.
+        bytes.assign(head, head + headSize);
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+    in.clear();
+    in.seekg(0);
+    const bool decrypted = m_cipher.decrypt(
+        [&in](unsigned char* data, std::size_t size) {
+            in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size));
+            return static_cast<std::size_t>(in.gcount());
+        },
+        bytes);
+    if (!decrypted || in.bad()) {
+        engine::log("server: a stored archive does not decrypt under the archive key (damaged, or the key changed)");
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+std::size_t TransferStore::encryptPlainArchives(const std::vector<std::string>& paths)
+{
+    std::size_t encrypted = 0;
+    for (const std::string& path : paths) {
+        std::vector<unsigned char> bytes;
+        if (!readArchive(path, bytes))
+            continue;
+        if (storeEncrypted(bytes, archiveFile(path)))
+            ++encrypted;
+    }
+    return encrypted;
 }
 
 void TransferStore::removeArchive(const std::string& path)
@@ -328,9 +403,21 @@ TransferStore::UploadAnswer TransferStore::upload(const std::string& archive)
         return answer;
     }
 
-    // Sealing and writing are the slow part; they run without the lock.
+    // Sealing and writing are the slow part; they run without the lock, the large ones a few at
+    // a time.
+    SealingGate::Ticket ticket;
+    const auto admit = [&](std::uint64_t unpackedBytes) {
+        if (unpackedBytes <= m_config.sealingFreeBytes)
+            return true;
+        ticket = m_gate.enter();
+        return static_cast<bool>(ticket);
+    };
     std::vector<unsigned char> sealed;
-    const UploadSealer::Result sealing = m_sealer.seal(archive, key, sealed);
+    const UploadSealer::Result sealing = m_sealer.seal(archive, key, sealed, admit);
+    if (sealing == UploadSealer::Result::Busy) {
+        answer.errorCode = kTransferBusy;
+        return answer;
+    }
     if (sealing != UploadSealer::Result::Sealed) {
         engine::log("server: upload refused (%zu bytes): %s", archive.size(), UploadSealer::describe(sealing));
         switch (sealing) {
@@ -427,11 +514,8 @@ std::optional<std::vector<unsigned char>> TransferStore::download(const std::str
     }
 
     // Read without the lock: archives are large. A transfer removed meanwhile is caught below.
-    std::ifstream in(archiveFile(path), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::vector<unsigned char> bytes;
+    if (!readArchive(path, bytes))
         return std::nullopt;
 
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -532,6 +616,7 @@ void TransferStore::removeLeftovers()
     // Archives whose transfer is not live: left by a crash between writing and indexing, or by a
     // removal that stopped half-way.
     std::vector<std::filesystem::path> fanOuts;
+    std::vector<std::string> plain;
     std::size_t orphans = 0;
     for (const auto& fanOut : std::filesystem::directory_iterator(m_uploadsDirectory, error)) {
         std::error_code inner;
@@ -546,6 +631,8 @@ void TransferStore::removeLeftovers()
             if (!live) {
                 doomed.push_back(file.path());
                 ++orphans;
+            } else if (!isEncryptedFile(file.path().string())) {
+                plain.push_back(name);
             }
         }
     }
@@ -555,6 +642,10 @@ void TransferStore::removeLeftovers()
     }
     for (const auto& path : fanOuts)
         ::rmdir(path.c_str());
+    if (!plain.empty()) {
+        const std::size_t encrypted = encryptPlainArchives(plain);
+        engine::log("server: encrypted %zu of %zu archives stored without the archive key", encrypted, plain.size());
+    }
 
     // Live transfers whose archive has gone cannot be downloaded any more: let them expire.
     std::vector<Row> missing;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArchiveCipher.h"
+#include "SealingGate.h"
 #include "ServerConfig.h"
 #include "UploadSealer.h"
 
@@ -23,8 +25,11 @@ namespace server {
 // swept; the index keeps finished and expired transfers for the tombstone period.
 //
 // Ids, keys and paths come from the secure generator. The key is the archive's zip password and
-// is not stored; nothing here logs an id, a key or a path. Every public function may be called
-// from any thread (one lock around the index).
+// is not stored; nothing here logs an id, a key or a path. Archives are stored encrypted under the
+// server's archive key (ArchiveCipher) and decrypted only to be sent; archives stored before the
+// server had that key are encrypted at the next start and read as they are until then. Uploads
+// are sealed a few at a time (SealingGate). Every public function may be called from any thread
+// (one lock around the index).
 class TransferStore {
 public:
     static constexpr std::size_t kIdLength = 12;
@@ -53,13 +58,15 @@ public:
     // and sweeps. False (logged) when the storage cannot be used.
     [[nodiscard]] bool open();
 
-    // Seals and stores an uploaded save archive under a fresh id and key.
+    // Seals and stores an uploaded save archive under a fresh id and key; kTransferBusy when too
+    // many uploads are being sealed already.
     UploadAnswer upload(const std::string& archive);
     // The archive's path of a pending or fetched transfer. The id is matched without regard to
     // the case of its letters (phone keyboards capitalise the first one).
     LookUpAnswer lookUp(const std::string& id);
-    // The stored archive of a pending or fetched transfer, by its path without ".zip"; marks the
-    // transfer fetched. nullopt for anything else.
+    // The archive of a pending or fetched transfer as the game reads it, by its path without
+    // ".zip"; marks the transfer fetched. nullopt for anything else, and for an archive that does
+    // not decrypt (logged).
     std::optional<std::vector<unsigned char>> download(const std::string& path);
     // Cancels a pending transfer or finishes a fetched one (kTransferOk); kTransferTakenOver once
     // finished; kTransferOk for an expired one too, so that the source device is released.
@@ -97,11 +104,21 @@ private:
     void removeLeftovers();
 
     std::string archiveFile(const std::string& path) const;
+    // Encrypts bytes into a fresh file in incoming/ and renames it to target, creating its fan-out
+    // directory; false (logged) on failure, leaving nothing behind.
+    bool storeEncrypted(const std::vector<unsigned char>& bytes, const std::string& target);
     bool writeArchive(const std::string& path, const std::vector<unsigned char>& bytes);
+    // The stored file's content as the game reads it; false when it cannot be read or decrypted.
+    bool readArchive(const std::string& path, std::vector<unsigned char>& bytes) const;
+    // Encrypts archives stored before the server had its archive key. Returns how many.
+    std::size_t encryptPlainArchives(const std::vector<std::string>& paths);
     void removeArchive(const std::string& path);
 
     ServerConfig m_config;
     UploadSealer m_sealer;
+    SealingGate m_gate;
+    bool m_hasArchiveKey = false; // the configured key parses
+    ArchiveCipher m_cipher;
     std::string m_uploadsDirectory;
     std::string m_incomingDirectory;
     std::string m_indexPath;

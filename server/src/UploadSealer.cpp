@@ -1,11 +1,10 @@
 #include "UploadSealer.h"
 
+#include "transfer/SaveEntryName.h"
 #include "transfer/zipper/Unzipper.h"
 #include "transfer/zipper/Zipper.h"
 
-#include <engine/core/Log.h>
-
-#include <sstream>
+#include <unordered_set>
 
 namespace server {
 
@@ -15,62 +14,48 @@ UploadSealer::UploadSealer(std::uint64_t maxUnpackedBytes, std::size_t maxEntrie
 {
 }
 
-bool UploadSealer::isSafeEntryName(const std::string& name)
-{
-    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.back() == '/' || name.back() == '\\')
-        return false;
-    if (name.find('\0') != std::string::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
-}
-
 UploadSealer::Result UploadSealer::seal(const std::string& upload, const std::string& password,
-                                        std::vector<unsigned char>& sealed) const
+                                        std::vector<unsigned char>& sealed, const Admission& admit) const
 {
     sealed.clear();
     if (upload.empty())
         return Result::NotAnArchive;
-    zipper::Unzipper reader(std::vector<unsigned char>(upload.begin(), upload.end()));
+    zipper::Unzipper reader(reinterpret_cast<const unsigned char*>(upload.data()), upload.size());
     if (!reader.isOpen())
         return Result::NotAnArchive;
     const std::vector<zipper::ZipEntry> entries = reader.entries();
+    if (entries.empty())
+        return Result::NotAnArchive;
+    if (entries.size() > m_maxEntries)
+        return Result::TooLarge;
 
-    // Everything is checked before anything is inflated.
+    // Everything is checked from the directory before anything is inflated. The repack below
+    // walks the same entries in the same order, so the declared sizes summed here bound it.
+    std::unordered_set<std::string> names;
+    names.reserve(entries.size());
     std::uint64_t unpacked = 0;
-    std::size_t files = 0;
     for (const zipper::ZipEntry& entry : entries) {
-        const bool isDirectory = !entry.name.empty() && entry.name.back() == '/';
-        if (isDirectory)
-            continue;
-        if (!isSafeEntryName(entry.name))
+        if (!SaveEntryName::isAllowed(entry.name))
             return Result::UnsafeName;
-        ++files;
+        if (!names.insert(entry.name).second)
+            return Result::DuplicateName;
         unpacked += entry.uncompressedSize;
-        if (files > m_maxEntries || unpacked > m_maxUnpackedBytes)
+        if (unpacked > m_maxUnpackedBytes)
             return Result::TooLarge;
     }
-    if (files == 0)
-        return Result::NotAnArchive;
+
+    if (admit && !admit(unpacked))
+        return Result::Busy;
 
     std::vector<unsigned char> out;
-    const Result result = repack(reader, entries, password, out);
+    const Result result = repack(reader, password, out);
     if (result == Result::Sealed)
         sealed = std::move(out);
     return result;
 }
 
-UploadSealer::Result UploadSealer::repack(zipper::Unzipper& reader, const std::vector<zipper::ZipEntry>& entries,
-                                          const std::string& password, std::vector<unsigned char>& out)
+UploadSealer::Result UploadSealer::repack(zipper::Unzipper& reader, const std::string& password,
+                                          std::vector<unsigned char>& out)
 {
     // The writer puts the archive into out when it closes, so out is only looked at afterwards.
     Result result = Result::Sealed;
@@ -78,23 +63,27 @@ UploadSealer::Result UploadSealer::repack(zipper::Unzipper& reader, const std::v
         zipper::Zipper writer(out, password);
         if (!writer.isOpen())
             return Result::Failed;
-        for (const zipper::ZipEntry& entry : entries) {
-            if (entry.name.back() == '/')
-                continue;
-            std::vector<unsigned char> bytes;
-            // The reader stops at the declared size, so the check in seal() bounds what this
-            // inflates.
-            if (!reader.extractEntryToMemory(entry.name, bytes)) {
-                result = Result::NotAnArchive;
-                break;
+        const bool walked = reader.visitEntries([&](const zipper::ZipEntry& entry, std::uint32_t crc,
+                                                    const zipper::Unzipper::EntryReader& read) {
+            bool writeFailed = false;
+            // The reader stops at the declared size and checks the CRC, and the writer checks
+            // that both came out as announced.
+            const zipper::Zipper::Producer produce = [&](const zipper::Zipper::Writer& write) {
+                return read([&](const unsigned char* data, std::size_t size) {
+                    writeFailed = !write(data, size);
+                    return !writeFailed;
+                });
+            };
+            if (!writer.add(produce, entry.name, entry.uncompressedSize, crc, zipper::Zipper::Better)) {
+                result = writeFailed || !writer.isOpen() ? Result::Failed : Result::NotAnArchive;
+                return false;
             }
-            std::stringstream source(std::string(bytes.begin(), bytes.end()), std::ios::in | std::ios::binary);
-            if (!writer.add(source, entry.name, zipper::Zipper::Better)) {
-                result = Result::Failed;
-                break;
-            }
-        }
-        writer.close();
+            return true;
+        });
+        if (!walked && result == Result::Sealed)
+            result = Result::NotAnArchive;
+        if (!writer.close() && result == Result::Sealed)
+            result = Result::Failed;
     }
     if (result == Result::Sealed && out.empty())
         result = Result::Failed;
@@ -106,8 +95,10 @@ const char* UploadSealer::describe(Result result)
     switch (result) {
     case Result::Sealed: return "sealed";
     case Result::NotAnArchive: return "not a usable zip archive";
-    case Result::UnsafeName: return "an entry name leaves the archive's directory";
+    case Result::UnsafeName: return "an entry is no part of a save the game restores";
+    case Result::DuplicateName: return "two entries have the same name";
     case Result::TooLarge: return "too many entries or too many unpacked bytes";
+    case Result::Busy: return "too many large uploads are being sealed";
     case Result::Failed: return "the archive could not be written";
     }
     return "unknown";

@@ -96,6 +96,16 @@ void CatDetailLayer::showPhoto(const engine::VariantMap& record)
         best->setVisible(texture && isBest);
 }
 
+void CatDetailLayer::showDepth(const engine::VariantMap& record)
+{
+    // A cat's depth is whole metres, written with its unit as the friends' depths and the
+    // tank's scale are.
+    engine::VariantMap shown = record;
+    if (auto depth = record.find("depth"); depth != record.end())
+        shown["depth"] = engine::Variant(Localization::getCatDetailDepth(depth->second.asInt()));
+    FriendDetailLayer::showDepth(shown);
+}
+
 int CatDetailLayer::getNumber(int id)
 {
     return tama::UserData::getInstance()->getCatCropNumber(id);

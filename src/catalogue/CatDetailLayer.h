@@ -21,6 +21,7 @@ public:
     void showData(const engine::VariantMap& record) override;
     void updateFrame(int rank) override;
     void showPhoto(const engine::VariantMap& record) override;
+    void showDepth(const engine::VariantMap& record) override;
     int getNumber(int id) override;
     void showDetail(const engine::VariantMap& record) override;
     void close(engine::Ref* sender) override;

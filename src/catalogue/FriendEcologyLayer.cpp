@@ -47,14 +47,10 @@ void FriendEcologyLayer::showInfo(const engine::VariantMap& record)
     updateStars(unmet ? 0 : intOf(record, "rare"));
     const int count = userData->getFriendNumber(id);
     const engine::VariantMap theme = tama::GameData::getInstance()->getThemeDataForFriend(id);
+    // Every bar reads "partnerships / goal". The goal is what unlocks the friend's theme; a
+    // friend without one has its first partnership, which opens its page, as its goal.
+    const int need = theme.empty() ? kFirstPartnership : intOf(theme, "need_number");
     char text[64];
-    if (theme.empty()) {
-        std::snprintf(text, sizeof text, "%d", count);
-        setNumberText(text);
-        updateGauge(1.0f);
-        return;
-    }
-    const int need = intOf(theme, "need_number");
     std::snprintf(text, sizeof text, "%d / %d", count, need);
     setNumberText(text);
     updateGauge(EcologyRules::getGaugeRatio(count, need));

@@ -29,6 +29,11 @@ int LoginBonus::getBonus(int day, int* amount)
     return kCycle[day - 1].type;
 }
 
+std::string LoginBonus::getCloseHint()
+{
+    return Localization::pick("画面をタッチしてとじてね", "點擊畫面即可關閉", "点击画面即可关闭");
+}
+
 std::string LoginBonus::getItemName(int type)
 {
     if (type == kSilver)

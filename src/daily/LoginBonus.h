@@ -16,6 +16,8 @@ public:
     static int getBonus(int day, int* amount);
     // Text 0 (silver fish) for kSilver, text 1 (gold fish) for kGold, "" otherwise.
     static std::string getItemName(int type);
+    // The line under the cards that tells how the popup closes, in the player's language.
+    static std::string getCloseHint();
     // The cycle day of the next bonus: (login days mod 8) + 1.
     static int getNextDay(int loginDays);
     // How many cards of the cycle are already stamped before today's: login days mod 8.

@@ -14,11 +14,14 @@
 #include <engine/render/Sprite.h>
 #include <engine/ui/Text.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
 constexpr int kLightActionTag = 21;
+// The close hint blinks between this and full opacity.
+constexpr std::uint8_t kHintDimOpacity = 110;
 
 engine::Node* makeLayer()
 {
@@ -109,7 +112,7 @@ void LoginBonusLayer::onEnterTransitionDidFinish()
     const LoginBonus::Result result = LoginBonus::collect();
     if (!result.credited) {
         // No server date (or this date was collected already): nothing to give, free to close.
-        m_closable = true;
+        allowClosing();
         return;
     }
     m_type = result.type;
@@ -129,6 +132,32 @@ void LoginBonusLayer::onEnterTransitionDidFinish()
     }
     runAction(engine::Sequence::create(engine::DelayTime::create(kShowSpotDelaySeconds),
                                        engine::CallFunc::create([this] { showSpot(); })));
+}
+
+void LoginBonusLayer::allowClosing()
+{
+    m_closable = true;
+    engine::Node* result = getChildByName("ResultLayout");
+    if (result && result->isVisible())
+        return;
+    showCloseHint();
+}
+
+void LoginBonusLayer::showCloseHint()
+{
+    engine::Node* popup = getChildByName("Popup");
+    auto* hint = dynamic_cast<engine::ui::Text*>(popup ? popup->getChildByName(kCloseHintName) : nullptr);
+    if (!hint || hint->isVisible())
+        return;
+    hint->setString(LoginBonus::getCloseHint());
+    hint->setOpacity(0);
+    hint->setVisible(true);
+    hint->runAction(engine::Sequence::create(
+        engine::FadeIn::create(0.3f),
+        engine::CallFunc::create([hint] {
+            hint->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                engine::FadeTo::create(0.8f, kHintDimOpacity), engine::FadeTo::create(0.8f, 255))));
+        })));
 }
 
 void LoginBonusLayer::startCatBob()
@@ -158,7 +187,7 @@ void LoginBonusLayer::showBonus()
 {
     engine::Node* result = getChildByName("ResultLayout");
     if (!result) {
-        m_closable = true;
+        allowClosing();
         return;
     }
     result->setVisible(true);
@@ -173,7 +202,7 @@ void LoginBonusLayer::showBonus()
     engine::Node* light = result->getChildByName("LightSprite");
     if (!light) {
         tama::Audio::getInstance()->playEffect(kEffect);
-        m_closable = true;
+        allowClosing();
         return;
     }
     light->setOpacity(0);
@@ -182,7 +211,7 @@ void LoginBonusLayer::showBonus()
     light->runAction(turn);
     light->runAction(engine::Sequence::create(engine::FadeIn::create(0.1f), engine::CallFunc::create([this] {
         tama::Audio::getInstance()->playEffect(kEffect);
-        m_closable = true;
+        allowClosing();
     })));
 }
 
@@ -201,7 +230,7 @@ void LoginBonusLayer::onResultClick(engine::Ref* /*sender*/)
     result->runAction(engine::Sequence::create(engine::FadeOut::create(0.1f), engine::Hide::create(),
                                                engine::CallFunc::create([this] {
                                                    showStamp();
-                                                   m_closable = true;
+                                                   allowClosing();
                                                })));
 }
 

@@ -10,8 +10,9 @@
 // eight stamp cards of the cycle, today's bonus credited and saved as soon as the popup has
 // appeared (before any animation, so closing the app mid-show keeps it), then the card grows,
 // the result shows, and a tap on the result stamps the card. The popup closes on a tap once
-// closing is allowed: at once without a server date, else when the result is up. Main thread
-// only.
+// closing is allowed: at once without a server date, else when the result is up; from then on,
+// whenever no result covers the cards, a blinking line under them ("CloseHintText") says so.
+// Main thread only.
 class LoginBonusLayer : public engine::Layer, public engine::CallbackHandler {
 public:
     static constexpr const char* kReaderName = "LoginBonusLayerReader";
@@ -19,6 +20,7 @@ public:
     static constexpr const char* kEffect = "login_bonus.mp3";
     static constexpr float kShowSpotDelaySeconds = 2.0f;
     static constexpr float kSpotScale = 1.15f;
+    static constexpr const char* kCloseHintName = "CloseHintText";
 
     using GotCallback = std::function<void(int type)>;
 
@@ -54,6 +56,10 @@ private:
     // Today's card: the one the latest login day stamps.
     int getTodayCard() const;
     void startCatBob();
+    // Closing is allowed from now on; the hint shows unless the result covers the cards (a tap
+    // there stamps the card instead), in which case it shows once the result has gone.
+    void allowClosing();
+    void showCloseHint();
 
     int m_type = -1;
     int m_amount = 0;

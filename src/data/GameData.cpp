@@ -7,15 +7,18 @@
 #include "data/UserData.h"
 
 #include <engine/core/Clock.h>
+#include <engine/core/Log.h>
 #include <engine/io/FileUtils.h>
 #include <engine/util/Base64.h>
 #include <engine/util/Random.h>
 #include <engine/util/SHA256.h>
 #include <engine/util/Xxtea.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace tama {
 
@@ -83,7 +86,16 @@ bool GameData::init()
 void GameData::loadTables(const std::string& dataDirectory)
 {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
-    auto table = [&](const char* file) { return files.getValueListFromFile(dataDirectory + "/" + file); };
+    m_damagedTables.clear();
+    auto table = [&](const char* file) {
+        engine::VariantList records = files.getValueListFromFile(dataDirectory + "/" + file);
+        if (!isWholeTable(records) &&
+            std::find(m_damagedTables.begin(), m_damagedTables.end(), file) == m_damagedTables.end()) {
+            engine::log("GameData: the master data %s/%s is missing or damaged", dataDirectory.c_str(), file);
+            m_damagedTables.emplace_back(file);
+        }
+        return records;
+    };
     m_items = table("items.plist");
     m_cats = table("cats.plist");
     m_friends = table("friends.plist");
@@ -92,6 +104,16 @@ void GameData::loadTables(const std::string& dataDirectory)
     // The house themes are the same records, kept as a list of their own.
     m_houseThemes = table("themes.plist");
     m_spots = table("spots.plist");
+}
+
+bool GameData::isWholeTable(const engine::VariantList& table)
+{
+    if (table.empty())
+        return false;
+    return std::all_of(table.begin(), table.end(), [](const engine::Variant& record) {
+        return record.getType() == engine::Variant::Type::Map &&
+               engine::lookup(record.asMap(), "id").getType() == engine::Variant::Type::Integer;
+    });
 }
 
 engine::VariantList GameData::getItems() const { return m_items; }
@@ -254,14 +276,24 @@ bool GameData::parseDate(const std::string& line)
 {
     if (line.empty())
         return false;
-    std::tm parsed{};
-    if (!TimeText::parse(line, "Date: %a, %d %b %Y %H:%M:%S GMT", parsed)) {
+    const auto noServerDate = [this] {
         m_dateString.clear();
         m_timeDiff = 0;
         return false;
-    }
+    };
+    std::tm parsed{};
+    if (!TimeText::parse(line, "Date: %a, %d %b %Y %H:%M:%S GMT", parsed))
+        return noServerDate();
+    const int year = parsed.tm_year + 1900;
+    if (year < kFirstServerYear || year > kLastServerYear)
+        return noServerDate();
+    // The difference is kept in 32 bits: a device clock so far off that it does not fit (about
+    // 68 years) gives no server time rather than a wrapped one.
+    const std::int64_t difference = static_cast<std::int64_t>(my_timegm(&parsed)) - engine::Clock::getInstance().now();
+    if (difference < std::numeric_limits<int>::min() || difference > std::numeric_limits<int>::max())
+        return noServerDate();
     m_dateString = TimeText::dateString(parsed);
-    m_timeDiff = static_cast<int>(my_timegm(&parsed) - engine::Clock::getInstance().now());
+    m_timeDiff = static_cast<int>(difference);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace tama {
 
@@ -59,11 +60,16 @@ public:
     // holds "Date:" (case-sensitive) anywhere, with its carriage return; "" when none does.
     static std::string getHttpHeaderDate(const std::string& headers);
     // Reads "Date: %a, %d %b %Y %H:%M:%S GMT" (English names, any machine locale and time
-    // zone). An empty line changes nothing and gives false. A line that does not read clears the
-    // date string and the time difference and gives false. Otherwise the date string becomes
-    // the server's UTC date "YYYYMMDD" and the time difference server time minus device time
-    // (engine::Clock).
+    // zone). An empty line changes nothing and gives false. A line that gives no server time
+    // clears the date string and the time difference and gives false: one that does not read,
+    // one whose year lies outside kFirstServerYear to kLastServerYear (a server clock that cannot
+    // be right, which would hand out login bonuses for days that are not today), and one so far
+    // from the device clock that the difference does not fit in 32 bits. Otherwise the date
+    // string becomes the server's UTC date "YYYYMMDD" and the time difference server time minus
+    // device time (engine::Clock).
     bool parseDate(const std::string& line);
+    static constexpr int kFirstServerYear = 2000;
+    static constexpr int kLastServerYear = 2100;
     // A UTC broken-down time to seconds since 1970-01-01T00:00:00Z (proleptic Gregorian; a month
     // outside 0-11 rolls into the year). 0 for nullptr.
     static long my_timegm(const std::tm* utc);
@@ -72,7 +78,8 @@ public:
     bool isInEvent() const;
 
     // Sets the search paths to "res", "sounds", "res-ja", "csb-ja" and (re)loads every table from
-    // "data-ja". A missing file leaves its table empty. Always true.
+    // "data-ja". A missing file leaves its table empty (and is listed by getDamagedTables). Always
+    // true.
     virtual bool init();
 
     virtual engine::VariantList getItems() const;
@@ -89,6 +96,14 @@ public:
     // Loads every table from the directory (searched like any file name; an absolute directory
     // is used as it is) without touching the search paths. init() calls it with "data-ja".
     void loadTables(const std::string& dataDirectory);
+    // The file names ("cats.plist") of the tables the last load did not read whole: a file that
+    // is missing, cut short, empty or not a list of records each with a whole-number "id". Empty
+    // when every table is whole. A game started on such data would take the player's planted
+    // cats, friends and items for unknown ones and clear them, so the start-up stops instead.
+    const std::vector<std::string>& getDamagedTables() const { return m_damagedTables; }
+    // Whether a table read from a file holds at least one record and every record is a
+    // dictionary with a whole-number "id".
+    static bool isWholeTable(const engine::VariantList& table);
 
     engine::VariantMap getItemData(int id) const;
     engine::VariantMap getCatData(int id) const;
@@ -189,6 +204,7 @@ private:
     engine::VariantList m_houseThemes;
     engine::VariantList m_spots;
     SceneID m_lastSceneID = SceneID::Main;
+    std::vector<std::string> m_damagedTables;
 };
 
 } // namespace tama

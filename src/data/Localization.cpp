@@ -429,7 +429,7 @@ std::string Localization::getDataTransferLock(const std::string& code, const std
 
 std::string Localization::getCatDetailDepth(int n)
 {
-    return fillText("水深：%d", {n});
+    return fillText("水深 %dm", {n});
 }
 
 std::string Localization::getSilver(int n)

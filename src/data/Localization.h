@@ -40,6 +40,7 @@ public:
     static std::string getNewHouseCat(const std::string& name);
     static std::string getDataTransferResult(const std::string& code, const std::string& number);
     static std::string getDataTransferLock(const std::string& code, const std::string& number);
+    // A cat's depth in whole metres with its unit, the same in every language ("水深 3m").
     static std::string getCatDetailDepth(int n);
     // n followed by the silver (text 0) or gold (text 1) unit.
     static std::string getSilver(int n);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace tama {
@@ -77,17 +78,29 @@ void Settings::resetToDefaults()
                             "https://bit.ly/"};
     m_httpConnectTimeoutMs = 10000;
     m_httpRequestTimeoutMs = 30000;
+    m_transferDownloadTimeoutMs = 300000;
     m_sourcePath.clear();
+}
+
+std::string Settings::defaultFilePath()
+{
+    if (const char* named = std::getenv("NYAMORI_SETTINGS"); named && *named)
+        return named;
+    return ResourceRoot::find() + "res/settings.json";
 }
 
 bool Settings::loadDefault()
 {
-    if (const char* named = std::getenv("NYAMORI_SETTINGS"); named && *named)
-        return loadFromFile(named);
-    const std::string path = ResourceRoot::find() + "res/settings.json";
-    if (::access(path.c_str(), R_OK) != 0)
+    const std::string path = defaultFilePath();
+    m_refusedDefaultFile.clear();
+    // A file named by the environment must be there; the shipped one may be left out.
+    const char* named = std::getenv("NYAMORI_SETTINGS");
+    if (!(named && *named) && ::access(path.c_str(), R_OK) != 0)
         return true;
-    return loadFromFile(path);
+    if (loadFromFile(path))
+        return true;
+    m_refusedDefaultFile = path;
+    return false;
 }
 
 bool Settings::loadFromFile(const std::string& path)
@@ -105,8 +118,11 @@ bool Settings::loadFromFile(const std::string& path)
 
 bool Settings::loadFromText(const std::string& json, const std::string& origin)
 {
+    // Editors on some systems start a UTF-8 file with a byte-order mark, which JSON does not know.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view body = std::string_view(json).substr(json.rfind(kByteOrderMark, 0) == 0 ? kByteOrderMark.size() : 0);
     picojson::value root;
-    if (!parseJson(json, root) || !root.is<picojson::object>()) {
+    if (!parseJson(std::string(body), root) || !root.is<picojson::object>()) {
         engine::log("settings: %s is not a JSON object; keeping the current values", origin.c_str());
         return false;
     }
@@ -160,6 +176,7 @@ bool Settings::loadFromText(const std::string& json, const std::string& origin)
     };
     milliseconds("http_connect_timeout_ms", m_httpConnectTimeoutMs);
     milliseconds("http_request_timeout_ms", m_httpRequestTimeoutMs);
+    milliseconds("transfer_download_timeout_ms", m_transferDownloadTimeoutMs);
 
     if (const auto found = members.find("outside_url_prefixes"); found != members.end()) {
         bool usable = found->second.is<picojson::array>();

@@ -43,6 +43,15 @@ int HouseCatRules::gaugeStep(int exp, int shownExp)
     return std::max(1, (exp - shownExp) / kGaugeTicks);
 }
 
+engine::Vec2 HouseCatRules::gaugeCentre(const engine::Rect& catBox, const engine::Size& gaugeSize, float topLimit)
+{
+    const float halfHeight = gaugeSize.height / 2.0f;
+    float y = catBox.getMaxY() + kGaugeGap + halfHeight;
+    if (y + halfHeight > topLimit)
+        y = catBox.getMinY() - kGaugeGap - halfHeight;
+    return engine::Vec2(catBox.getMidX(), y);
+}
+
 void HouseCatRules::trailKitty(int& restFrames, engine::Vec2& kitty, const engine::Vec2& cat)
 {
     if (restFrames > 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <engine/math/Rect.h>
 #include <engine/math/Vec2.h>
 
 // The rules of a cat living in the house tank, apart from its sprite so that they can be
@@ -39,6 +40,13 @@ public:
     static float gaugeRatio(bool hasRecord, int level, int exp, int needExp);
     // The experience the gauge climbs per tick from shownExp towards exp (at least 1).
     static int gaugeStep(int exp, int shownExp);
+
+    // Where the feeding gauge (its centre, in the slot's space) goes for a cat whose box in
+    // that space is catBox: just above the cat's head, so that it never crosses the cat that is
+    // eating; just under its feet when above would reach past topLimit (a cat at the top of the
+    // tank, where the water ends).
+    static constexpr float kGaugeGap = 8.0f;
+    static engine::Vec2 gaugeCentre(const engine::Rect& catBox, const engine::Size& gaugeSize, float topLimit);
 
     // One frame of a kitty trailing its mother: both positions in the slot's space. Waits while
     // restFrames counts down; having caught up (closer than 10 points on both axes) it rests 30

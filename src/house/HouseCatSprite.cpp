@@ -14,13 +14,14 @@
 #include <engine/util/Random.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr const char* kGaugeTimer = "house_cat_gauge";
-// Points above the slot where the gauge sits.
+// Points above the slot where the gauge waits, hidden, until the cat eats.
 constexpr float kGaugeY = 10.0f;
 
 int plusOrMinusOne()
@@ -106,6 +107,22 @@ void HouseCatSprite::initGauge()
     }
 }
 
+void HouseCatSprite::placeGauge()
+{
+    // The cat stands still while it eats: the gauge goes over its head where it stands now (the
+    // box in the slot's space, rotation included), or under its feet at the top of the tank.
+    engine::Node* slot = getParent();
+    if (!slot)
+        return;
+    float topLimit = std::numeric_limits<float>::max();
+    if (const engine::Node* tank = slot->getParent(); tank && tank->getContentSize().height > 0.0f)
+        topLimit = tank->getContentSize().height - slot->getPositionY();
+    const engine::Size size = m_gaugeBackground->getContentSize();
+    const engine::Vec2 centre = HouseCatRules::gaugeCentre(getBoundingBox(), size, topLimit);
+    for (engine::Sprite* gauge : {m_gaugeBackground.get(), m_gaugeFill.get()})
+        gauge->setPosition(centre.x - size.width / 2.0f, centre.y);
+}
+
 void HouseCatSprite::showGauge()
 {
     if (!m_gaugeBackground || !m_gaugeFill)
@@ -113,6 +130,7 @@ void HouseCatSprite::showGauge()
     m_gaugeBackground->stopActionByTag(kGaugeBackgroundActionTag);
     m_gaugeFill->stopActionByTag(kGaugeFillActionTag);
     m_gaugeStep = HouseCatRules::gaugeStep(m_exp, m_shownExp);
+    placeGauge();
 
     m_gaugeBackground->setVisible(true);
     engine::Action* backgroundIn = m_gaugeBackground->runAction(engine::FadeIn::create(0.2f));

@@ -52,6 +52,8 @@ public:
     void onEnter() override;
 
     void initGauge();
+    // Puts the gauge where it does not cross the cat (HouseCatRules::gaugeCentre).
+    void placeGauge();
     void showGauge();
     void hideGauge();
     void updateGauge(float dt);

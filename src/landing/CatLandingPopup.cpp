@@ -126,11 +126,10 @@ void CatLandingPopup::onClick(engine::Ref* sender)
         tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
     hideMainImage();
     hideStars();
+    // The card goes with its picture at once (an empty frame left standing while the fish fly
+    // looked broken); the next card still comes 1 s later than the fade alone would allow.
     const float pause = getTotalNumber() > 0 ? 0.8f : 0.01f;
-    pop->runAction(engine::Sequence::create(
-        engine::DelayTime::create(1.0f),
-        engine::Spawn::create(engine::ScaleTo::create(0.2f, 0.7f), engine::FadeOut::create(0.2f)),
-        engine::DelayTime::create(pause), engine::CallFunc::create([this]() { onClose(); })));
+    leave(pop, 1.0f + pause);
 }
 
 void CatLandingPopup::onClose()

@@ -221,9 +221,17 @@ void LandingPopup::onClick(engine::Ref* sender)
         --m_totalNumber;
     if (sender)
         tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
+    leave(pop, 0.1f);
+}
+
+void LandingPopup::leave(engine::Node* pop, float pause)
+{
     pop->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::ScaleTo::create(0.2f, 0.7f), engine::FadeOut::create(0.2f)),
-        engine::DelayTime::create(0.1f), engine::CallFunc::create([this]() { onClose(); })));
+        engine::DelayTime::create(pause), engine::CallFunc::create([this]() { onClose(); })));
+    engine::Node* light = getChildByName("LightSprite");
+    if (light && light->isVisible())
+        light->runAction(engine::FadeOut::create(0.2f));
 }
 
 void LandingPopup::onClose()

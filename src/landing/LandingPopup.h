@@ -59,6 +59,10 @@ protected:
     static void popIn(engine::Node* node);
     // Fade out over 0.2 s, then hide.
     static void popOut(engine::Node* node);
+    // The first step of a card's leaving: the card ("PopSprite") shrinks to 0.7 while it fades
+    // out over 0.2 s, then waits `pause` and calls onClose; the halo behind it fades with it, so
+    // no empty frame or lone halo stays on screen.
+    void leave(engine::Node* pop, float pause);
 
 private:
     int m_fieldTag = 0;

@@ -80,6 +80,8 @@ DataTransferAnswer::Cancel DataTransferAnswer::readCancel(const std::string& bod
     const std::optional<int> code = readErrorCode(*answer, std::nullopt);
     if (code == 0)
         return Cancel::Cancelled;
+    if (code == kNoSuchTransfer)
+        return Cancel::NoSuchTransfer;
     if (code == kTakenOver)
         return Cancel::TakenOver;
     return Cancel::Refused;

@@ -16,6 +16,7 @@ class DataTransferAnswer {
 public:
     // "error_code" when the member is absent or null.
     static constexpr int kNoErrorCode = -1;
+    static constexpr int kNoSuchTransfer = 2;
     static constexpr int kTakenOver = 8;
     static constexpr int kBusy = 9;
     static constexpr int kExpired = 10;
@@ -41,9 +42,11 @@ public:
     // type) while the data waits on the server, so it counts as a failure too.
     static Upload readUpload(const std::string& body);
 
-    enum class Cancel { Cancelled, TakenOver, Refused };
-    // "error_code" 0 cancelled, 8 taken over; anything else (an unusable body, a wrong type)
-    // refused.
+    enum class Cancel { Cancelled, NoSuchTransfer, TakenOver, Refused };
+    // "error_code" 0 cancelled, 2 no such transfer, 8 taken over; anything else (an unusable
+    // body, a wrong type) refused. A transfer the server does not know (someone with the code
+    // cancelled it first, or the server forgot it) was not taken over by another device: the
+    // server answers 8 for that as long as it keeps the transfer at all.
     static Cancel readCancel(const std::string& body);
 
     struct LookUp {

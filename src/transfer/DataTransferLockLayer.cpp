@@ -84,7 +84,10 @@ void DataTransferLockLayer::onHttpRequestCompleted(engine::HttpClient* /*client*
         return;
     }
     switch (DataTransferAnswer::readCancel(response->getResponseDataString())) {
-    case DataTransferAnswer::Cancel::Cancelled: {
+    case DataTransferAnswer::Cancel::Cancelled:
+    // Nothing was taken over, so there is nothing to wait for: keeping the lock would keep this
+    // device locked for ever, every cancel answered the same.
+    case DataTransferAnswer::Cancel::NoSuchTransfer: {
         tama::UserData* userData = tama::UserData::getInstance();
         userData->setDataTransferId("");
         userData->setDataTransferCode("");

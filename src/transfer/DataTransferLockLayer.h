@@ -7,7 +7,9 @@
 // shows the transfer code and authentication number; "CancelText" asks (through
 // DataTransferCancelConfirmLayer) to cancel the transfer on the server. A cancelled transfer
 // empties the stored id and key, sets the restore state to 2 and goes back to a playable main
-// scene; a transfer already taken over by another device (8) keeps the lock, says so and hides
+// scene, and so does a transfer the server does not know (2: someone with the code cancelled it
+// first, or the server forgot it), since nothing was taken over and the save here is the only
+// one; a transfer already taken over by another device (8) keeps the lock, says so and hides
 // "CancelText". Nothing is uploaded. Main thread only.
 class DataTransferLockLayer : public DataTransferStartLayer {
 public:

@@ -9,6 +9,7 @@
 #include "field/MainScene.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferArchive.h"
+#include "transfer/DataTransferLeftovers.h"
 #include "transfer/DataTransferRequest.h"
 #include "transfer/DataTransferTexts.h"
 
@@ -32,13 +33,10 @@ std::string writableDirectory()
     return engine::FileUtils::getInstance().getWritablePath();
 }
 
-// The writable path without its final "/", as the extraction takes it.
-std::string extractionDirectory()
+// Where the downloaded archive is extracted until the restore has succeeded.
+std::string stagingDirectory()
 {
-    std::string directory = writableDirectory();
-    if (!directory.empty() && directory.back() == '/')
-        directory.pop_back();
-    return directory;
+    return writableDirectory() + DataTransferArchive::kStagingDirectoryName;
 }
 
 // The settings' request time-out, as the time the archive download may go without a byte. The
@@ -198,6 +196,7 @@ void DataTransferRestoreFormLayer::download(const std::string& path)
         engine::Downloader::Options options;
         options.connectTimeout = std::chrono::milliseconds(kConnectTimeoutMilliseconds);
         options.stallTimeout = downloadStallTimeout();
+        options.totalTimeout = std::chrono::milliseconds(tama::Settings::getInstance().getTransferDownloadTimeoutMs());
         m_downloader = std::make_shared<engine::Downloader>(options);
         bindDownloader();
     }
@@ -226,8 +225,7 @@ void DataTransferRestoreFormLayer::onSuccess(const std::string& /*url*/, const s
 
 void DataTransferRestoreFormLayer::importArchive(const std::string& archivePath)
 {
-    if (!DataTransferArchive::holdsOnlySaveEntries(archivePath) ||
-        !tama::UserData::unzip(archivePath, extractionDirectory(), m_authenticationNumber)) {
+    if (!DataTransferArchive::extractToStaging(archivePath, stagingDirectory(), m_authenticationNumber)) {
         failImport(archivePath);
         return;
     }
@@ -236,20 +234,24 @@ void DataTransferRestoreFormLayer::importArchive(const std::string& archivePath)
 
 void DataTransferRestoreFormLayer::importDocument(const std::string& archivePath)
 {
-    const std::string document = engine::FileUtils::getInstance().getStringFromFile(writableDirectory() + kDocumentName);
+    const std::string document =
+        engine::FileUtils::getInstance().getStringFromFile(stagingDirectory() + "/" + kDocumentName);
     if (document.empty() || !tama::UserData::getInstance()->importData(document)) {
         failImport(archivePath);
         return;
     }
+    // The save is in: its photos join it, and the archive and the document have served.
+    if (!DataTransferArchive::moveIntoPlace(stagingDirectory(), writableDirectory()))
+        engine::log("transfer: some photos of the restored save could not be kept");
+    (void)engine::FileUtils::getInstance().removeFile(archivePath);
+    DataTransferLeftovers::removeRestoreFiles(writableDirectory());
     finish();
 }
 
 void DataTransferRestoreFormLayer::failImport(const std::string& archivePath)
 {
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    (void)files.removeFile(archivePath);
-    // A refused password leaves the document it began to write; it is no save of this device.
-    (void)files.removeFile(writableDirectory() + kDocumentName);
+    (void)engine::FileUtils::getInstance().removeFile(archivePath);
+    DataTransferLeftovers::removeRestoreFiles(writableDirectory());
     showAlert(Localization::getText(56), false);
     hideLoading();
 }
@@ -274,9 +276,7 @@ void DataTransferRestoreFormLayer::reload()
 {
     tama::UserData* userData = tama::UserData::getInstance();
     userData->setDataRestoreState(1);
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    (void)files.removeFile(writableDirectory() + kArchiveName);
-    (void)files.removeFile(writableDirectory() + kDocumentName);
+    DataTransferLeftovers::removeRestoreFiles(writableDirectory());
     if (userData->getLanguageCode() != m_languageCode)
         tama::reloadGameForLanguage();
     engine::Director::getInstance().replaceScene(

@@ -17,11 +17,14 @@ class TextField;
 // The restore form ("setting/DataTransferRestoreFormLayer.csb", reader
 // "DataTransferRestoreFormLayerReader") of the device that takes a transfer over. With the
 // transfer code and the authentication number typed, OK looks the transfer up on the server,
-// downloads its archive to "restore.zip" in the writable directory, extracts it there with the
-// number as password, imports "data.json" after a 0.5 s pause, tells the server the transfer is
-// finished and reloads the game (restore state 1, the master data and the eating animation
-// again when the save brought another language, a 1 s fade to the main scene). Every failure
-// leaves the form open with an alert; a failed finish leaves the imported save in place.
+// downloads its archive to "restore.zip" in the writable directory (within the settings'
+// transfer download time-out), extracts it with the number as password into a staging
+// directory beside it (DataTransferArchive: capped per entry and in all), imports "data.json"
+// after a 0.5 s pause, moves the photos into place, removes the archive and the staging
+// directory, tells the server the transfer is finished and reloads the game (restore state 1,
+// the master data and the eating animation again when the save brought another language, a 1 s
+// fade to the main scene). Every failure leaves the form open with an alert and nothing of the
+// archive on the disk; a failed finish leaves the imported save (and its photos) in place.
 // Answers and download reports that come after the form has left the stage are ignored.
 //
 // Nodes: "PopImageView" holding "TransferText", "IdTextFieldBGSprite" with the text field
@@ -40,7 +43,9 @@ public:
     static constexpr const char* kDocumentName = "data.json";
     // The archive download's time to connect. A download that then goes without a byte for
     // the settings' request time-out (in whole seconds, at least one) fails like any other, so a
-    // silent server cannot hold the loading overlay longer than it would hold a request.
+    // silent server cannot hold the loading overlay longer than it would hold a request; one
+    // still running after the settings' transfer download time-out fails too, so a server
+    // that drips its bytes cannot hold it either.
     static constexpr int kConnectTimeoutMilliseconds = 8000;
     // Between the extraction and reading the document.
     static constexpr float kImportPauseSeconds = 0.5f;

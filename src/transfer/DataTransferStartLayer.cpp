@@ -9,6 +9,7 @@
 #include "data/UserData.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferAnswer.h"
+#include "transfer/DataTransferLeftovers.h"
 #include "transfer/DataTransferRequest.h"
 
 #include <engine/actions/ActionComposite.h>
@@ -96,10 +97,21 @@ void DataTransferStartLayer::sendRequest(engine::HttpRequest::Type type, const s
         m_httpGuard);
 }
 
+namespace {
+
+// The export is an unencrypted copy of the save: it goes as soon as it has served.
+void removeExport()
+{
+    DataTransferLeftovers::removeUploadFiles(engine::FileUtils::getInstance().getWritablePath());
+}
+
+} // namespace
+
 void DataTransferStartLayer::upload()
 {
     const std::string archive = tama::UserData::getInstance()->exportData();
     if (archive.empty()) {
+        removeExport();
         // Without a server date the export refuses, and the server was not reachable either.
         const bool knowsServerDate = !tama::GameData::getInstance()->getDateString().empty();
         showResult(Localization::getText(knowsServerDate ? 41 : 50));
@@ -109,6 +121,7 @@ void DataTransferStartLayer::upload()
     std::optional<std::vector<std::uint8_t>> bytes = engine::FileUtils::getInstance().getDataFromFile(archive);
     if (!bytes) {
         engine::log("transfer: the exported archive %s cannot be read", archive.c_str());
+        removeExport();
         showResult(Localization::getText(41));
         hideLoading();
         return;
@@ -119,6 +132,8 @@ void DataTransferStartLayer::upload()
 
 void DataTransferStartLayer::onHttpRequestCompleted(engine::HttpClient* /*client*/, engine::HttpResponse* response)
 {
+    // Answered or not, the upload is over; a new one exports afresh.
+    removeExport();
     if (!response || !response->isSucceeded()) {
         showResult(Localization::getText(DataTransferAnswer::connectionFailureText(response)));
         hideLoading();

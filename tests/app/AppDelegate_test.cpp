@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -164,6 +165,38 @@ TEST_F(AppDelegateTest, LaunchDeclaresTheStoreRunsTheIntroAndCancelsTheReminders
     EXPECT_EQ(director.getWinSize().width, 640.0f);
     EXPECT_EQ(director.getWinSize().height, 1136.0f);
     EXPECT_EQ(director.getResolutionPolicy(), engine::ResolutionPolicy::ShowAll);
+}
+
+TEST_F(AppDelegateTest, LaunchRemovesWhatATransferCutShortLeftAndNothingElse)
+{
+    namespace fs = std::filesystem;
+    const auto write = [this](const std::string& name, const std::string& content) {
+        fs::create_directories(fs::path(m_directory + name).parent_path());
+        std::ofstream(m_directory + name, std::ios::binary) << content;
+    };
+    // What a game killed during an upload or a restore leaves: copies of a save.
+    const std::vector<std::string> leftovers = {
+        "backup/data.json", "backup/1700000000.png", "backup.zip", "backup.zip.part",
+        "restore.zip", "restore.zip.Xy12Ab.part", "restore.staging/data.json", "restore.staging/1700000001.png",
+        "data.json"};
+    // What the game keeps beside them.
+    const std::vector<std::string> kept = {"1700000000.png", "restore.zip.png", "photo.part"};
+    for (const std::string& name : leftovers)
+        write(name, R"({"silver": 99999})");
+    for (const std::string& name : kept)
+        write(name, "keep");
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    ASSERT_TRUE(inventory.initialize({}));
+    director.reset();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(m_directory + name)) << name;
+    for (const char* folder : {"backup", "restore.staging"})
+        EXPECT_FALSE(fs::exists(m_directory + folder)) << folder;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(m_directory + name)) << name;
+    EXPECT_NE(userData->getSilver(), 99999) << "a leftover document was taken for a save";
 }
 
 } // namespace

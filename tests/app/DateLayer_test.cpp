@@ -77,6 +77,9 @@ TEST_F(DateLayerTest, FailuresClearTheServerTimeSilently)
         {"failed request", false, kHeaders},
         {"no Date header", true, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n"},
         {"unreadable Date", true, "HTTP/1.1 200 OK\r\nDate: yesterday\r\n\r\n"},
+        // A server clock that cannot be right: no login bonus may come of it.
+        {"year 9999", true, "HTTP/1.1 200 OK\r\nDate: Fri, 31 Dec 9999 23:59:59 GMT\r\n\r\n"},
+        {"year 1900", true, "HTTP/1.1 200 OK\r\nDate: Mon, 01 Jan 1900 00:00:00 GMT\r\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -201,6 +201,10 @@ TEST_F(CatsSceneTest, ThePageShowsTheCatchesAndTheKittyButtonOnlyPastLevelOne)
     auto* number = dynamic_cast<engine::ui::Text*>(find("NumberLabel"));
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->getString(), "4匹");
+    // The depth is written with its unit, as the friends' pages and the tank's scale write it.
+    auto* depth = dynamic_cast<engine::ui::Text*>(find("DepthLabel"));
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->getString(), "水深 " + std::to_string(intOf(gameData->getCatData(id), "depth")) + "m");
     auto* title = dynamic_cast<engine::ui::Text*>(find("TitleLabel"));
     EXPECT_EQ(title->getString(), gameData->getCatData(id).at("name").asString());
     auto* detail = dynamic_cast<engine::Label*>(find("DetailLabel"));

@@ -92,17 +92,27 @@ TEST_F(FriendSceneTest, AFriendThatVisitedButIsNoPartnerIsUnfilteredButDoesNotOp
     EXPECT_EQ(userData->getSelectedEcologyFriendId(), id);
 }
 
-TEST_F(FriendSceneTest, AFriendWithoutAThemeShowsItsCountAloneAndAFullGauge)
+TEST_F(FriendSceneTest, AFriendWithoutAThemeCountsTowardsItsFirstPartnershipInTheSameForm)
 {
+    // Every bar of the book reads "partnerships / goal": a friend with no theme to unlock has
+    // its first partnership (which opens its page) as its goal.
     const int id = findFriend(false);
     if (id < 0)
         GTEST_SKIP() << "every friend of the master data has a theme";
     userData->setFriendCame(id);
-    userData->setFriendNumber(id, 2);
-    FriendEcologyLayer* card = cardOf(id);
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(numberOf(card), "2");
-    EXPECT_FLOAT_EQ(gaugeWidth(card), 300.0f);
+    struct Case {
+        int partnerships;
+        const char* text;
+        float gauge;
+    };
+    const Case cases[] = {{0, "0 / 1", 0.0f}, {1, "1 / 1", 300.0f}, {2, "2 / 1", 300.0f}};
+    for (const Case& c : cases) {
+        userData->setFriendNumber(id, c.partnerships);
+        FriendEcologyLayer* card = cardOf(id);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(numberOf(card), c.text);
+        EXPECT_FLOAT_EQ(gaugeWidth(card), c.gauge) << c.text;
+    }
 }
 
 TEST_F(FriendSceneTest, APartnersPageShowsItsPartnershipsAndTheFavouriteFoodOnlyOnceKnown)

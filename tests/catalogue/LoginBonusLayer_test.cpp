@@ -6,6 +6,7 @@
 #include "daily/LoginBonusLayer.h"
 
 #include <engine/scene/Scene.h>
+#include <engine/ui/Text.h>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,54 @@ TEST_F(LoginBonusLayerTest, TapsBeforeTheResultDoNotCloseAndTheResultStampsToday
     tap(engine::Vec2(320.0f, 1100.0f));
     EXPECT_FALSE(isShown());
     EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(LoginBonusLayerTest, OnceThePopupMayCloseALineUnderTheCardsSaysHowInEachLanguage)
+{
+    // Hidden while the cards appear and while the result covers them (a tap there stamps the
+    // card); shown, in the player's language and inside the popup, whenever a tap closes it.
+    struct Case {
+        int language;
+        const char* hint;
+    };
+    const Case cases[] = {{1, "画面をタッチしてとじてね"}, {2, "點擊畫面即可關閉"}, {3, "点击画面即可关闭"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language));
+        userData->setLanguageCode(c.language);
+        gameData->setDateString("2026122" + std::to_string(c.language));
+        LoginBonusLayer* layer = show();
+        ASSERT_NE(layer, nullptr);
+        auto* hint = dynamic_cast<engine::ui::Text*>(layer->findChildRecursive(LoginBonusLayer::kCloseHintName));
+        ASSERT_NE(hint, nullptr);
+        stepSeconds(1.0);
+        EXPECT_FALSE(hint->isVisible()) << "not closable yet";
+        stepSeconds(2.5);
+        ASSERT_TRUE(layer->findChildRecursive("ResultLayout")->isVisible());
+        ASSERT_TRUE(layer->isClosable());
+        EXPECT_FALSE(hint->isVisible()) << "a tap now goes to the result";
+
+        tap(engine::Vec2(320.0f, 560.0f));
+        stepSeconds(0.6);
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->getString(), c.hint);
+        EXPECT_GT(hint->getDisplayedOpacity(), 100);
+        auto worldBox = [](const engine::Node* node) {
+            const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2());
+            const engine::Vec2 high = node->convertToWorldSpace(engine::Vec2(node->getContentSize().width, node->getContentSize().height));
+            return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+        };
+        const engine::Rect line = worldBox(hint);
+        const engine::Rect popup = worldBox(layer->findChildRecursive("PopupSprite"));
+        EXPECT_TRUE(popup.containsPoint(line.origin) && popup.containsPoint(line.origin + engine::Vec2(line.size.width, line.size.height)))
+            << "the line sits inside the popup";
+        engine::Node* cards = layer->findChildRecursive("BonusNode");
+        for (int card = 1; card <= 8; ++card)
+            EXPECT_FALSE(worldBox(cards->getChildByName("IconSprite" + std::to_string(card))).intersectsRect(line))
+                << "card " << card;
+        tap(engine::Vec2(320.0f, 1100.0f));
+        EXPECT_FALSE(isShown());
+    }
+    userData->setLanguageCode(1);
 }
 
 } // namespace

@@ -122,10 +122,41 @@ TEST_F(ServerTimeTest, NamesReadInAnyCaseAndFullNumbersMayLackLeadingZeros)
     ASSERT_TRUE(m_gameData->parseDate("Date: thursday, 5 JANUARY 2017 3:04:05 GMT"));
     EXPECT_EQ(m_gameData->getDateString(), "20170105");
     EXPECT_EQ(m_gameData->getTimeDiff(), kJan5LastSecond - 86399 + 3 * 3600 + 4 * 60 + 5);
+}
 
-    // A year of fewer digits still gives the eight-digit form.
-    ASSERT_TRUE(m_gameData->parseDate("Date: Thu, 01 January 0 00:00:00 GMT"));
-    EXPECT_EQ(m_gameData->getDateString(), "00000101");
+TEST_F(ServerTimeTest, AServerYearBefore2000OrAfter2100IsNoServerDate)
+{
+    // The device clock agrees with the server in every case, so only the year decides.
+    struct Case {
+        const char* line;
+        long serverTime;
+        const char* date; // "" for no server date
+    } const cases[] = {
+        {"Date: Fri, 31 Dec 9999 23:59:59 GMT", 253402300799, ""},
+        {"Date: Mon, 01 Jan 1900 00:00:00 GMT", -2208988800, ""},
+        {"Date: Thu, 01 January 0 00:00:00 GMT", -62167219200, ""},
+        {"Date: Fri, 31 Dec 1999 23:59:59 GMT", 946684799, ""},
+        {"Date: Sat, 01 Jan 2000 00:00:00 GMT", 946684800, "20000101"},
+        {"Date: Fri, 31 Dec 2100 23:59:59 GMT", 4133980799, "21001231"},
+        {"Date: Sat, 01 Jan 2101 00:00:00 GMT", 4133980800, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        engine::Clock::getInstance().setFixedTime(static_cast<double>(c.serverTime));
+        m_gameData->setDateString("20261223");
+        m_gameData->setTimeDiff(42);
+        EXPECT_EQ(m_gameData->parseDate(c.line), *c.date != '\0');
+        EXPECT_EQ(m_gameData->getDateString(), c.date);
+        EXPECT_EQ(m_gameData->getTimeDiff(), 0);
+    }
+
+    // A year in range, but further from the device clock than the 32-bit difference holds.
+    engine::Clock::getInstance().setFixedTime(kJan5LastSecond);
+    EXPECT_TRUE(m_gameData->parseDate("Date: Sun, 31 Dec 2084 23:59:59 GMT"));
+    EXPECT_EQ(m_gameData->getTimeDiff(), 3629145599 - kJan5LastSecond);
+    EXPECT_FALSE(m_gameData->parseDate("Date: Fri, 31 Dec 2100 23:59:59 GMT"));
+    EXPECT_EQ(m_gameData->getDateString(), "");
+    EXPECT_EQ(m_gameData->getTimeDiff(), 0);
 }
 
 TEST(TimeText, MyTimegmAgreesWithTheCLibraryAndRollsMonthsIntoYears)

@@ -91,9 +91,11 @@ TEST_F(SettingsTest, MalformedFileKeepsTheDefaultsAndNeverLogsSecrets)
 TEST_F(SettingsTest, NetworkTimeOutsTakeWholeMillisecondsInRange)
 {
     Settings& settings = Settings::getInstance();
-    ASSERT_TRUE(settings.loadFromText(R"({"http_connect_timeout_ms":150,"http_request_timeout_ms":400})", "test"));
+    ASSERT_TRUE(settings.loadFromText(
+        R"({"http_connect_timeout_ms":150,"http_request_timeout_ms":400,"transfer_download_timeout_ms":1500})", "test"));
     EXPECT_EQ(settings.getHttpConnectTimeoutMs(), 150);
     EXPECT_EQ(settings.getHttpRequestTimeoutMs(), 400);
+    EXPECT_EQ(settings.getTransferDownloadTimeoutMs(), 1500);
     for (const char* bad : {R"({"http_request_timeout_ms":0})", R"({"http_request_timeout_ms":-5})",
                             R"({"http_request_timeout_ms":2.5})", R"({"http_request_timeout_ms":"400"})",
                             R"({"http_request_timeout_ms":600001})"}) {
@@ -109,6 +111,47 @@ TEST_F(SettingsTest, EnvironmentNamesTheFile)
     ::setenv("NYAMORI_SETTINGS", writeFile(R"({"review_page_url":"https://example.org/review"})").c_str(), 1);
     EXPECT_TRUE(Settings::getInstance().loadDefault());
     EXPECT_EQ(Settings::getInstance().getReviewPageUrl(), "https://example.org/review");
+}
+
+// The file NYAMORI_SETTINGS names is used whole or refused (the program then does not start,
+// as with --settings); a byte-order mark before the JSON is no reason to refuse it.
+TEST_F(SettingsTest, TheNamedFileIsUsedOrRefusedWhole)
+{
+    const std::string review = R"({"review_page_url":"https://example.org/review"})";
+    struct Case {
+        const char* what;
+        std::string text; // "" with written false: no file
+        bool written;
+        bool used;
+    };
+    const Case cases[] = {
+        {"plain JSON", review, true, true},
+        {"JSON after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + review, true, true},
+        {"not JSON", "review_page_url = https://example.org/review\n", true, false},
+        {"JSON cut short", review.substr(0, review.size() / 2), true, false},
+        {"a JSON list", "[" + review + "]", true, false},
+        {"an empty file", "", true, false},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", true, false},
+        {"a file that is not there", "", false, false},
+    };
+    Settings& settings = Settings::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.resetToDefaults();
+        const std::string defaultReview = settings.getReviewPageUrl();
+        std::string path = writeFile(c.text);
+        if (!c.written) {
+            std::filesystem::remove(path);
+            path += ".missing";
+        }
+        ::setenv("NYAMORI_SETTINGS", path.c_str(), 1);
+        EXPECT_EQ(settings.loadDefault(), c.used);
+        EXPECT_EQ(settings.getRefusedDefaultFile(), c.used ? "" : path);
+        EXPECT_EQ(settings.getReviewPageUrl(), c.used ? "https://example.org/review" : defaultReview);
+        // The same file named on the command line reads the same.
+        settings.resetToDefaults();
+        EXPECT_EQ(settings.loadFromFile(path), c.used);
+    }
 }
 
 } // namespace
@@ -134,6 +177,7 @@ TEST_F(SettingsTest, ShippedFileHoldsTheDefaults)
     EXPECT_EQ(settings.getOutsideUrlPrefixes(), prefixes);
     EXPECT_EQ(settings.getHttpConnectTimeoutMs(), 10000);
     EXPECT_EQ(settings.getHttpRequestTimeoutMs(), 30000);
+    EXPECT_EQ(settings.getTransferDownloadTimeoutMs(), 300000);
     EXPECT_TRUE(m_lines.empty());
 }
 

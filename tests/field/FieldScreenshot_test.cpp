@@ -70,4 +70,33 @@ TEST_F(FieldScreenshotTest, TheSeedPopupWithItsPanelsAndTheVideoNoticeInEveryLan
     userData->setLanguageCode(1);
 }
 
+TEST_F(FieldScreenshotTest, ThePresentOfAWatchedVideoShowsTheGoldItPays)
+{
+    // While the video pays, its button gives way to a picture of what the player gets: gold fish
+    // and how many, drawn over the popup, not a bare patch of one colour.
+    installHostWithVideoReady();
+    enterMainScene();
+    mainScene->openSeedPop();
+    auto* popup = dynamic_cast<SeedPopLayer*>(mainScene->getChildByName("SeedPopayer"));
+    ASSERT_NE(popup, nullptr);
+    stepUndrawn(0.5);
+    popup->onGoShop(popup->findChildRecursive("VideoAdButton"));
+    videoReports(3);
+    videoReports(5);
+    engine::Node* present = popup->findChildRecursive("Present");
+    ASSERT_TRUE(present->isVisible());
+    const engine::Image image = shoot("seed-popup-video-present.png");
+    const engine::Rect where = worldBox(present);
+    std::set<std::uint32_t> colours;
+    int gold = 0;
+    for (int y = static_cast<int>(1136.0f - where.getMaxY()); y < static_cast<int>(1136.0f - where.getMinY()); ++y)
+        for (int x = static_cast<int>(where.getMinX()); x < static_cast<int>(where.getMaxX()); ++x) {
+            const engine::Color4B c = image.getPixel(x, y);
+            colours.insert((std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b);
+            gold += (c.r > 200 && c.g > 140 && c.g < 215 && c.b < 110) ? 1 : 0;
+        }
+    EXPECT_GT(colours.size(), 40u) << "a picture, not a plain square";
+    EXPECT_GT(gold, static_cast<int>(where.size.width * where.size.height / 20)) << "the gold fish it pays";
+}
+
 } // namespace

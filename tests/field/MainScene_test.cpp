@@ -293,6 +293,9 @@ TEST_F(MainSceneTest, PhotoModeFramesACatTapsShootAndDragsAim)
     EXPECT_NE(mainScene->getChildByName("TakePhotoMenu"), nullptr);
     EXPECT_NE(field(5)->getChildByName("PhotoMarker"), nullptr);
 
+    // The photo is the caught cat's, the one the card will show, not the fishing cat's whose
+    // face the field shows: the two differ here so that the album's cat is told apart.
+    ASSERT_NE(field(5)->getCatIcon()->getCatId(), kStarter);
     tap(fieldPoint(5));
     ASSERT_TRUE(mainScene->isFrameShown());
     EXPECT_EQ(mainScene->getPhotoCatId(), field(5)->getCatIcon()->getCatId());

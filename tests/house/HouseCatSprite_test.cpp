@@ -126,6 +126,46 @@ TEST_F(HouseCatSpriteTest, TheGaugeClimbsToTheNewExperienceThenFadesAway)
     EXPECT_FALSE(background->isVisible());
 }
 
+TEST_F(HouseCatSpriteTest, TheGaugeOfAnEatingCatNeverCrossesIt)
+{
+    // Wherever the cat has wandered and however it leans when the meal starts, the gauge shows
+    // clear of it: over its head, or under its feet where the water ends just above it.
+    struct Case {
+        const char* what;
+        float slotY; // the scene is the tank here: 1136 points of water above the slot's foot
+        engine::Vec2 wandered;
+        float rotation;
+        bool above;
+    };
+    const Case cases[] = {
+        {"standing on its slot", 500.0f, {0.0f, 0.0f}, 0.0f, true},
+        {"wandered up and left, leaning", 500.0f, {-45.0f, 48.0f}, -20.0f, true},
+        {"wandered down and right, leaning the other way", 500.0f, {40.0f, -50.0f}, 20.0f, true},
+        {"at the top of the tank", 1136.0f - 180.0f, {0.0f, 45.0f}, 15.0f, false},
+    };
+    for (const Case& c : cases) {
+        HouseCatSprite* cat = addHouseCat(kCat);
+        cat->getParent()->setPositionY(c.slotY);
+        director.step(1.0f / 60.0f);
+        cat->stopAllActions();
+        cat->setPosition(c.wandered);
+        cat->setRotation(c.rotation);
+        cat->startEating();
+        stepSeconds(0.3);
+        const engine::Rect body = cat->getBoundingBox();
+        for (const engine::Sprite* gauge : {cat->getGaugeBackground(), cat->getGaugeFill()}) {
+            ASSERT_TRUE(gauge->isVisible()) << c.what;
+            const engine::Rect box = gauge->getBoundingBox();
+            EXPECT_FALSE(box.intersectsRect(body)) << c.what;
+            EXPECT_NEAR(box.getMinX(), body.getMidX() - cat->getGaugeBackground()->getContentSize().width / 2.0f, 0.01f)
+                << c.what << ": centred on the cat";
+            EXPECT_EQ(box.getMinY() >= body.getMaxY(), c.above) << c.what;
+            EXPECT_LE(box.getMaxY(), 1136.0f - c.slotY) << c.what << ": under the water's top";
+        }
+        cat->getParent()->removeFromParent();
+    }
+}
+
 TEST_F(HouseCatSpriteTest, TheEatingAnimationPlaysSixToTenTimes)
 {
     // Four eating frames of 0.1 s: 2.4 s to 4 s of eating.

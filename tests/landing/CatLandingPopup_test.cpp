@@ -139,6 +139,43 @@ TEST_F(CatLandingPopupTest, TheLastCardClosesAfterTheShortPauseAndTheOthersAfter
     EXPECT_EQ(card->getTotalNumber(), 0);
 }
 
+TEST_F(CatLandingPopupTest, TheCardLeavesWholeWithItsPictureAndHalo)
+{
+    // From the tap on, nothing of the card stays on screen while the fish fly: the frame and the
+    // halo fade out with the cat, well before the card closes.
+    int rareCat = -1;
+    for (const engine::Variant& cat : gameData->getCats())
+        if (engine::lookup(cat.asMap(), "rare").asInt() >= 4) {
+            rareCat = engine::lookup(cat.asMap(), "id").asInt();
+            break;
+        }
+    ASSERT_GT(rareCat, 0);
+    CatLandingPopup* card = addCard();
+    ASSERT_NE(card, nullptr);
+    int closed = 0;
+    card->setCloseCallback([&](int) { ++closed; });
+    showEntry(card, 2, 1, 3, rareCat);
+    stepSeconds(1.5);
+    engine::Node* pop = card->getChildByName("PopSprite");
+    engine::Node* light = card->getChildByName("LightSprite");
+    ASSERT_TRUE(light->isVisible());
+    ASSERT_EQ(pop->getOpacity(), 255);
+
+    card->onClick(card);
+    stepSeconds(0.25);
+    EXPECT_EQ(pop->getOpacity(), 0) << "the frame went with the cat";
+    EXPECT_EQ(light->getOpacity(), 0) << "the halo went with the card";
+    EXPECT_EQ(closed, 0) << "the next card still waits";
+    stepSeconds(1.8);
+    EXPECT_EQ(closed, 1);
+
+    // The next card shows its frame and halo again.
+    showEntry(card, 2, 1, 3, rareCat);
+    stepSeconds(1.5);
+    EXPECT_EQ(pop->getOpacity(), 255);
+    EXPECT_EQ(light->getOpacity(), 255);
+}
+
 TEST_F(CatLandingPopupTest, HaloStarsAndNewMarkFollowRarityAndTheFirstCatch)
 {
     struct Case {

@@ -3,8 +3,9 @@
 
 A scenario runs headless on a fresh data directory and must end with the runner's exit code 0
 (or the one its line "# expect-exit: N" names). A scenario with a line "# server" first gets its
-own nyamori-server on a free loopback port with a fresh data directory (the sample news and pages,
-then every "# server-file SRC [DEST]"), and the game's server addresses point at it. A sequence
+own nyamori-server on a free loopback port with a fresh data directory (the server fills it with
+the sample news and pages, dated from the day of the scenario's first clock; then every
+"# server-file SRC [DEST]" is copied in), and the game's server addresses point at it. A sequence
 runs its scenarios as named devices, in order, against one server; see docs/scenario-format.md.
 The server is stopped however the run ends.
 
@@ -12,6 +13,7 @@ run_scenario.py --nyamori EXE --server EXE --tool EXE --source-root DIR --data D
 """
 
 import argparse
+import calendar
 import json
 import os
 import re
@@ -28,6 +30,22 @@ VALUE = re.compile(r"\$\{([^}]*)\}")
 
 class RunError(Exception):
     pass
+
+
+CLOCK = re.compile(r"clock ([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2})Z")
+
+
+def first_clock(path):
+    """The time of the scenario's first "clock DATE" line, seconds since 1970; None when none."""
+    try:
+        with open(path, encoding="utf-8") as scenario:
+            for line in scenario:
+                match = CLOCK.fullmatch(line.strip())
+                if match:
+                    return calendar.timegm(time.strptime(match.group(1), "%Y-%m-%dT%H:%M:%S"))
+    except OSError:
+        return None
+    return None
 
 
 def headers(path):
@@ -76,9 +94,9 @@ class Server:
         self.log_path = os.path.join(directory, "server.log")
         self.process = None
         self.url = None
-        os.makedirs(self.data, mode=0o700)
-        shutil.copyfile(os.path.join(source_root, "server", "news.json"), os.path.join(self.data, "news.json"))
-        shutil.copytree(os.path.join(source_root, "server", "pages"), os.path.join(self.data, "pages"))
+        del source_root
+        # The server makes its data directory and fills it with the samples when it starts.
+        os.makedirs(directory, exist_ok=True)
 
     def put_file(self, source, destination, where):
         if not os.path.isfile(source):
@@ -89,9 +107,11 @@ class Server:
         shutil.copyfile(source, target + ".new")
         os.replace(target + ".new", target)
 
-    def start(self):
-        with open(self.clock_file, "w", encoding="ascii") as clock:
-            clock.write(f"{int(time.time())}\n")
+    def start(self, clock=None):
+        """Starts the server with its clock at `clock` (seconds since 1970; now when None): the
+        samples it fills its data directory with are dated from that day, as the game will see it."""
+        with open(self.clock_file, "w", encoding="ascii") as clock_file:
+            clock_file.write(f"{int(time.time() if clock is None else clock)}\n")
         log = open(self.log_path, "wb")
         self.process = subprocess.Popen(
             [self.executable, "--data-dir", self.data, "--port", "0", "--port-file", self.port_file,
@@ -152,11 +172,11 @@ def run_scenario(args):
     folder = os.path.dirname(os.path.abspath(args.file))
     server = Server(args.server, args.source_root, args.data)
     try:
+        server.start(first_clock(args.file))
         for number, words in files:
             source = os.path.join(folder, words[0])
             server.put_file(source, words[1] if len(words) == 2 else os.path.basename(words[0]),
                             f"{args.file}:{number}")
-        server.start()
         run_game(args, args.file, os.path.join(args.data, "device"), args.out, server,
                  os.path.join(args.data, "values.txt"))
     except RunError:
@@ -294,7 +314,8 @@ def run_sequence(args):
     server = Server(args.server, args.source_root, args.data)
     values_path = os.path.join(args.data, "values.txt")
     try:
-        server.start()
+        first_device = next((rest[1] for _, command, rest in steps if command == "device"), None)
+        server.start(first_clock(os.path.join(folder, first_device)) if first_device else None)
         devices = sorted({rest[0] for _, command, rest in steps if command == "device"})
         values = {"server_url": server.url, "server_data": server.data, "out": os.path.abspath(args.out)}
         for device in devices:

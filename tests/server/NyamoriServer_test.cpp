@@ -1,6 +1,9 @@
 #include "ServerTestSupport.h"
 
+#include "SampleDates.h"
 #include "TransferStore.h"
+
+#include "app/NewsFile.h"
 
 #include "transfer/zipper/Unzipper.h"
 
@@ -490,6 +493,97 @@ TEST_F(NewsTest, AFreshDataDirectoryGetsTheSamplePagesInEveryLanguage)
     }
 }
 
+TEST_F(NewsTest, AFreshDataDirectoryAnnouncesAnEventRunningFromTheDayItIsFilled)
+{
+    // Whenever a new server starts, its sample event runs that day and for a month, and its
+    // pages give the dates of that day, not of the year the samples were written.
+    struct Case {
+        const char* what;
+        std::int64_t filled;
+    };
+    const Case cases[] = {
+        {"a December day", kStartTime},
+        {"years later, in summer", kStartTime + 600 * 86400},
+        {"the last day of a year", 1830211200 + 43200}, // 2027-12-31 12:00 UTC
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.reset();
+        std::filesystem::remove_all(dataDirectory());
+        m_now = c.filled;
+        startServer();
+        const nlohmann::json news =
+            nlohmann::json::parse(server::decryptNews(m_client->Get("/api/nyamori/news.data")->body, kNewsKey), nullptr, false);
+        ASSERT_TRUE(news.is_object());
+        int begin = 0;
+        int end = 0;
+        ASSERT_TRUE(tama::NewsFile::parseEventWindow(news.value("event", ""), begin, end)) << news.dump();
+        EXPECT_LE(begin, c.filled);
+        EXPECT_GE(end, c.filled + 29 * 86400) << "a month to play it";
+        EXPECT_LE(end, c.filled + 32 * 86400);
+
+        const std::time_t filled = static_cast<std::time_t>(c.filled);
+        std::tm local {};
+        localtime_r(&filled, &local);
+        char today[16];
+        std::strftime(today, sizeof today, "%Y/%m/%d", &local);
+        for (const std::string language : {"ja", "zh-tw", "zh-cn"}) {
+            const std::string page = m_client->Get(("/nyamori/" + language + "/news.html").c_str())->body;
+            EXPECT_NE(page.find(today), std::string::npos) << language << ": the event's first day";
+            EXPECT_EQ(page.find("{{"), std::string::npos) << language;
+            const std::string event = m_client->Get(("/nyamori/" + language + "/event.html").c_str())->body;
+            EXPECT_NE(event.find(std::to_string(local.tm_year + 1900) + "年"), std::string::npos) << language;
+            EXPECT_EQ(event.find("{{"), std::string::npos) << language;
+        }
+    }
+
+    // The directory, once filled, keeps its dates however late the server starts again.
+    m_server.reset();
+    std::ifstream kept(dataDirectory() + "/news.json");
+    const std::string written((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    m_now = m_now + 90 * 86400;
+    startServer();
+    EXPECT_EQ(server::decryptNews(m_client->Get("/api/nyamori/news.data")->body, kNewsKey), written);
+}
+
+TEST(SampleDates, MarksBecomeTheDaysAroundTheFillDay)
+{
+    // 2026-12-23 12:00 UTC; the marks count days in the local time zone, so the cases stay well
+    // away from midnight.
+    const std::int64_t now = 1798027200;
+    const std::time_t at = static_cast<std::time_t>(now);
+    std::tm local {};
+    localtime_r(&at, &local);
+    auto day = [&](int offset, const char* format) {
+        std::tm shifted = local;
+        shifted.tm_mday += offset;
+        shifted.tm_hour = 12;
+        shifted.tm_isdst = -1;
+        std::mktime(&shifted);
+        char text[64];
+        std::strftime(text, sizeof text, format, &shifted);
+        return std::string(text);
+    };
+    struct Case {
+        const char* text;
+        std::string filled;
+    };
+    const Case cases[] = {
+        {"{{+0 %Y/%m/%d}} 00:00:00", day(0, "%Y/%m/%d") + " 00:00:00"},
+        {"to {{+30 %Y/%m/%d}}", "to " + day(30, "%Y/%m/%d")},
+        {"{{-11 %Y/%m/%d}} notice", day(-11, "%Y/%m/%d") + " notice"},
+        {"{{+9 %Y年%-m月%-d日}}", day(9, "%Y年%-m月%-d日")},
+        {"two {{+0 %d}} and {{+1 %d}}", "two " + day(0, "%d") + " and " + day(1, "%d")},
+        // What does not read as a mark stands as written.
+        {"{{}} {{+ %Y}} {{+3}} {{+3 }} {{x3 %Y}} {{+99999 %Y}}", "{{}} {{+ %Y}} {{+3}} {{+3 }} {{x3 %Y}} {{+99999 %Y}}"},
+        {"open {{+0 %Y", "open {{+0 %Y"},
+        {"plain text }}", "plain text }}"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(server::SampleDates::fill(c.text, now), c.filled) << c.text;
+}
+
 TEST_F(NewsTest, ADataDirectoryInUseIsLeftAsItIs)
 {
     std::filesystem::create_directories(dataDirectory());
@@ -543,6 +637,13 @@ TEST_F(MemoryRequestTest, RequestsAnsweredWithoutASocketTakeTheSameRoutes)
     const std::string unknown = server.answerRequest("GET /nothing HTTP/1.1\r\n\r\n");
     EXPECT_EQ(unknown.rfind("HTTP/1.1 404 ", 0), 0u) << unknown;
     EXPECT_NE(unknown.find("\"error_code\":2"), std::string::npos) << unknown;
+
+    // The checks made before routing hold here too: a request hidden behind a Content-Length and
+    // a Transfer-Encoding gets no answer of its own.
+    const std::string smuggled = server.answerRequest(
+        "POST /app-dm/backups/ HTTP/1.1\r\nContent-Length: 40\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+        "GET /nothing HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(answerStatuses(smuggled), std::vector<int> {400}) << smuggled;
 }
 
 } // namespace

@@ -130,6 +130,13 @@ void FaultServer::setMode(Mode mode)
     m_mode = mode;
 }
 
+void FaultServer::setDrip(std::size_t bytes, int everyMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dripBytes = bytes == 0 ? 1 : bytes;
+    m_dripEveryMs = everyMs;
+}
+
 void FaultServer::setAnswer(std::string raw)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -188,11 +195,15 @@ void FaultServer::serve(int connection)
     const std::string line = readRequest(connection);
     Mode mode;
     std::string answer;
+    std::size_t dripBytes = 0;
+    int dripEveryMs = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requestLines.push_back(line);
         mode = m_mode;
         answer = m_answer;
+        dripBytes = m_dripBytes;
+        dripEveryMs = m_dripEveryMs;
         for (const auto& [prefix, raw] : m_routes) {
             if (line.rfind(prefix, 0) == 0) {
                 mode = Mode::Answer;
@@ -213,6 +224,17 @@ void FaultServer::serve(int connection)
                              "Content-Type: application/json\r\n\r\n{\"error_code\":0,\"id\":\"12");
         break;
     case Mode::Hangup:
+        break;
+    case Mode::Drip:
+        for (std::size_t sent = 0; sent < answer.size(); sent += dripBytes) {
+            const std::string piece = answer.substr(sent, dripBytes);
+            if (::send(connection, piece.data(), piece.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(piece.size()))
+                break; // the client gave up
+            // Waits on the stop pipe, so that stopping the server ends the drip at once.
+            pollfd wake{m_wake[0], POLLIN, 0};
+            if (::poll(&wake, 1, dripEveryMs) != 0)
+                break;
+        }
         break;
     case Mode::Stall: {
         std::lock_guard<std::mutex> lock(m_mutex);

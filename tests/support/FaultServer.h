@@ -22,6 +22,8 @@ public:
         CutBody,  // sends headers promising a long body, a little of it, then closes
         Hangup,   // closes the connection as soon as the request has arrived
         Stall,    // reads the request and never answers (until the server is stopped)
+        Drip,     // writes the raw answer a few bytes at a time (setDrip), until it is all sent,
+                  // the client hangs up or the server is stopped
     };
 
     FaultServer();
@@ -37,6 +39,10 @@ public:
     static std::string unreachableUrl();
 
     void setMode(Mode mode);
+    // How Mode::Drip writes: `bytes` bytes every `everyMs` milliseconds (3 every 100 by default,
+    // fast enough for any stall check, slow enough never to finish a real answer). The server
+    // serves nothing else meanwhile.
+    void setDrip(std::size_t bytes, int everyMs);
     // The raw answer for Mode::Answer: status line, headers, blank line and body.
     void setAnswer(std::string raw);
     // A 200 answer with the given extra header lines (each ending "\r\n") and body.
@@ -64,6 +70,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_routes;
     std::vector<std::string> m_requestLines;
     std::vector<int> m_stalled;
+    std::size_t m_dripBytes = 3;
+    int m_dripEveryMs = 100;
 };
 
 } // namespace testsupport

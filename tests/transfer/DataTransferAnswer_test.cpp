@@ -86,7 +86,7 @@ TEST(DataTransferAnswer, AnUploadSucceedsOnlyWithIdKeyAndErrorCodeZero)
     }
 }
 
-TEST(DataTransferAnswer, CancelAndFinishReadZeroEightAndEverythingElse)
+TEST(DataTransferAnswer, CancelAndFinishReadZeroTwoEightAndEverythingElse)
 {
     using Cancel = DataTransferAnswer::Cancel;
     struct Case {
@@ -97,7 +97,10 @@ TEST(DataTransferAnswer, CancelAndFinishReadZeroEightAndEverythingElse)
         {R"({"error_code": 0})", Cancel::Cancelled, true},
         {R"({"error_code": 8})", Cancel::TakenOver, false},
         {R"({"error_code": 8.5})", Cancel::TakenOver, false},
-        {R"({"error_code": 2})", Cancel::Refused, false},
+        {R"({"error_code": 2})", Cancel::NoSuchTransfer, false},
+        {R"({"error_code": 2.9})", Cancel::NoSuchTransfer, false},
+        {R"({"error_code": "2"})", Cancel::Refused, false},
+        {R"({"error_code": 3})", Cancel::Refused, false},
         {R"({"error_code": -1})", Cancel::Refused, false},
         {R"({})", Cancel::Refused, false},
         {R"({"error_code": null})", Cancel::Refused, false},

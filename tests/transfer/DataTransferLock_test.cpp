@@ -121,7 +121,8 @@ TEST_F(TransferLockTest, ARefusedOrFailedCancelKeepsThePendingTransfer)
         bool alert; // else the message in the lock screen
         int text;
     } const cases[] = {
-        {200, R"({"error_code": 2})", false, 43},
+        {200, R"({"error_code": 3})", false, 43},
+        {200, R"({"error_code": "2"})", false, 43},
         {200, R"({})", false, 43},
         {200, R"({"error_code": "0"})", false, 43},
         {200, "not json", false, 43},
@@ -190,6 +191,51 @@ TEST_F(TransferLockTest, ACancelledTransferReturnsToAPlayableMainSceneThatSaysSo
         {{"Token", server::makeAppToken(tama::Settings::getInstance().getTokenSecret(), "0a1b2c3d")}});
     ASSERT_TRUE(lookUp);
     EXPECT_EQ(lookUp->body.find("\"path\""), std::string::npos) << lookUp->body;
+}
+
+TEST_F(TransferLockTest, ATransferTheServerNoLongerKnowsUnlocksTheDeviceAndKeepsTheSave)
+{
+    // Someone with the code cancelled it first: the source's own cancel is answered 2.
+    const Upload upload = uploadToReference(R"({"silver": 500})");
+    ASSERT_FALSE(upload.id.empty());
+    httplib::Client client("127.0.0.1", m_reference->port());
+    const httplib::Result first = client.Delete(
+        ("/app-dm/backups/" + upload.id).c_str(),
+        {{"Token", server::makeAppToken(tama::Settings::getInstance().getTokenSecret(), "0a1b2c3d")}});
+    ASSERT_TRUE(first);
+    ASSERT_NE(first->body.find("\"error_code\":0"), std::string::npos) << first->body;
+
+    userData->addSilver(1234 - userData->getSilver());
+    setPending(upload.id, upload.key);
+    DataTransferLockLayer* lock = enterMainScene();
+    ASSERT_NE(lock, nullptr);
+    engine::Scene* locked = scene;
+    confirmCancel(lock);
+    ASSERT_TRUE(waitUntil([this, locked] { return director.getRunningScene() != locked; }))
+        << "the lock stayed: " << lock->getResultText();
+    stepSeconds(0.5);
+    scene = director.getRunningScene();
+    EXPECT_EQ(findLock(), nullptr);
+    EXPECT_EQ(userData->getDataTransferId(), "");
+    EXPECT_EQ(userData->getDataTransferCode(), "");
+    EXPECT_EQ(lastAlertMessage(), Localization::getText(58));
+    EXPECT_EQ(userData->getSilver(), 1234) << "the save of this device stays";
+    EXPECT_EQ(enterMainScene(), nullptr);
+
+    // The server lost it (its index gone): the same.
+    useStub();
+    stubAnswer("DELETE", {200, R"({"error_code": 2})"});
+    setPending("k3m9p2q8r4s6", "0123456789");
+    lock = enterMainScene();
+    ASSERT_NE(lock, nullptr);
+    locked = scene;
+    confirmCancel(lock);
+    ASSERT_TRUE(waitUntil([this, locked] { return director.getRunningScene() != locked; }));
+    stepSeconds(0.5);
+    scene = director.getRunningScene();
+    EXPECT_EQ(userData->getDataTransferId(), "");
+    EXPECT_EQ(userData->getSilver(), 1234);
+    EXPECT_EQ(enterMainScene(), nullptr);
 }
 
 TEST_F(TransferLockTest, AnAnswerAfterTheLockHasGoneIsIgnored)

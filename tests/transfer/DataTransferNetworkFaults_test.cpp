@@ -15,6 +15,7 @@
 #include "data/Settings.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferCancelConfirmLayer.h"
+#include "transfer/DataTransferArchive.h"
 #include "transfer/DataTransferLockLayer.h"
 #include "transfer/DataTransferRestoreFormLayer.h"
 #include "transfer/DataTransferStartLayer.h"
@@ -24,6 +25,7 @@
 #include <engine/net/HttpClient.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -393,6 +395,81 @@ protected:
         EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
     }
 };
+
+TEST_F(TransferRestoreFaultsTest, ADrippingDownloadEndsAtTheDeadlineWithTheDownloadersReason)
+{
+    // 150 bytes a second: far above the stall check (one byte a second for the 5 s the request
+    // time-out gives), far below ever finishing a megabyte.
+    ASSERT_TRUE(tama::Settings::getInstance().loadFromText(
+        R"({"http_request_timeout_ms":5000,"transfer_download_timeout_ms":1500})", "test"));
+    server.route(kLookUpLine, FaultServer::okAnswer(kJsonHeader, R"({"error_code": 0, "path": "ab/cdef"})"));
+    server.setAnswer(FaultServer::okAnswer("Content-Type: application/zip\r\n", std::string(1 << 20, 'z')));
+    server.setDrip(3, 20);
+    server.setMode(FaultServer::Mode::Drip);
+    useFaultServer();
+    const Save before = save();
+    DataTransferRestoreFormLayer* form = openForm();
+    ASSERT_NE(form, nullptr);
+    submit(form, "k3m9p2q8r4s6", "0123456789");
+    ASSERT_TRUE(waitUntil([form] { return !form->isLoading(); })) << "the download outlived its deadline";
+    ASSERT_NE(form->getDownloader(), nullptr);
+    EXPECT_EQ(form->getDownloader()->getOptions().totalTimeout, std::chrono::milliseconds(1500));
+    EXPECT_NE(lastAlertMessage().find("timed out"), std::string::npos) << lastAlertMessage();
+    stepSeconds(0.5);
+    screenshot("transfer-download-deadline");
+    EXPECT_EQ(form->getParent(), scene);
+    expectSave(before);
+    EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
+    for (const auto& entry : std::filesystem::directory_iterator(m_directory))
+        EXPECT_EQ(entry.path().filename().string().rfind("restore.zip", 0), std::string::npos) << entry.path();
+    EXPECT_EQ(requestsStartingWith("DELETE "), 0u);
+    ASSERT_TRUE(tama::Settings::getInstance().loadFromText(R"({"transfer_download_timeout_ms":300000})", "test"));
+}
+
+TEST_F(TransferRestoreFaultsTest, AZipBombFromAHostileServerIsRefusedAndLeavesNothingOnTheDisk)
+{
+    constexpr std::uint64_t kMiB = 1u << 20;
+    const std::string photo = "1700000001.png";
+    struct Bomb {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+    std::vector<Bomb> bombs;
+    // A photo of 64 MiB of zeros: some 64 KB to download.
+    bombs.push_back({"one photo past the cap", {{"data.json", R"({"silver": 777})"}, {photo, std::string(64 * kMiB, '\0')}}});
+    // Photos each within the cap, together past what a save may unpack to.
+    Bomb many{"photos past the cap in all", {{"data.json", R"({"silver": 777})"}}};
+    for (int i = 0; i < 9; ++i)
+        many.entries.emplace_back("17000000" + std::to_string(10 + i) + ".png", std::string(30 * kMiB, '\0'));
+    bombs.push_back(std::move(many));
+    // An archive within every cap whose document does not import: its photo must not stay.
+    bombs.push_back({"a photo beside a document that does not import", {{"data.json", "[1, 2]"}, {photo, "png"}}});
+
+    server.route(kLookUpLine, FaultServer::okAnswer(kJsonHeader, R"({"error_code": 0, "path": "ab/cdef"})"));
+    useFaultServer();
+    const Save before = save();
+    DataTransferRestoreFormLayer* form = openForm();
+    ASSERT_NE(form, nullptr);
+    for (const Bomb& bomb : bombs) {
+        SCOPED_TRACE(bomb.name);
+        const std::string archive = archiveOf(bomb.entries);
+        ASSERT_LT(archive.size(), 2 * kMiB);
+        server.setAnswer(FaultServer::okAnswer("Content-Type: application/zip\r\n", archive));
+        const std::uint64_t bytesBefore = writableBytes();
+        submit(form, "k3m9p2q8r4s6", "0123456789");
+        ASSERT_TRUE(waitUntil([form] { return !form->isLoading(); }));
+        stepSeconds(0.6); // past the pause before the document is read
+        EXPECT_EQ(lastAlertMessage(), Localization::getText(56));
+        EXPECT_LT(writableBytes(), bytesBefore + kMiB) << "the archive filled the disk";
+        EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
+        EXPECT_FALSE(exists(photo));
+        EXPECT_FALSE(engine::FileUtils::getInstance().isDirectoryExist(m_directory +
+                                                                      DataTransferArchive::kStagingDirectoryName));
+        expectSave(before);
+        dismissAlert();
+    }
+    EXPECT_EQ(requestsStartingWith("DELETE "), 0u);
+}
 
 TEST_F(TransferRestoreFaultsTest, AFailedLookUpSaysWhyAndDownloadsNothing)
 {

@@ -7,8 +7,8 @@
 #include "app/AlertLayer.h"
 #include "data/Settings.h"
 #include "field/MainScene.h"
+#include "transfer/DataTransferArchive.h"
 #include "transfer/DataTransferRestoreFormLayer.h"
-#include "transfer/zipper/Zipper.h"
 
 #include "data/Localization.h"
 
@@ -23,23 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <engine/ui/TextField.h>
 
-#include <sstream>
-
 namespace {
-
-std::string archiveOf(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::vector<unsigned char> bytes;
-    {
-        zipper::Zipper writer(bytes);
-        for (const auto& [name, content] : entries) {
-            std::stringstream stream(content);
-            EXPECT_TRUE(writer.add(stream, name));
-        }
-        writer.close();
-    }
-    return std::string(bytes.begin(), bytes.end());
-}
 
 class TransferRestoreTest : public TransferFixture {
 protected:
@@ -64,6 +48,11 @@ protected:
 
     std::string writable(const std::string& name) const { return m_directory + name; }
     bool exists(const std::string& name) const { return engine::FileUtils::getInstance().isFileExist(writable(name)); }
+    // Whether anything of an extraction is left.
+    bool staged() const
+    {
+        return engine::FileUtils::getInstance().isDirectoryExist(writable(DataTransferArchive::kStagingDirectoryName));
+    }
 
     int requestsOf(const std::string& method)
     {
@@ -198,6 +187,7 @@ TEST_F(TransferRestoreTest, AnArchiveThatIsNoSaveIsRemovedWithoutExtractingAnyth
         EXPECT_EQ(lastAlertMessage(), Localization::getText(56));
         EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
         EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kDocumentName));
+        EXPECT_FALSE(staged());
         alerts().back()->close(nullptr);
         form->removeFromParent();
         stepSeconds(0.5);
@@ -217,6 +207,7 @@ TEST_F(TransferRestoreTest, AWrongAuthenticationNumberFailsTheExtractionAndRemov
     EXPECT_EQ(lastAlertMessage(), Localization::getText(56));
     EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
     EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kDocumentName));
+    EXPECT_FALSE(staged());
     EXPECT_EQ(userData->getDataRestoreState(), 0);
     EXPECT_EQ(form->getDownloadProgress(), 100.0f);
 }
@@ -291,6 +282,7 @@ TEST_F(TransferRestoreDoneTest, ARestoreImportsTheSaveFinishesTheTransferAndTheM
     EXPECT_TRUE(exists("1700000000.png")) << "the photo came along";
     EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
     EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kDocumentName));
+    EXPECT_FALSE(staged());
     EXPECT_EQ(lastAlertMessage(), Localization::getText(57));
     EXPECT_EQ(userData->getDataRestoreState(), 0);
 
@@ -335,6 +327,11 @@ TEST_F(TransferRestoreDoneTest, AFinishThatFailsLeavesTheImportedSaveAndTheFormO
     submitAndWait(form, "k3m9p2q8r4s6", "anything"); // the stub's archive has no password
     EXPECT_EQ(lastAlertMessage(), Localization::getText(52));
     EXPECT_EQ(userData->getSilver(), 777);
+    EXPECT_TRUE(exists("1700000000.png")) << "the imported save keeps its photo";
+    // The archive and the document served the import; nothing of them is left.
+    EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
+    EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kDocumentName));
+    EXPECT_FALSE(staged());
     EXPECT_EQ(form->getParent(), scene);
     EXPECT_EQ(userData->getDataRestoreState(), 0);
     EXPECT_EQ(stubRequests().back().target, "/app-dm/backups/k3m9p2q8r4s6");
@@ -352,6 +349,7 @@ TEST_F(TransferRestoreDoneTest, ADocumentThatDoesNotImportFailsWithText56)
         submitAndWait(form, "k3m9p2q8r4s6", "0123456789");
         EXPECT_EQ(lastAlertMessage(), Localization::getText(56));
         EXPECT_FALSE(exists(DataTransferRestoreFormLayer::kArchiveName));
+        EXPECT_FALSE(staged());
         alerts().back()->close(nullptr);
         form->removeFromParent();
         stepSeconds(0.5);

@@ -11,12 +11,18 @@
 #include "transfer/DataTransferWebViewLayer.h"
 
 #include "data/Localization.h"
+#include "menu/MenuTexts.h"
+#include "transfer/DataTransferTexts.h"
 
 #include <engine/core/Clock.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/media/AudioEngine.h>
 #include <engine/ui/Text.h>
 #include <engine/ui/WebView.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +184,58 @@ TEST_F(TransferScreensTest, TheDetailButtonOpensTheInstructionsPageOfTheLanguage
     stepSeconds(0.3);
     EXPECT_EQ(menu->getChildByName(DataTransferSelectionLayer::kWebViewName), nullptr);
     EXPECT_EQ(menu->getParent(), scene);
+}
+
+TEST_F(TransferScreensTest, TheInstructionsPageNamesOnlyTheButtonsAndScreensTheGameShows)
+{
+    // Read as the player reads it, in the game's own page view: every name the steps quote is a
+    // text the game shows on its way to the transfer, and the way there is all named.
+    auto oneLine = [](std::string text) {
+        std::string out;
+        for (char c : text)
+            if (c != '\n')
+                out += c;
+        return out;
+    };
+    for (int language = 1; language <= 3; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        userData->setLanguageCode(language);
+        const std::vector<std::string> shown = {
+            MenuTexts::getSettings(),
+            MenuTexts::getTransfer(),
+            oneLine(Localization::getText(36)),
+            oneLine(Localization::getText(37)),
+            DataTransferTexts::getTransferCodeCaption(),
+            DataTransferTexts::getAuthenticationNumberCaption(),
+            DataTransferTexts::getCancelTransfer(),
+        };
+        DataTransferSelectionLayer* menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        tap(centreOf(inPopup(menu, "DetailButton")));
+        auto* page = dynamic_cast<DataTransferWebViewLayer*>(menu->getChildByName(DataTransferSelectionLayer::kWebViewName));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([page] { return !page->getWebView()->isLoading(); }));
+        std::string text;
+        for (const engine::ui::HtmlDocument::Block& block : page->getWebView()->getDocument().blocks)
+            text += block.text + "\n";
+        ASSERT_NE(text.find(MenuTexts::getTransfer()), std::string::npos) << text;
+
+        std::vector<std::string> quoted;
+        for (std::size_t open = text.find("「"); open != std::string::npos; open = text.find("「", open + 1)) {
+            const std::size_t from = open + std::string("「").size();
+            const std::size_t close = text.find("」", from);
+            ASSERT_NE(close, std::string::npos) << text;
+            quoted.push_back(text.substr(from, close - from));
+        }
+        for (const std::string& name : quoted)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << "no such button or screen: " << name;
+        for (const std::string& name : shown)
+            EXPECT_NE(std::find(quoted.begin(), quoted.end(), name), quoted.end()) << "not named: " << name;
+        page->goBack(nullptr);
+        menu->removeFromParent();
+        stepSeconds(0.3);
+    }
+    userData->setLanguageCode(1);
 }
 
 } // namespace

@@ -48,6 +48,14 @@ protected:
         EXPECT_EQ(userData->getDataTransferId(), "");
         EXPECT_EQ(userData->getDataTransferCode(), "");
     }
+
+    // The export is an unencrypted copy of the save: once the upload is answered, none of it
+    // stays.
+    void expectNoExportLeft()
+    {
+        for (const char* name : {"backup", "backup.zip", "backup.zip.part"})
+            EXPECT_FALSE(std::filesystem::exists(m_directory + name)) << name;
+    }
 };
 
 TEST_F(TransferUploadTest, WithoutAServerDateNothingIsSentAndTheServerCountsAsUnreachable)
@@ -71,6 +79,7 @@ TEST_F(TransferUploadTest, AnExportThatFailsWithAServerDateSaysSoAndSendsNothing
     EXPECT_EQ(screen->getResultText(), Localization::getText(41));
     EXPECT_TRUE(stubRequests().empty());
     expectNothingStored();
+    expectNoExportLeft();
 }
 
 TEST_F(TransferUploadTest, AnUploadStoresTheIdAndKeyAndOkLeadsOnceToTheLockedMainScene)
@@ -87,6 +96,7 @@ TEST_F(TransferUploadTest, AnUploadStoresTheIdAndKeyAndOkLeadsOnceToTheLockedMai
         EXPECT_EQ(id.size(), 12u);
         EXPECT_EQ(key.size(), 10u);
         EXPECT_EQ(screen->getResultText(), Localization::getDataTransferResult(id, key));
+        expectNoExportLeft();
 
         // The server holds it under that id.
         httplib::Client client("127.0.0.1", m_reference->port());
@@ -152,11 +162,13 @@ TEST_F(TransferUploadTest, AnUploadAnswerThatCannotBeUsedStoresNothing)
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->getResultText(), Localization::getText(c.text));
         expectNothingStored();
+        expectNoExportLeft();
         screen->removeFromParent();
     }
-    // Each upload sent the archive with the two header lines.
-    const std::optional<std::vector<std::uint8_t>> archive =
-        engine::FileUtils::getInstance().getDataFromFile(m_directory + "backup.zip");
+    // Each upload sent the archive (as the export makes it again) with the two header lines.
+    const std::string exported = userData->exportData();
+    ASSERT_FALSE(exported.empty());
+    const std::optional<std::vector<std::uint8_t>> archive = engine::FileUtils::getInstance().getDataFromFile(exported);
     ASSERT_TRUE(archive);
     const std::vector<StubRequest> requests = stubRequests();
     ASSERT_EQ(requests.size(), std::size(cases));
@@ -174,6 +186,7 @@ TEST_F(TransferUploadTest, AnUploadAnswerThatCannotBeUsedStoresNothing)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getResultText(), Localization::getText(50));
     expectNothingStored();
+    expectNoExportLeft();
 }
 
 TEST_F(TransferUploadTest, AnAnswerAfterTheScreenHasGoneStoresNothing)

@@ -10,6 +10,7 @@
 #include "data/Settings.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferRestoreFormLayer.h"
+#include "transfer/zipper/Zipper.h"
 
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/render/TextureCache.h>
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <sstream>
 
 void TransferFixture::SetUp()
 {
@@ -223,4 +225,31 @@ TransferFixture::Upload TransferFixture::uploadToReference(const std::string& js
     if (lookUp && lookUp->status == 200)
         result.path = nlohmann::json::parse(lookUp->body).value("path", "");
     return result;
+}
+
+std::string TransferFixture::archiveOf(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::vector<unsigned char> bytes;
+    {
+        zipper::Zipper writer(bytes);
+        for (const auto& [name, content] : entries) {
+            std::stringstream stream(content);
+            EXPECT_TRUE(writer.add(stream, name));
+        }
+        writer.close();
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::uint64_t TransferFixture::writableBytes() const
+{
+    std::uint64_t bytes = 0;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(m_directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code sizeError;
+        if (entry->is_regular_file(sizeError))
+            bytes += entry->file_size(sizeError);
+    }
+    return bytes;
 }

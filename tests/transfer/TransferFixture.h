@@ -7,11 +7,13 @@
 #include <engine/render/Image.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AlertLayer;
@@ -77,6 +79,11 @@ protected:
         std::string path;
     };
     Upload uploadToReference(const std::string& json);
+
+    // A zip archive (no password) of the named contents, in that order.
+    static std::string archiveOf(const std::vector<std::pair<std::string, std::string>>& entries);
+    // The bytes of every file under the writable directory.
+    std::uint64_t writableBytes() const;
 
     nettest::LoopbackServer m_stub;
     std::unique_ptr<server::NyamoriServer> m_reference;

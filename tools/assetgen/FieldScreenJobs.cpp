@@ -334,8 +334,22 @@ std::vector<Picture> pictures()
         style.color = palette::kGoldDeep;
         text::line(cr, "×2", 112, 42, style);
     });
-    add("main/top_menu/video_present.png", 64, 64, [](cairo_t* cr) {
-        fillRounded(cr, 6, 6, 52, 52, 8, palette::kPink, palette::kDetailWidth);
+    // What the video paid, shown over its button: an opened present with the two gold fish that
+    // fly from it into the header, and how many.
+    add("main/top_menu/video_present.png", 84, 84, [](cairo_t* cr) {
+        draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 14, 46, 50, 32, 5); }, palette::kPink);
+        draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 34, 46, 10, 32, 2); }, palette::kYellow, {}, 0.6, 2.0);
+        draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 9, 36, 60, 13, 4); }, palette::kPink.lighter(0.2));
+        draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 33, 36, 12, 13, 2); }, palette::kYellow, {}, 0.6, 2.0);
+        pieces::moneyFish(cr, 24, 24, 32, true, -30);
+        pieces::moneyFish(cr, 55, 18, 32, true, 25);
+        text::Style style;
+        style.size = 24;
+        style.bold = true;
+        style.color = palette::kGoldDeep;
+        style.outline = 4;
+        style.align = text::Align::Right;
+        text::line(cr, "×2", 83, 80, style);
     });
 
     // The menu's entries.

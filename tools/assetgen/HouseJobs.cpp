@@ -103,7 +103,8 @@ Bitmap paintTank(int themeNumber)
     });
 }
 
-// The sea floor in front of the deepest cats: sand, pebbles and plants at both sides.
+// The sea floor in front of the deepest cats: sand, pebbles and plants at both sides, none in the
+// left-hand column where the depth scale's marks stand (they are drawn behind the floor).
 Bitmap paintFloor(int themeNumber)
 {
     const int width = 640;
@@ -117,8 +118,9 @@ Bitmap paintFloor(int themeNumber)
                 cairo_curve_to(c, x - 18, height - tall * 0.4, x + 18, height - tall * 0.7, x - 4, height - tall);
             }, 10, look.plant);
         };
-        plant(24, 130);
-        plant(44, 100);
+        // The left plants stand clear of the depth scale's marks and of its plate (x 84 to 158).
+        plant(176, 130);
+        plant(196, 100);
         plant(600, 120);
         plant(620, 90);
         draw::part(cr, [&](cairo_t* c) {
@@ -340,12 +342,14 @@ void paintIcons(AssetSink& sink)
     };
     sink.writeImage("house/button_camera.png", paintRoundButton(palette::kPink, camera(1.0)));
     sink.writeImage("house/button_photo_large.png", paintRoundButton(palette::kOrange, [camera](cairo_t* cr) {
-        camera(0.8)(cr);
-        // A tall frame behind the camera: the whole tank in one picture.
-        cairo_set_source_rgb(cr, palette::kWhite.r, palette::kWhite.g, palette::kWhite.b);
-        cairo_set_line_width(cr, 4);
-        draw::roundedRect(cr, 40, 14, 40, 94, 6);
-        cairo_stroke(cr);
+        // A tall print of the whole tank standing behind a small camera: the print first, so that
+        // the camera in front of it stays whole.
+        draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 52, 20, 32, 80, 6); }, palette::kWhite, {}, 0.0, 2.5);
+        draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 57, 25, 22, 70, 3); }, palette::kSky, {}, 0.0, 0.0);
+        cairo_save(cr);
+        cairo_translate(cr, -10, 8);
+        camera(0.7)(cr);
+        cairo_restore(cr);
     }));
 }
 

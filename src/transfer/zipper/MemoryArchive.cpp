@@ -15,17 +15,22 @@ constexpr std::size_t kEndRecordSize = 22;
 
 bool MemoryArchive::isEmptyArchive(const std::vector<unsigned char>& bytes)
 {
+    return isEmptyArchive(bytes.data(), bytes.size());
+}
+
+bool MemoryArchive::isEmptyArchive(const unsigned char* data, std::size_t size)
+{
     // Signature "PK\5\6", then disk numbers and entry counts, all zero; the comment may follow.
-    if (bytes.size() < kEndRecordSize) {
+    if (size < kEndRecordSize) {
         return false;
     }
     const unsigned char signature[4] = {'P', 'K', 5, 6};
-    if (std::memcmp(bytes.data(), signature, sizeof signature) != 0) {
+    if (std::memcmp(data, signature, sizeof signature) != 0) {
         return false;
     }
-    const std::size_t commentSize = bytes[20] | (bytes[21] << 8);
-    return std::all_of(bytes.begin() + 4, bytes.begin() + 12, [](unsigned char b) { return b == 0; })
-           && bytes.size() == kEndRecordSize + commentSize;
+    const std::size_t commentSize = data[20] | (data[21] << 8);
+    return std::all_of(data + 4, data + 12, [](unsigned char b) { return b == 0; })
+           && size == kEndRecordSize + commentSize;
 }
 
 bool MemoryArchive::isEmptyArchiveFile(const std::string& path)
@@ -35,6 +40,13 @@ bool MemoryArchive::isEmptyArchiveFile(const std::string& path)
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     return in.eof() && isEmptyArchive(head);
+}
+
+MemoryArchive::MemoryArchive(const unsigned char* data, std::size_t size)
+    : MemoryArchive()
+{
+    m_view = data;
+    m_viewSize = size;
 }
 
 MemoryArchive::MemoryArchive(std::vector<unsigned char> bytes)
@@ -54,6 +66,9 @@ voidpf ZCALLBACK MemoryArchive::openFile(voidpf opaque, const void*, int mode)
 {
     auto* self = static_cast<MemoryArchive*>(opaque);
     if ((mode & ZLIB_FILEFUNC_MODE_CREATE) != 0) {
+        if (self->m_view != nullptr) {
+            return nullptr;
+        }
         self->m_bytes.clear();
     }
     self->m_position = 0;
@@ -64,10 +79,10 @@ voidpf ZCALLBACK MemoryArchive::openFile(voidpf opaque, const void*, int mode)
 uLong ZCALLBACK MemoryArchive::readFile(voidpf opaque, voidpf, void* buffer, uLong size)
 {
     auto* self = static_cast<MemoryArchive*>(opaque);
-    const std::uint64_t available = self->m_bytes.size() - self->m_position;
+    const std::uint64_t available = self->size() - self->m_position;
     const std::uint64_t count = std::min<std::uint64_t>(size, available);
     if (count > 0) {
-        std::memcpy(buffer, self->m_bytes.data() + self->m_position, count);
+        std::memcpy(buffer, self->data() + self->m_position, count);
     }
     self->m_position += count;
     // minizip takes a short read as success unless the error function reports it.
@@ -80,7 +95,7 @@ uLong ZCALLBACK MemoryArchive::readFile(voidpf opaque, voidpf, void* buffer, uLo
 uLong ZCALLBACK MemoryArchive::writeFile(voidpf opaque, voidpf, const void* buffer, uLong size)
 {
     auto* self = static_cast<MemoryArchive*>(opaque);
-    if (size == 0) {
+    if (size == 0 || self->m_view != nullptr) {
         return 0;
     }
     const std::uint64_t end = self->m_position + size;
@@ -104,12 +119,12 @@ long ZCALLBACK MemoryArchive::seekFile(voidpf opaque, voidpf, ZPOS64_T offset, i
     switch (origin) {
     case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
     case ZLIB_FILEFUNC_SEEK_CUR: base = self->m_position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = self->m_bytes.size(); break;
+    case ZLIB_FILEFUNC_SEEK_END: base = self->size(); break;
     default: return -1;
     }
     // minizip passes negative moves as wrapped unsigned offsets (end - n): compare after adding.
     const std::uint64_t target = base + offset;
-    if (target > self->m_bytes.size()) {
+    if (target > self->size()) {
         return -1;
     }
     self->m_position = target;

@@ -193,6 +193,13 @@ Unzipper::Unzipper(const std::vector<unsigned char>& buffer, const std::string& 
     openMemory();
 }
 
+Unzipper::Unzipper(const unsigned char* data, std::size_t size, const std::string& password)
+    : m_password(password)
+    , m_memory(std::make_unique<MemoryArchive>(data, size))
+{
+    openMemory();
+}
+
 Unzipper::Unzipper(std::istream& buffer, const std::string& password)
     : m_password(password)
 {
@@ -212,7 +219,7 @@ Unzipper::~Unzipper()
 void Unzipper::openMemory()
 {
     m_zip = unzOpen2_64("memory", m_memory->fileFunctions());
-    if (m_zip == nullptr && MemoryArchive::isEmptyArchive(m_memory->bytes())) {
+    if (m_zip == nullptr && m_memory->isEmpty()) {
         m_isOpen = true; // open, without entries and without a handle
         return;
     }
@@ -240,15 +247,32 @@ void Unzipper::close()
 bool Unzipper::currentEntryInfo(std::string& name, void* infoOut)
 {
     auto& info = *static_cast<unz_file_info64*>(infoOut);
-    std::vector<char> buffer(kMaxNameSize + 1, '\0');
+    // The name's length comes first, so that each entry costs a buffer of its own name's size.
+    if (unzGetCurrentFileInfo64(handle(m_zip), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return false;
+    }
+    std::vector<char> buffer(std::min<std::size_t>(info.size_filename, kMaxNameSize) + 1, '\0');
     if (unzGetCurrentFileInfo64(handle(m_zip), &info, buffer.data(), static_cast<uLong>(buffer.size()), nullptr, 0,
                                 nullptr, 0) != UNZ_OK) {
         return false;
     }
-    name.assign(buffer.data(), std::min<std::size_t>(info.size_filename, kMaxNameSize));
+    name.assign(buffer.data(), buffer.size() - 1);
     name.resize(std::strlen(name.c_str()));
     return true;
 }
+
+namespace {
+
+ZipEntry listing(const std::string& name, const unz_file_info64& info)
+{
+    const tm_unz& date = info.tmu_date;
+    return ZipEntry(name, info.compressed_size, info.uncompressed_size, static_cast<int>(date.tm_year),
+                    static_cast<int>(date.tm_mon) + 1, static_cast<int>(date.tm_mday), static_cast<int>(date.tm_hour),
+                    static_cast<int>(date.tm_min), static_cast<int>(date.tm_sec),
+                    static_cast<std::uint32_t>(info.dosDate));
+}
+
+} // namespace
 
 std::vector<ZipEntry> Unzipper::entries()
 {
@@ -262,13 +286,39 @@ std::vector<ZipEntry> Unzipper::entries()
         if (!currentEntryInfo(name, &info) || name.empty()) {
             break;
         }
-        const tm_unz& date = info.tmu_date;
-        result.emplace_back(name, info.compressed_size, info.uncompressed_size, static_cast<int>(date.tm_year),
-                            static_cast<int>(date.tm_mon) + 1, static_cast<int>(date.tm_mday),
-                            static_cast<int>(date.tm_hour), static_cast<int>(date.tm_min),
-                            static_cast<int>(date.tm_sec), static_cast<std::uint32_t>(info.dosDate));
+        result.push_back(listing(name, info));
     }
     return result;
+}
+
+bool Unzipper::visitEntries(const EntryVisitor& visit)
+{
+    if (!m_isOpen) {
+        return fail("Cannot read: the zip is not open");
+    }
+    if (m_zip == nullptr) {
+        return true; // an archive without entries
+    }
+    int status = unzGoToFirstFile(handle(m_zip));
+    for (; status == UNZ_OK; status = unzGoToNextFile(handle(m_zip))) {
+        std::string name;
+        unz_file_info64 info {};
+        if (!currentEntryInfo(name, &info)) {
+            status = UNZ_BADZIPFILE;
+            break;
+        }
+        if (name.empty()) {
+            break;
+        }
+        const EntryReader read = [this, &name, &info](const Sink& sink) { return readCurrent(name, &info, sink); };
+        if (!visit(listing(name, info), static_cast<std::uint32_t>(info.crc), read)) {
+            return false;
+        }
+    }
+    if (status != UNZ_OK && status != UNZ_END_OF_LIST_OF_FILE) {
+        return fail("Error " + std::to_string(status) + " reading the entries of zip");
+    }
+    return true;
 }
 
 bool Unzipper::extract(const std::string& destination)

@@ -13,9 +13,9 @@
 
 namespace zipper {
 
-// Reads zip archives from a file, a byte vector or a stream: stored and deflated entries, zip64,
-// and entries under the traditional PKWARE encryption (given the password; entries without
-// encryption ignore it).
+// Reads zip archives from a file, a byte vector, bytes in place or a stream: stored and deflated
+// entries, zip64, and entries under the traditional PKWARE encryption (given the password; entries
+// without encryption ignore it).
 //
 // Extraction never writes outside the target directory: entry names that are absolute or have a
 // ".." component (with "/" or "\" as separator), and entries that are symbolic links, are refused
@@ -29,6 +29,9 @@ public:
     explicit Unzipper(const std::string& zipname, const std::string& password = "");
     // The bytes are copied. Error: "Error loading zip in memory!".
     explicit Unzipper(const std::vector<unsigned char>& buffer, const std::string& password = "");
+    // Reads size bytes at data where they are, without a copy: they must outlive the reader.
+    // Error: "Error loading zip in memory!".
+    Unzipper(const unsigned char* data, std::size_t size, const std::string& password = "");
     // The stream's whole content is read now. Error: "Error loading zip in memory!".
     explicit Unzipper(std::istream& buffer, const std::string& password = "");
     ~Unzipper();
@@ -56,6 +59,18 @@ public:
     // refused so that a hostile archive cannot exhaust memory.
     [[nodiscard]] bool extractEntryToMemory(const std::string& name, std::vector<unsigned char>& vec);
 
+    // The bytes of one entry as they are inflated, piece by piece; false stops the reading.
+    using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
+    // Streams the current entry's bytes into a sink; false on an error (logged, kept as error()).
+    using EntryReader = std::function<bool(const Sink& sink)>;
+    // Called for each entry in archive order with its listing, its declared CRC-32 and a reader
+    // for its bytes (which may be left unread); false ends the walk.
+    using EntryVisitor = std::function<bool(const ZipEntry& entry, std::uint32_t crc, const EntryReader& read)>;
+    // Walks every entry once, up to the first one without a name, without looking any up by name:
+    // the way to read each entry of a large archive, and the only one that cannot be fooled by two
+    // entries of the same name. False when the visitor stopped the walk or the directory is damaged.
+    [[nodiscard]] bool visitEntries(const EntryVisitor& visit);
+
     void close();
 
     bool isOpen() const { return m_isOpen; }
@@ -65,7 +80,6 @@ public:
     static constexpr std::uint64_t kMaxMemoryEntryBytes = std::uint64_t {1} << 30; // 1 GiB
 
 private:
-    using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
     enum class Outcome { Written, Skipped, Refused, Failed };
 
     void openMemory();

@@ -8,6 +8,7 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <iterator>
@@ -212,7 +213,45 @@ bool Zipper::addFile(const std::string& path, const std::string& nameInZip, int 
     return addEntry(input, nameInZip, flags, modified);
 }
 
+bool Zipper::add(const Producer& produce, const std::string& nameInZip, std::uint64_t size, std::uint32_t crc,
+                 int flags)
+{
+    constexpr std::uint64_t kZip64Threshold = 0xffffffffULL;
+    return addProduced(produce, nameInZip, flags, size >= kZip64Threshold, std::time(nullptr), Expected {true, size, crc});
+}
+
 bool Zipper::addEntry(std::istream& source, const std::string& nameInZip, int flags, std::time_t modified)
+{
+    const bool zip64 = isLargeFile(source);
+    Expected expected;
+    if (!m_password.empty() && m_isOpen && !nameInZip.empty()) {
+        // The encryption header carries the CRC, so the data is read twice: once for the CRC, once
+        // to compress and encrypt it.
+        std::vector<char> buffer(kChunkSize);
+        unsigned long crc = 0;
+        getFileCrc(source, buffer, crc);
+        if (source.tellg() != std::streampos(0)) {
+            engine::log("zipper: '%s' comes from a stream that cannot be read twice", nameInZip.c_str());
+            return fail("Error adding '" + nameInZip + "' to zip");
+        }
+        expected.crc = static_cast<std::uint32_t>(crc);
+    }
+    const Producer fromStream = [&source](const Writer& write) {
+        std::vector<char> buffer(kChunkSize);
+        while (source) {
+            source.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            const std::streamsize count = source.gcount();
+            if (count > 0 && !write(reinterpret_cast<const unsigned char*>(buffer.data()), static_cast<std::size_t>(count))) {
+                return false;
+            }
+        }
+        return !source.bad();
+    };
+    return addProduced(fromStream, nameInZip, flags, zip64, modified, expected);
+}
+
+bool Zipper::addProduced(const Producer& produce, const std::string& nameInZip, int flags, bool zip64,
+                         std::time_t modified, const Expected& expected)
 {
     if (!m_isOpen) {
         return fail("Cannot add '" + nameInZip + "': the zip is not open");
@@ -221,15 +260,14 @@ bool Zipper::addEntry(std::istream& source, const std::string& nameInZip, int fl
         engine::log("zipper: an entry without a name is not added to %s", m_zipname.empty() ? "memory zip" : m_zipname.c_str());
         return false;
     }
-    const bool zip64 = isLargeFile(source);
     if (m_password.empty()) {
-        return addPlainEntry(source, nameInZip, flags, zip64, modified);
+        return addPlainEntry(produce, nameInZip, flags, zip64, modified, expected);
     }
-    return addEncryptedEntry(source, nameInZip, flags, zip64, modified);
+    return addEncryptedEntry(produce, nameInZip, flags, zip64, modified, expected);
 }
 
-bool Zipper::addPlainEntry(std::istream& source, const std::string& nameInZip, int flags, bool zip64,
-                           std::time_t modified)
+bool Zipper::addPlainEntry(const Producer& produce, const std::string& nameInZip, int flags, bool zip64,
+                           std::time_t modified, const Expected& expected)
 {
     const zip_fileinfo info = fileInfo(modified);
     const int level = compressionLevel(flags);
@@ -240,16 +278,15 @@ bool Zipper::addPlainEntry(std::istream& source, const std::string& nameInZip, i
     if (opened != ZIP_OK) {
         return fail("Error adding '" + nameInZip + "' to zip");
     }
-    bool ok = true;
-    std::vector<char> buffer(kChunkSize);
-    while (ok && source) {
-        source.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::streamsize count = source.gcount();
-        if (count > 0) {
-            ok = zipWriteInFileInZip(handle(m_zip), buffer.data(), static_cast<unsigned>(count)) == ZIP_OK;
-        }
-    }
-    if (source.bad()) {
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    std::uint64_t total = 0;
+    bool ok = produce([&](const unsigned char* data, std::size_t size) {
+        crc = ::crc32(crc, data, static_cast<uInt>(size));
+        total += size;
+        return zipWriteInFileInZip(handle(m_zip), data, static_cast<unsigned>(size)) == ZIP_OK;
+    });
+    if (ok && expected.known && (total != expected.size || crc != expected.crc)) {
+        engine::log("zipper: '%s' did not come to the bytes announced", nameInZip.c_str());
         ok = false;
     }
     const bool closed = zipCloseFileInZip(handle(m_zip)) == ZIP_OK;
@@ -259,19 +296,10 @@ bool Zipper::addPlainEntry(std::istream& source, const std::string& nameInZip, i
     return true;
 }
 
-bool Zipper::addEncryptedEntry(std::istream& source, const std::string& nameInZip, int flags, bool zip64,
-                               std::time_t modified)
+bool Zipper::addEncryptedEntry(const Producer& produce, const std::string& nameInZip, int flags, bool zip64,
+                               std::time_t modified, const Expected& expected)
 {
-    // The encryption header carries the CRC, so the data is read twice: once for the CRC, once to
-    // compress and encrypt it ourselves; minizip then stores the bytes as given (raw).
-    std::vector<char> buffer(kChunkSize);
-    unsigned long expectedCrc = 0;
-    getFileCrc(source, buffer, expectedCrc);
-    if (source.tellg() != std::streampos(0)) {
-        engine::log("zipper: '%s' comes from a stream that cannot be read twice", nameInZip.c_str());
-        return fail("Error adding '" + nameInZip + "' to zip");
-    }
-
+    // The entry is compressed and encrypted here; minizip then stores the bytes as given (raw).
     const zip_fileinfo info = fileInfo(modified);
     const int level = compressionLevel(flags);
     const bool deflated = level > 0;
@@ -285,6 +313,7 @@ bool Zipper::addEncryptedEntry(std::istream& source, const std::string& nameInZi
 
     TraditionalCipher cipher(m_password);
     bool ok = true;
+    std::vector<unsigned char> output(kChunkSize);
     auto writeEncrypted = [&](unsigned char* data, std::size_t size) {
         if (size == 0) {
             return;
@@ -296,7 +325,7 @@ bool Zipper::addEncryptedEntry(std::istream& source, const std::string& nameInZi
     };
 
     unsigned char header[TraditionalCipher::kHeaderSize];
-    cipher.makeHeader(header, static_cast<std::uint32_t>(expectedCrc));
+    cipher.makeHeader(header, expected.crc);
     if (zipWriteInFileInZip(handle(m_zip), header, sizeof header) != ZIP_OK) {
         ok = false;
     }
@@ -305,48 +334,51 @@ bool Zipper::addEncryptedEntry(std::istream& source, const std::string& nameInZi
     if (deflated && deflateInit2(&deflater, level, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
         ok = false;
     }
-    std::vector<unsigned char> output(kChunkSize);
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    std::uint64_t total = 0;
-    bool finished = false;
-    while (ok && !finished) {
-        source.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::streamsize count = source.gcount();
-        if (source.bad()) {
-            ok = false;
-            break;
-        }
-        const bool last = !source;
-        auto* input = reinterpret_cast<unsigned char*>(buffer.data());
-        crc = ::crc32(crc, input, static_cast<uInt>(count));
-        total += static_cast<std::uint64_t>(count);
-        if (!deflated) {
-            writeEncrypted(input, static_cast<std::size_t>(count));
-            finished = last;
-            continue;
-        }
-        deflater.next_in = input;
-        deflater.avail_in = static_cast<uInt>(count);
+    // Runs the deflater over what it was given; with finish, to the end of its stream.
+    auto drain = [&](bool finish) {
         int state = Z_OK;
         do {
             deflater.next_out = output.data();
             deflater.avail_out = static_cast<uInt>(output.size());
-            state = deflate(&deflater, last ? Z_FINISH : Z_NO_FLUSH);
+            state = deflate(&deflater, finish ? Z_FINISH : Z_NO_FLUSH);
             if (state == Z_STREAM_ERROR) {
                 ok = false;
-                break;
+                return;
             }
             writeEncrypted(output.data(), output.size() - deflater.avail_out);
-        } while (ok && (last ? state != Z_STREAM_END : deflater.avail_out == 0));
-        finished = last && state == Z_STREAM_END;
-        if (last && !finished) {
-            ok = false;
+        } while (ok && (finish ? state != Z_STREAM_END : deflater.avail_out == 0));
+    };
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    std::uint64_t total = 0;
+    const bool produced = ok && produce([&](const unsigned char* data, std::size_t size) {
+        crc = ::crc32(crc, data, static_cast<uInt>(size));
+        total += size;
+        if (!deflated) {
+            // Encrypted in a copy: the producer's bytes stay as they were.
+            for (std::size_t offset = 0; ok && offset < size; offset += output.size()) {
+                const std::size_t piece = std::min(output.size(), size - offset);
+                std::copy(data + offset, data + offset + piece, output.begin());
+                writeEncrypted(output.data(), piece);
+            }
+            return ok;
         }
+        deflater.next_in = const_cast<unsigned char*>(data);
+        deflater.avail_in = static_cast<uInt>(size);
+        drain(false);
+        return ok;
+    });
+    if (!produced) {
+        ok = false;
+    }
+    if (ok && deflated) {
+        deflater.next_in = nullptr;
+        deflater.avail_in = 0;
+        drain(true);
     }
     if (deflated) {
         deflateEnd(&deflater);
     }
-    if (ok && crc != expectedCrc) {
+    if (ok && (crc != expected.crc || (expected.known && total != expected.size))) {
         engine::log("zipper: '%s' changed while it was being added", nameInZip.c_str());
         ok = false;
     }

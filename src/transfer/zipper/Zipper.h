@@ -2,7 +2,9 @@
 
 #include "transfer/zipper/MemoryArchive.h"
 
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -46,6 +48,17 @@ public:
     // entry cannot be opened: "Error adding '<name>' to zip".
     [[nodiscard]] bool add(std::istream& source, const std::string& nameInZip, int flags = Better);
 
+    // One piece of an entry's bytes handed to the writer; false when it could not be written.
+    using Writer = std::function<bool(const unsigned char* data, std::size_t size)>;
+    // Calls the writer for each piece of an entry's bytes, in order; false abandons the entry.
+    using Producer = std::function<bool(const Writer& write)>;
+    // Adds one entry named nameInZip whose bytes come piece by piece from produce, so that they
+    // are never held whole: size is their count and crc their CRC-32, both known beforehand (an
+    // encrypted entry's header carries the CRC). False when the bytes produced differ from size
+    // or crc, when produce gives up, or when any piece could not be written.
+    [[nodiscard]] bool add(const Producer& produce, const std::string& nameInZip, std::uint64_t size,
+                           std::uint32_t crc, int flags = Better);
+
     // Adds a file under its file name, or every file below a directory. A directory given with a
     // trailing "/" gives each file's own name (subdirectory parts are dropped); without it, each
     // entry keeps its path below the directory. False when the path is missing or any file failed.
@@ -67,11 +80,21 @@ private:
     enum class Target { File, Vector, Stream };
 
     bool openArchive(const char* fileError, const char* memoryError);
+    // What an entry's bytes must come to: the CRC always for an encrypted entry (its header
+    // carries it), the size and CRC both when known says so.
+    struct Expected {
+        bool known = false;
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
+    };
+
     bool addEntry(std::istream& source, const std::string& nameInZip, int flags, std::time_t modified);
-    bool addPlainEntry(std::istream& source, const std::string& nameInZip, int flags, bool zip64,
-                       std::time_t modified);
-    bool addEncryptedEntry(std::istream& source, const std::string& nameInZip, int flags, bool zip64,
-                           std::time_t modified);
+    bool addProduced(const Producer& produce, const std::string& nameInZip, int flags, bool zip64,
+                     std::time_t modified, const Expected& expected);
+    bool addPlainEntry(const Producer& produce, const std::string& nameInZip, int flags, bool zip64,
+                       std::time_t modified, const Expected& expected);
+    bool addEncryptedEntry(const Producer& produce, const std::string& nameInZip, int flags, bool zip64,
+                           std::time_t modified, const Expected& expected);
     bool addFile(const std::string& path, const std::string& nameInZip, int flags);
     bool fail(const std::string& message);
 

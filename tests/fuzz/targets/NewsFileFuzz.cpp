@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
+#include "SampleDates.h"
 
 #include "app/NewsFile.h"
 #include "data/GameData.h"
@@ -79,7 +80,8 @@ std::vector<std::string> newsFileSeeds()
 {
     const std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
                                 "Date: Wed, 23 Dec 2026 10:00:00 GMT\r\nCache-Control: no-store";
-    const std::string news = readFile(sourcePath("server/news.json"));
+    // The sample news as a new server writes it on the day of the header's date.
+    const std::string news = server::SampleDates::fill(readFile(sourcePath("server/news.json")), 1798020000);
     tama::Settings::getInstance().resetToDefaults();
     const std::string wire(1, '\0');
     const std::string plain(1, '\1');

@@ -313,3 +313,45 @@ TEST_F(UnzipperTest, EntriesAreListedInArchiveOrderWithSizes)
     EXPECT_TRUE(entries[0].valid());
     EXPECT_FALSE(ZipEntry().valid());
 }
+
+// Two entries of one name are two entries: the walk meets each once, in order, with its own bytes,
+// where a look-up by name finds the first one twice.
+TEST_F(UnzipperTest, TheWalkMeetsEveryEntryOnceEvenUnderOneName)
+{
+    std::vector<unsigned char> bytes;
+    {
+        Zipper zipper(bytes, "pw");
+        for (const char* content : {"first", "second", "third"}) {
+            std::istringstream in(content);
+            ASSERT_TRUE(zipper.add(in, "same"));
+        }
+        std::istringstream other("other");
+        ASSERT_TRUE(zipper.add(other, "other"));
+    }
+    // Read where they lie, without a copy.
+    Unzipper unzipper(bytes.data(), bytes.size(), "pw");
+    std::vector<std::string> seen;
+    EXPECT_TRUE(unzipper.visitEntries([&](const ZipEntry& entry, std::uint32_t, const Unzipper::EntryReader& read) {
+        std::string content;
+        EXPECT_TRUE(read([&](const unsigned char* data, std::size_t size) {
+            content.append(reinterpret_cast<const char*>(data), size);
+            return true;
+        }));
+        seen.push_back(entry.name + "=" + content);
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string> {"same=first", "same=second", "same=third", "other=other"}));
+
+    // A visitor that stops ends the walk with false; unread entries are simply passed by.
+    int visits = 0;
+    EXPECT_FALSE(unzipper.visitEntries([&](const ZipEntry&, std::uint32_t, const Unzipper::EntryReader&) {
+        return ++visits < 2;
+    }));
+    EXPECT_EQ(visits, 2);
+
+    // A wrong password fails the reading, not the walk's listing.
+    Unzipper wrong(bytes.data(), bytes.size(), "nope");
+    EXPECT_FALSE(wrong.visitEntries([](const ZipEntry&, std::uint32_t, const Unzipper::EntryReader& read) {
+        return read([](const unsigned char*, std::size_t) { return true; });
+    }));
+}

@@ -357,3 +357,42 @@ TEST_F(ZipperTest, ArchiveWithoutEntriesCanBeReadAndAddedTo)
     Unzipper vector(memory);
     EXPECT_EQ(entryNames(vector), std::vector<std::string> {"now.txt"});
 }
+
+// Pieces handed over one by one, as a repack streams them from another archive: what comes out
+// must be what was announced, or the entry is not written.
+TEST_F(ZipperTest, ProducedEntriesMustComeToTheAnnouncedSizeAndCrc)
+{
+    const std::string text = ziptest::compressibleText(500) + ziptest::noiseBytes(30000);
+    const auto crcOf = [](const std::string& bytes) {
+        return static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                                  static_cast<uInt>(bytes.size())));
+    };
+    const auto inPieces = [](const std::string& bytes) {
+        return Zipper::Producer([&bytes](const Zipper::Writer& write) {
+            for (std::size_t offset = 0; offset < bytes.size(); offset += 1000) {
+                const std::size_t size = std::min<std::size_t>(1000, bytes.size() - offset);
+                if (!write(reinterpret_cast<const unsigned char*>(bytes.data()) + offset, size))
+                    return false;
+            }
+            return true;
+        });
+    };
+    const std::uint32_t crc = crcOf(text);
+    for (const std::string password : {"", "s3cret"}) {
+        for (const int flags : {0x00, 0x10}) {
+            const std::string archive = path("produced" + std::to_string(flags) + password + ".zip");
+            {
+                Zipper zipper(archive, password);
+                EXPECT_TRUE(zipper.add(inPieces(text), "whole", text.size(), crc, flags)) << password << flags;
+                EXPECT_FALSE(zipper.add(inPieces(text), "short", text.size() + 1, crc, flags)) << password << flags;
+                EXPECT_FALSE(zipper.add(inPieces(text), "wrong crc", text.size(), crc ^ 1, flags)) << password << flags;
+                EXPECT_FALSE(zipper.add([](const Zipper::Writer&) { return false; }, "given up", 0, crcOf(""), flags))
+                    << password << flags;
+                EXPECT_TRUE(zipper.add(inPieces(""), "empty", 0, crcOf(""), flags)) << password << flags;
+            }
+            Unzipper unzipper(archive, password);
+            EXPECT_EQ(entryText(unzipper, "whole"), text) << password << flags;
+            EXPECT_EQ(entryText(unzipper, "empty"), "") << password << flags;
+        }
+    }
+}

@@ -34,6 +34,10 @@ public:
         std::chrono::milliseconds connectTimeout{10000};
         // A download stalled below one byte a second for this long fails.
         std::chrono::seconds stallTimeout{30};
+        // A download that has not finished this long after it started fails, however steadily
+        // its bytes come (a server dripping a few a second passes the stall check for ever).
+        // Zero: no such deadline.
+        std::chrono::milliseconds totalTimeout{0};
         // A larger file fails the download.
         std::uint64_t maxBytes = 256u * 1024u * 1024u;
     };

@@ -1,0 +1,169 @@
+#include "ArchiveCipher.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+#include <memory>
+
+namespace server {
+
+namespace {
+
+constexpr std::size_t kNonceBytes = 12;
+constexpr const char* kLabel = "nyamori archive";
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// The file's own key, so that nonces counted from 0 never repeat under one key.
+bool fileKey(const ArchiveCipher::Key& key, const unsigned char* salt, ArchiveCipher::Key& out)
+{
+    unsigned char message[32 + ArchiveCipher::kSaltBytes];
+    const std::size_t labelSize = std::strlen(kLabel);
+    std::memcpy(message, kLabel, labelSize);
+    std::memcpy(message + labelSize, salt, ArchiveCipher::kSaltBytes);
+    unsigned int size = 0;
+    const bool made = HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), message,
+                           labelSize + ArchiveCipher::kSaltBytes, out.data(), &size) != nullptr &&
+                      size == out.size();
+    OPENSSL_cleanse(message, sizeof message);
+    return made;
+}
+
+void nonceFor(std::uint64_t piece, unsigned char (&nonce)[kNonceBytes])
+{
+    std::memset(nonce, 0, sizeof nonce);
+    for (int i = 0; i < 8; ++i)
+        nonce[kNonceBytes - 1 - i] = static_cast<unsigned char>(piece >> (8 * i));
+}
+
+// One piece either way: encrypting writes the tag after the text, decrypting checks it.
+bool transformPiece(const ArchiveCipher::Key& key, std::uint64_t index, bool last, bool encrypting,
+                    const unsigned char* in, std::size_t size, unsigned char* out, unsigned char* tag)
+{
+    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    if (!context)
+        return false;
+    unsigned char nonce[kNonceBytes];
+    nonceFor(index, nonce);
+    unsigned char aad[9];
+    std::memcpy(aad, ArchiveCipher::kMagic, 8);
+    aad[8] = last ? 1 : 0;
+    int length = 0;
+    unsigned char scratch[32]; // GCM's final step writes no text
+    const int init = encrypting ? EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce)
+                                : EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce);
+    if (init != 1)
+        return false;
+    if (encrypting) {
+        if (EVP_EncryptUpdate(context.get(), nullptr, &length, aad, sizeof aad) != 1 ||
+            (size > 0 && EVP_EncryptUpdate(context.get(), out, &length, in, static_cast<int>(size)) != 1) ||
+            EVP_EncryptFinal_ex(context.get(), scratch, &length) != 1)
+            return false;
+        return EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, ArchiveCipher::kTagBytes, tag) == 1;
+    }
+    if (EVP_DecryptUpdate(context.get(), nullptr, &length, aad, sizeof aad) != 1 ||
+        (size > 0 && EVP_DecryptUpdate(context.get(), out, &length, in, static_cast<int>(size)) != 1) ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, ArchiveCipher::kTagBytes, tag) != 1)
+        return false;
+    return EVP_DecryptFinal_ex(context.get(), scratch, &length) == 1;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool ArchiveCipher::parseKey(const std::string& hex, Key& key)
+{
+    if (hex.size() != key.size() * 2)
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const int high = hexValue(hex[2 * i]);
+        const int low = hexValue(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        key[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    return true;
+}
+
+ArchiveCipher::ArchiveCipher(const Key& key)
+    : m_key(key)
+{
+}
+
+bool ArchiveCipher::isEncrypted(const unsigned char* head, std::size_t size)
+{
+    return size >= 8 && std::memcmp(head, kMagic, 8) == 0;
+}
+
+bool ArchiveCipher::encrypt(const unsigned char* plain, std::size_t size, const Output& output) const
+{
+    unsigned char header[kHeaderBytes];
+    std::memcpy(header, kMagic, 8);
+    if (RAND_bytes(header + 8, static_cast<int>(kSaltBytes)) != 1)
+        return false;
+    Key key {};
+    if (!fileKey(m_key, header + 8, key))
+        return false;
+    bool ok = output(header, sizeof header);
+    std::vector<unsigned char> piece(kPieceBytes + kTagBytes);
+    // Whole pieces, then a last one shorter than a piece (empty when the size is a multiple).
+    for (std::uint64_t index = 0, offset = 0; ok; ++index, offset += kPieceBytes) {
+        const std::size_t length = std::min<std::size_t>(kPieceBytes, size - offset);
+        const bool last = length < kPieceBytes;
+        ok = transformPiece(key, index, last, true, plain + offset, length, piece.data(), piece.data() + length) &&
+             output(piece.data(), length + kTagBytes);
+        if (last)
+            break;
+    }
+    OPENSSL_cleanse(key.data(), key.size());
+    return ok;
+}
+
+bool ArchiveCipher::decrypt(const Input& input, std::vector<unsigned char>& plain) const
+{
+    plain.clear();
+    unsigned char header[kHeaderBytes];
+    if (input(header, sizeof header) != sizeof header || !isEncrypted(header, sizeof header))
+        return false;
+    Key key {};
+    if (!fileKey(m_key, header + 8, key))
+        return false;
+    std::vector<unsigned char> piece(kPieceBytes + kTagBytes);
+    bool ok = false;
+    for (std::uint64_t index = 0;; ++index) {
+        const std::size_t got = input(piece.data(), piece.size());
+        if (got < kTagBytes)
+            break;
+        const std::size_t length = got - kTagBytes;
+        const bool last = length < kPieceBytes;
+        const std::size_t start = plain.size();
+        plain.resize(start + length);
+        if (!transformPiece(key, index, last, false, piece.data(), length, plain.data() + start, piece.data() + length))
+            break;
+        if (last) {
+            // Nothing may follow the last piece.
+            unsigned char extra = 0;
+            ok = input(&extra, 1) == 0;
+            break;
+        }
+    }
+    OPENSSL_cleanse(key.data(), key.size());
+    if (!ok)
+        plain.clear();
+    return ok;
+}
+
+} // namespace server
