@@ -537,7 +537,7 @@ TEST_P(TextFitTest, KittyBirthFitsItsLines)
     expectNoFaults();
 }
 
-// Every day of the bonus cycle: the card numbers and what the day gives.
+// Every day of the bonus cycle: the card numbers, what the day gives, and the cards once stamped.
 TEST_P(TextFitTest, LoginBonusFitsEveryDaysResult)
 {
     for (int loginDays = 0; loginDays < 8; ++loginDays) {
@@ -549,6 +549,11 @@ TEST_P(TextFitTest, LoginBonusFitsEveryDaysResult)
         stepSeconds(4.0);
         ASSERT_TRUE(bonus->getChildByName("ResultLayout")->isVisible()) << "day " << loginDays + 1;
         check(bonus, "login bonus day " + std::to_string(loginDays + 1));
+        // The card stamped, the popup ready to close.
+        bonus->onResultClick(nullptr);
+        stepSeconds(1.0);
+        ASSERT_TRUE(bonus->isClosable());
+        check(bonus, "login bonus day " + std::to_string(loginDays + 1) + " stamped");
         bonus->removeFromParent();
     }
     expectNoFaults();
