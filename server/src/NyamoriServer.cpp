@@ -369,7 +369,6 @@ private:
 NyamoriServer::NyamoriServer(ServerConfig config)
     : m_config(std::move(config))
     , m_tokens(m_config.tokenSecret)
-    , m_limiter(m_config.clientRequestsPerSecond, m_config.clientBurst)
 {
     m_config.requestLimits.maxBodyBytes = m_config.maxUploadBytes;
 }
@@ -409,6 +408,44 @@ std::string NyamoriServer::pathForLog(const std::string& path)
     return out;
 }
 
+std::string NyamoriServer::clientAddress(const std::string& peer, const std::string& forwardedFor,
+                                         const std::vector<std::string>& trustedProxies)
+{
+    const auto trusted = [&](const std::string& address) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
+    };
+    if (forwardedFor.empty() || !trusted(peer))
+        return peer;
+    // Each proxy appends the address it was reached from: the client is the last address that
+    // is not one of ours, read from the right (what the client wrote itself is on the left).
+    std::string client = peer;
+    std::size_t end = forwardedFor.size();
+    while (end > 0) {
+        const std::size_t comma = forwardedFor.rfind(',', end - 1);
+        const std::size_t begin = comma == std::string::npos ? 0 : comma + 1;
+        std::string address = forwardedFor.substr(begin, end - begin);
+        const std::size_t first = address.find_first_not_of(" \t");
+        const std::size_t last = address.find_last_not_of(" \t");
+        address = first == std::string::npos ? std::string() : address.substr(first, last - first + 1);
+        if (address.empty())
+            break;
+        client = address;
+        if (!trusted(address))
+            break;
+        if (comma == std::string::npos)
+            break;
+        end = comma;
+    }
+    return client;
+}
+
+std::string NyamoriServer::clientAddress(const httplib::Request& request) const
+{
+    if (m_config.trustedProxies.empty())
+        return request.remote_addr;
+    return clientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"), m_config.trustedProxies);
+}
+
 bool NyamoriServer::isRunning() const
 {
     return m_http && m_http->is_running();
@@ -422,7 +459,7 @@ bool NyamoriServer::prepare()
         engine::log("server: no token secret is set; every transfer request will be refused");
     if (!DataDirectory::prepare(m_config.dataDirectory, m_config.now()))
         return false;
-    m_store = std::make_unique<TransferStore>(m_config);
+    m_store = TransferStore::create(m_config);
     if (!m_store->open())
         return false;
     m_news = std::make_unique<NewsFeed>(DataDirectory::newsFile(m_config.dataDirectory), m_config.newsTextKey);
@@ -515,7 +552,7 @@ void NyamoriServer::installRoutes()
         // anything (an upload's body included) is read; the connection closes with the answer.
         if (request.path.rfind("/app-dm/", 0) == 0) {
             const double now = std::chrono::duration<double>(t_requestStart.time_since_epoch()).count();
-            if (!m_limiter.admit(request.remote_addr, now)) {
+            if (!m_store->admitClient(clientAddress(request), now)) {
                 t_refusedFor = "rate limit";
                 answerCode(response, 200, kTransferBusy);
                 response.set_header("Connection", "close");
