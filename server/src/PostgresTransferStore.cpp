@@ -165,6 +165,8 @@ public:
     explicit Connection(PGconn* connection)
         : m_connection(connection)
     {
+        // The database's notices ("already exists, skipping") are not the operator's business.
+        PQsetNoticeProcessor(m_connection, [](void*, const char*) {}, nullptr);
     }
     ~Connection() { PQfinish(m_connection); }
     Connection(const Connection&) = delete;
@@ -323,7 +325,7 @@ void PostgresTransferStore::noteUnreachable(const char* why)
         while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
             reason.pop_back();
         for (char& c : reason) {
-            if (c == '\n')
+            if (c == '\n' || c == '\t')
                 c = ' ';
         }
         engine::log("server: the database is unreachable (%s); transfer requests answer error 5 until it is back",

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <barrier>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -292,6 +294,230 @@ TEST_F(SharedDatabaseTest, TheSchemaIsCreatedOnceAndALaterOneIsRefused)
     ASSERT_EQ(error, "");
     auto later = server::TransferStore::create(instanceConfig(m_url));
     EXPECT_FALSE(later->open());
+}
+
+// What one upload was answered, and what was sent.
+struct Sent {
+    TransferClient::Upload answer;
+    std::string data;
+};
+
+// Every upload answered 0 can be looked up and downloaded whole, here through `port`.
+void expectEveryAnsweredUploadWhole(const std::vector<Sent>& sent, int port)
+{
+    TransferClient client(port);
+    int checked = 0;
+    for (const Sent& upload : sent) {
+        if (upload.answer.code != server::kTransferOk)
+            continue;
+        const nlohmann::json found = client.lookUp(upload.answer.id);
+        ASSERT_EQ(found.value("error_code", -1), 0) << "an upload answered 0 is lost";
+        const auto archive = client.download(found.value("path", ""));
+        ASSERT_TRUE(archive) << "an upload answered 0 cannot be downloaded";
+        EXPECT_EQ(savedData(*archive, upload.answer.key), upload.data);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// No transfer that can be looked up without its archive, and no archive without its transfer.
+void expectNoneHalfVisible(const std::string& url)
+{
+    EXPECT_EQ(testsupport::PostgresTestServer::queryValue(
+                  url, "SELECT count(*) FROM transfers t LEFT JOIN archives a ON a.path = t.path"
+                       " WHERE t.state IN (0, 1) AND a.path IS NULL"),
+              "0");
+    EXPECT_EQ(testsupport::PostgresTestServer::queryValue(
+                  url, "SELECT count(*) FROM archives a LEFT JOIN transfers t ON a.path = t.path WHERE t.path IS NULL"),
+              "0");
+}
+
+TEST_F(SharedDatabaseTest, TheDatabaseRestartedUnderLoadLosesNoAnsweredUpload)
+{
+    // A database of this test's own, to stop and start again.
+    testsupport::PostgresTestServer database;
+    if (!database.isRunning())
+        GTEST_SKIP() << "PostgreSQL cannot run here: " << database.reason();
+    const std::string url = database.createDatabase("restarted");
+    ASSERT_FALSE(url.empty());
+    const std::vector<int> ports = startInstances(2, url);
+
+    enum Phase { Before, Down, After };
+    std::atomic<int> phase {Before};
+    std::atomic<bool> stopping {false};
+    std::atomic<int> successesAfter {0};
+    std::atomic<int> failuresWhileDown {0};
+    std::mutex lock;
+    std::vector<Sent> sent;
+    std::vector<int> unexpected;
+    std::vector<std::thread> loaders;
+    std::atomic<int> counter {0};
+    for (int t = 0; t < 6; ++t) {
+        loaders.emplace_back([&, t] {
+            TransferClient client(ports[static_cast<std::size_t>(t % 2)]);
+            while (!stopping) {
+                Sent upload;
+                upload.data = saveNumbered(counter++);
+                const int during = phase.load();
+                upload.answer = client.upload(saveArchive(upload.data));
+                const int code = upload.answer.code;
+                std::lock_guard<std::mutex> guard(lock);
+                if (code != server::kTransferOk && code != server::kTransferServerError)
+                    unexpected.push_back(code);
+                if (code == server::kTransferServerError && during == Down && phase == Down)
+                    ++failuresWhileDown;
+                if (code == server::kTransferOk && during == After)
+                    ++successesAfter;
+                sent.push_back(upload);
+            }
+        });
+    }
+    const auto waitFor = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    const auto answered = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return sent.size();
+    };
+    EXPECT_TRUE(waitFor([&] { return answered() >= 20; }));
+    database.stop();
+    phase = Down;
+    EXPECT_TRUE(waitFor([&] { return failuresWhileDown >= 10; })) << "requests while the database is down";
+    ASSERT_TRUE(database.start()) << database.reason();
+    phase = After;
+    EXPECT_TRUE(waitFor([&] { return successesAfter >= 20; })) << "uploads once the database is back";
+    stopping = true;
+    for (auto& loader : loaders)
+        loader.join();
+
+    EXPECT_TRUE(unexpected.empty()) << "answers other than 0 and 5: " << unexpected.size();
+    expectEveryAnsweredUploadWhole(sent, ports[1]);
+    expectNoneHalfVisible(url);
+}
+
+// Instances as separate processes, started as an operator would: nyamori-server --database.
+class InstanceProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = makeTempDirectory();
+        ASSERT_FALSE(m_root.empty());
+        std::string reason;
+        m_url = freshDatabase(reason);
+        if (m_url.empty())
+            GTEST_SKIP() << reason;
+        std::ofstream settings(m_root + "/settings.json");
+        settings << nlohmann::json {{"news_text_key", kNewsKey},
+                                    {"token_secret", kTokenSecret},
+                                    {"server_client_burst", 1000000},
+                                    {"server_client_requests_per_second", 1000000},
+                                    {"database_url", m_url}}
+                        .dump();
+    }
+    void TearDown() override
+    {
+        // However the test went, no instance outlives it.
+        for (pid_t pid : m_pids) {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    // Starts an instance; its port, 0 when it did not come up.
+    int startInstance()
+    {
+        const std::string binary = std::string(NYAMORI_BINARY_DIR) + "/nyamori-server";
+        const std::string name = std::to_string(m_pids.size());
+        const std::string portFile = m_root + "/port" + name;
+        const std::string data = m_root + "/data" + name;
+        const std::string settings = m_root + "/settings.json";
+        const std::string log = m_root + "/log" + name;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out >= 0) {
+                ::dup2(out, 1);
+                ::dup2(out, 2);
+            }
+            ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--port-file", portFile.c_str(), "--data-dir",
+                    data.c_str(), "--settings", settings.c_str(), "--stop-with-parent", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        m_pids.push_back(pid);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(portFile);
+            int port = 0;
+            if (in >> port && port > 0)
+                return port;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+
+    void kill(std::size_t instance)
+    {
+        ::kill(m_pids[instance], SIGKILL);
+        ::waitpid(m_pids[instance], nullptr, 0);
+        m_pids[instance] = -1;
+    }
+
+    std::string m_root;
+    std::string m_url;
+    std::vector<pid_t> m_pids;
+};
+
+TEST_F(InstanceProcessTest, AnInstanceKilledAmongFiftyUploadsLosesNoneAnsweredAndLeavesNoneHalfStored)
+{
+    std::vector<int> ports;
+    for (int i = 0; i < 3; ++i) {
+        ports.push_back(startInstance());
+        ASSERT_GT(ports.back(), 0) << "instance " << i << " did not start";
+    }
+    constexpr int kUploads = 50;
+    std::vector<Sent> sent(kUploads);
+    std::atomic<int> answers {0};
+    std::barrier together(kUploads + 1);
+    std::vector<std::thread> uploaders;
+    std::string photo;
+    const std::string large = photoSizedArchive(photo);
+    for (int i = 0; i < kUploads; ++i) {
+        uploaders.emplace_back([&, i] {
+            TransferClient client(ports[static_cast<std::size_t>(i % 3)]);
+            Sent& upload = sent[static_cast<std::size_t>(i)];
+            upload.data = R"({"silver":1})";
+            together.arrive_and_wait();
+            upload.answer = client.upload(large);
+            ++answers;
+        });
+    }
+    together.arrive_and_wait();
+    // Killed with the first answers in, the rest of its uploads in flight.
+    while (answers < 5)
+        std::this_thread::yield();
+    kill(0);
+    for (auto& uploader : uploaders)
+        uploader.join();
+
+    int answeredZero = 0;
+    for (int i = 0; i < kUploads; ++i) {
+        const int code = sent[static_cast<std::size_t>(i)].answer.code;
+        if (i % 3 != 0) {
+            EXPECT_EQ(code, server::kTransferOk) << "upload " << i << " on a surviving instance";
+        }
+        answeredZero += code == server::kTransferOk ? 1 : 0;
+    }
+    EXPECT_GT(answeredZero, 30);
+    expectEveryAnsweredUploadWhole(sent, ports[1]);
+    expectEveryAnsweredUploadWhole(sent, ports[2]);
+    expectNoneHalfVisible(m_url);
 }
 
 } // namespace
