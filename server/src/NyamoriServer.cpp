@@ -38,6 +38,8 @@ constexpr auto kStartTimeout = std::chrono::seconds(5);
 // How long a kept-alive connection may wait for its client's next request (parked, without a
 // worker).
 constexpr auto kKeepAliveIdle = std::chrono::seconds(5);
+// The requests a client is told it may send on one connection.
+constexpr std::size_t kKeepAliveRequests = 100000;
 // What is read and dropped of a refused request before its connection closes, bytes.
 constexpr std::size_t kMostDiscarded = 1024 * 1024;
 // Connections the system completes before the listener accepts them. httplib listens with 5,
@@ -324,7 +326,7 @@ private:
             if (request->state() == PendingRequest::State::Refused) {
                 const std::string answer = refusal(*request);
                 ConnectionStream stream(socket, 0, milliseconds(write_timeout_sec_, write_timeout_usec_));
-                (void)stream.write(answer.data(), answer.size());
+                (void)(stream.write(answer.data(), answer.size()) >= 0 && stream.flush());
                 // Unread bytes at the close would reset the connection, and the client might lose
                 // the answer with them: the end is sent first and what has come is discarded.
                 ::shutdown(socket, SHUT_WR);
@@ -347,7 +349,7 @@ private:
             t_stream = &stream;
             t_closesConnection = false;
             bool closed = false;
-            const bool answered = process_request(stream, false, closed, nullptr);
+            const bool answered = process_request(stream, false, closed, nullptr) && stream.flush();
             t_stream = nullptr;
             if (!answered || closed || t_closesConnection || stream.isTooSlow())
                 break;
@@ -469,9 +471,12 @@ bool NyamoriServer::prepare()
     m_http->set_payload_max_length(static_cast<std::size_t>(m_config.maxUploadBytes));
     const std::size_t threads = std::max<std::size_t>(1, m_config.workerThreads);
     m_http->new_task_queue = [this, threads] { return m_http->makeWorkerPool(threads); };
-    // An answer goes out as two writes (head, then body); with Nagle's algorithm the body waited
-    // for the client to acknowledge the head, which clients delay by up to 40 ms.
+    // A large answer goes out in several sends; with Nagle's algorithm the last piece waited for
+    // the client to acknowledge the one before, which clients delay by up to 40 ms.
     m_http->set_tcp_nodelay(true);
+    // Clients keep their connection for as many requests as they like (httplib's default told
+    // them to reconnect every five).
+    m_http->set_keep_alive_max_count(kKeepAliveRequests);
     m_http->set_socket_options([this](socket_t socket) {
         httplib::default_socket_options(socket);
         m_listenSocket = socket;
@@ -529,6 +534,7 @@ void NyamoriServer::stop()
         m_http->stop();
     if (m_thread.joinable())
         m_thread.join();
+    m_requests.stop();
     // What the last second refused is summed up before the server goes.
     m_refusals.flush(std::numeric_limits<double>::infinity());
 }
@@ -604,7 +610,7 @@ void NyamoriServer::installRoutes()
         else if (response.status >= 400)
             logRefusal(refusalReason(response.status), line);
         else
-            engine::log("%s", line.c_str());
+            m_requests.add(line);
     });
 
     http.Get("/api/nyamori/news.data", [this](const httplib::Request&, httplib::Response& response) {

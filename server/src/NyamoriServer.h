@@ -2,6 +2,7 @@
 
 #include "AppTokenVerifier.h"
 #include "RefusalLog.h"
+#include "RequestLog.h"
 #include "ServerConfig.h"
 
 #include <atomic>
@@ -90,6 +91,7 @@ private:
     ServerConfig m_config;
     AppTokenVerifier m_tokens;
     RefusalLog m_refusals;
+    RequestLog m_requests;
     class Listener;
     std::unique_ptr<Listener> m_http;
     std::unique_ptr<TransferStore> m_store;
