@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <unordered_map>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,15 +23,77 @@ namespace {
 constexpr int kBusyTimeoutMilliseconds = 2000;
 constexpr int kIdAttempts = 8;
 
-// One prepared statement, finalised when it goes.
+} // namespace
+
+// Statements prepared once on one connection and kept for its life.
+class SqliteTransferStore::StatementCache {
+public:
+    explicit StatementCache(sqlite3* db)
+        : m_db(db)
+    {
+    }
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // Null when the statement does not prepare.
+    sqlite3_stmt* get(const char* sql)
+    {
+        const auto found = m_statements.find(sql);
+        if (found != m_statements.end())
+            return found->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            return nullptr;
+        m_statements.emplace(sql, statement);
+        return statement;
+    }
+    void clear()
+    {
+        for (auto& [sql, statement] : m_statements)
+            sqlite3_finalize(statement);
+        m_statements.clear();
+    }
+    sqlite3* db() const { return m_db; }
+
+private:
+    sqlite3* m_db;
+    // By the address of the statement's text: each call site's literal is prepared once.
+    std::unordered_map<const char*, sqlite3_stmt*> m_statements;
+};
+
+// A connection that only reads, for look-ups and downloads beside the writing one.
+struct SqliteTransferStore::Reader {
+    explicit Reader(sqlite3* connection)
+        : db(connection)
+        , statements(connection)
+    {
+    }
+    ~Reader()
+    {
+        statements.clear();
+        sqlite3_close(db);
+    }
+    sqlite3* db;
+    StatementCache statements;
+};
+
+namespace {
+
+// One use of a kept statement: its bindings and state are reset when it goes.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql)
+    Statement(SqliteTransferStore::StatementCache& cache, const char* sql)
+        : m_statement(cache.get(sql))
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
     }
-    ~Statement() { sqlite3_finalize(m_statement); }
+    ~Statement()
+    {
+        if (m_statement) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -112,7 +175,62 @@ SqliteTransferStore::SqliteTransferStore(const ServerConfig& config)
 
 SqliteTransferStore::~SqliteTransferStore()
 {
+    m_readers.clear();
+    m_statements.reset();
     sqlite3_close(m_db);
+}
+
+std::unique_ptr<SqliteTransferStore::Reader> SqliteTransferStore::takeReader()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_readersMutex);
+        if (!m_readers.empty()) {
+            auto reader = std::move(m_readers.back());
+            m_readers.pop_back();
+            return reader;
+        }
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_indexPath.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        engine::log("server: cannot open the transfer index %s to read: %s", m_indexPath.c_str(),
+                    db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    return std::make_unique<Reader>(db);
+}
+
+void SqliteTransferStore::returnReader(std::unique_ptr<Reader> reader)
+{
+    if (!reader)
+        return;
+    std::lock_guard<std::mutex> lock(m_readersMutex);
+    m_readers.push_back(std::move(reader));
+}
+
+SqliteTransferStore::Found SqliteTransferStore::readByPath(const std::string& path, Row& row)
+{
+    auto reader = takeReader();
+    if (!reader) {
+        m_lastError = SQLITE_CANTOPEN;
+        return Found::Error;
+    }
+    const Found found = findByPath(reader->statements, path, row);
+    returnReader(std::move(reader));
+    return found;
+}
+
+SqliteTransferStore::Found SqliteTransferStore::readById(const std::string& id, Row& row)
+{
+    auto reader = takeReader();
+    if (!reader) {
+        m_lastError = SQLITE_CANTOPEN;
+        return Found::Error;
+    }
+    const Found found = findById(reader->statements, id, row);
+    returnReader(std::move(reader));
+    return found;
 }
 
 bool SqliteTransferStore::open()
@@ -138,6 +256,7 @@ bool SqliteTransferStore::open()
     }
     ::chmod(m_indexPath.c_str(), 0600);
     m_db = db;
+    m_statements = std::make_unique<StatementCache>(m_db);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
         !exec("CREATE TABLE IF NOT EXISTS transfers ("
@@ -147,6 +266,7 @@ bool SqliteTransferStore::open()
               " created_at INTEGER NOT NULL,"
               " size INTEGER NOT NULL)")) {
         engine::log("server: cannot prepare the transfer index %s: %s", m_indexPath.c_str(), sqlite3_errmsg(m_db));
+        m_statements.reset();
         sqlite3_close(m_db);
         m_db = nullptr;
         return false;
@@ -169,9 +289,9 @@ int SqliteTransferStore::codeForError() const
     return (m_lastError == SQLITE_BUSY || m_lastError == SQLITE_LOCKED) ? kTransferBusy : kTransferServerError;
 }
 
-SqliteTransferStore::Found SqliteTransferStore::findById(const std::string& id, Row& row)
+SqliteTransferStore::Found SqliteTransferStore::findById(StatementCache& statements, const std::string& id, Row& row)
 {
-    Statement select(m_db, "SELECT path, state, created_at FROM transfers WHERE id = ?1");
+    Statement select(statements, "SELECT path, state, created_at FROM transfers WHERE id = ?1");
     select.bind(1, id);
     const int result = select.step();
     if (result == SQLITE_DONE)
@@ -187,9 +307,9 @@ SqliteTransferStore::Found SqliteTransferStore::findById(const std::string& id, 
     return Found::Yes;
 }
 
-SqliteTransferStore::Found SqliteTransferStore::findByPath(const std::string& path, Row& row)
+SqliteTransferStore::Found SqliteTransferStore::findByPath(StatementCache& statements, const std::string& path, Row& row)
 {
-    Statement select(m_db, "SELECT id, state, created_at FROM transfers WHERE path = ?1");
+    Statement select(statements, "SELECT id, state, created_at FROM transfers WHERE path = ?1");
     select.bind(1, path);
     const int result = select.step();
     if (result == SQLITE_DONE)
@@ -207,7 +327,7 @@ SqliteTransferStore::Found SqliteTransferStore::findByPath(const std::string& pa
 
 bool SqliteTransferStore::setState(const std::string& id, int state)
 {
-    Statement update(m_db, "UPDATE transfers SET state = ?2 WHERE id = ?1");
+    Statement update(*m_statements, "UPDATE transfers SET state = ?2 WHERE id = ?1");
     update.bind(1, id);
     update.bind(2, static_cast<std::int64_t>(state));
     const int result = update.step();
@@ -218,7 +338,7 @@ bool SqliteTransferStore::setState(const std::string& id, int state)
 
 bool SqliteTransferStore::deleteRow(const std::string& id)
 {
-    Statement remove(m_db, "DELETE FROM transfers WHERE id = ?1");
+    Statement remove(*m_statements, "DELETE FROM transfers WHERE id = ?1");
     remove.bind(1, id);
     const int result = remove.step();
     if (result != SQLITE_DONE)
@@ -365,14 +485,14 @@ SqliteTransferStore::UploadAnswer SqliteTransferStore::upload(const std::string&
         return answer;
     }
 
-    std::lock_guard<std::mutex> lock(m_mutex);
     const std::int64_t now = m_config.now();
     maybeSweep(now);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (int attempt = 0; attempt < kIdAttempts; ++attempt) {
         const std::string id = SecureRandom::text(kIdLength, kIdAlphabet);
         if (id.empty())
             break;
-        Statement insert(m_db, "INSERT INTO transfers (id, path, state, created_at, size) VALUES (?1, ?2, 0, ?3, ?4)");
+        Statement insert(*m_statements, "INSERT INTO transfers (id, path, state, created_at, size) VALUES (?1, ?2, 0, ?3, ?4)");
         insert.bind(1, id);
         insert.bind(2, path);
         insert.bind(3, now);
@@ -402,11 +522,11 @@ SqliteTransferStore::LookUpAnswer SqliteTransferStore::lookUp(const std::string&
         answer.errorCode = kTransferNotFound;
         return answer;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
     const std::int64_t now = m_config.now();
     maybeSweep(now);
+    // Read beside the writer (WAL); only an expiry takes the lock.
     Row row;
-    const Found found = findById(normalized, row);
+    const Found found = readById(normalized, row);
     if (found == Found::Error) {
         answer.errorCode = codeForError();
         return answer;
@@ -420,7 +540,9 @@ SqliteTransferStore::LookUpAnswer SqliteTransferStore::lookUp(const std::string&
         return answer;
     }
     if (row.state == Expired || isPastRetention(row, now)) {
-        expire(row);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (findById(*m_statements, normalized, row) == Found::Yes)
+            expire(row);
         answer.errorCode = kTransferExpired;
         return answer;
     }
@@ -432,27 +554,32 @@ std::optional<std::vector<unsigned char>> SqliteTransferStore::download(const st
 {
     if (!isWellFormedPath(path))
         return std::nullopt;
-    {
+    const std::int64_t now = m_config.now();
+    maybeSweep(now);
+    const auto isLive = [](const Row& row) { return row.state == Pending || row.state == Fetched; };
+    Row row;
+    if (readByPath(path, row) != Found::Yes || !isLive(row))
+        return std::nullopt;
+    if (isPastRetention(row, now)) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const std::int64_t now = m_config.now();
-        maybeSweep(now);
-        Row row;
-        if (findByPath(path, row) != Found::Yes || (row.state != Pending && row.state != Fetched))
-            return std::nullopt;
-        if (isPastRetention(row, now)) {
+        if (findByPath(*m_statements, path, row) == Found::Yes)
             expire(row);
-            return std::nullopt;
-        }
+        return std::nullopt;
     }
 
-    // Read without the lock: archives are large. A transfer removed meanwhile is caught below.
+    // Read without any lock: archives are large. A transfer removed meanwhile is caught below.
     std::vector<unsigned char> bytes;
     if (!readArchive(path, bytes))
         return std::nullopt;
 
+    if (row.state == Fetched) {
+        // Downloaded before: nothing changes, so nothing waits for the writer.
+        if (readByPath(path, row) != Found::Yes || !isLive(row))
+            return std::nullopt;
+        return bytes;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
-    Row row;
-    if (findByPath(path, row) != Found::Yes || (row.state != Pending && row.state != Fetched))
+    if (findByPath(*m_statements, path, row) != Found::Yes || !isLive(row))
         return std::nullopt;
     if (row.state == Pending && !setState(row.id, Fetched))
         return std::nullopt;
@@ -464,11 +591,11 @@ int SqliteTransferStore::remove(const std::string& id)
     const std::string normalized = lowerCase(id);
     if (!isWellFormedId(normalized))
         return kTransferNotFound;
-    std::lock_guard<std::mutex> lock(m_mutex);
     const std::int64_t now = m_config.now();
     maybeSweep(now);
+    std::lock_guard<std::mutex> lock(m_mutex);
     Row row;
-    const Found found = findById(normalized, row);
+    const Found found = findById(*m_statements, normalized, row);
     if (found == Found::Error)
         return codeForError();
     if (found == Found::No)
@@ -502,8 +629,14 @@ std::size_t SqliteTransferStore::sweep()
 
 void SqliteTransferStore::maybeSweep(std::int64_t now)
 {
-    if (now - m_lastSweep >= m_config.sweepIntervalSeconds || now < m_lastSweep)
-        sweepAt(now);
+    std::int64_t last = m_lastSweep.load();
+    if (now - last < m_config.sweepIntervalSeconds && now >= last)
+        return;
+    // One thread sweeps; the others go on.
+    if (!m_lastSweep.compare_exchange_strong(last, now))
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    sweepAt(now);
 }
 
 std::size_t SqliteTransferStore::sweepAt(std::int64_t now)
@@ -511,7 +644,7 @@ std::size_t SqliteTransferStore::sweepAt(std::int64_t now)
     m_lastSweep = now;
     std::vector<Row> due;
     {
-        Statement select(m_db, "SELECT id, path, state, created_at FROM transfers"
+        Statement select(*m_statements, "SELECT id, path, state, created_at FROM transfers"
                                " WHERE state IN (0, 1) AND created_at <= ?1");
         select.bind(1, now - m_config.retentionSeconds);
         while (select.step() == SQLITE_ROW) {
@@ -527,7 +660,7 @@ std::size_t SqliteTransferStore::sweepAt(std::int64_t now)
     for (Row& row : due)
         expired += expire(row) ? 1 : 0;
 
-    Statement forget(m_db, "DELETE FROM transfers WHERE state IN (2, 3) AND created_at <= ?1");
+    Statement forget(*m_statements, "DELETE FROM transfers WHERE state IN (2, 3) AND created_at <= ?1");
     forget.bind(1, now - m_config.tombstoneSeconds);
     forget.step();
     const int forgotten = sqlite3_changes(m_db);
@@ -559,7 +692,7 @@ void SqliteTransferStore::removeLeftovers()
             const std::string name = fanOut.path().filename().string() + "/" + file.path().stem().string();
             Row row;
             const bool live = file.path().extension() == ".zip" && isWellFormedPath(name) &&
-                              findByPath(name, row) == Found::Yes && (row.state == Pending || row.state == Fetched);
+                              findByPath(*m_statements, name, row) == Found::Yes && (row.state == Pending || row.state == Fetched);
             if (!live) {
                 doomed.push_back(file.path());
                 ++orphans;
@@ -582,7 +715,7 @@ void SqliteTransferStore::removeLeftovers()
     // Live transfers whose archive has gone cannot be downloaded any more: let them expire.
     std::vector<Row> missing;
     {
-        Statement select(m_db, "SELECT id, path, state, created_at FROM transfers WHERE state IN (0, 1)");
+        Statement select(*m_statements, "SELECT id, path, state, created_at FROM transfers WHERE state IN (0, 1)");
         while (select.step() == SQLITE_ROW) {
             Row row;
             row.id = select.text(0);

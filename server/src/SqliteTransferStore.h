@@ -2,7 +2,9 @@
 
 #include "TransferStore.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,7 +17,8 @@ namespace server {
 // The transfer store of one machine: sealed archives in files below the data directory
 // (uploads/<aa>/<30 hex>.zip), indexed in SQLite (transfers.sqlite). Archives stored before the
 // server had its archive key are encrypted at the next start and read as they are until then.
-// One lock around the index.
+// One lock around writing the index; look-ups and downloads read it on connections of their own
+// (WAL), each with its statements prepared once.
 class SqliteTransferStore final : public TransferStore {
 public:
     explicit SqliteTransferStore(const ServerConfig& config);
@@ -37,16 +40,32 @@ private:
     };
     enum class Found { Yes, No, Error };
 
+public:
+    class StatementCache;
+
+private:
+    struct Reader;
+
+    // A reading connection of its own for the caller (nullptr when the index does not open),
+    // and back.
+    std::unique_ptr<Reader> takeReader();
+    void returnReader(std::unique_ptr<Reader> reader);
+    // Without m_mutex, on a reading connection.
+    Found readById(const std::string& id, Row& row);
+    Found readByPath(const std::string& path, Row& row);
+    // Called outside m_mutex; takes it when a sweep is due.
+    void maybeSweep(std::int64_t now);
+
+    // On the given connection's statements: the caller holds m_mutex for the writing one.
+    Found findById(StatementCache& statements, const std::string& id, Row& row);
+    Found findByPath(StatementCache& statements, const std::string& path, Row& row);
     // All below: the caller holds m_mutex.
     bool exec(const char* sql);
     int codeForError() const;
-    Found findById(const std::string& id, Row& row);
-    Found findByPath(const std::string& path, Row& row);
     bool setState(const std::string& id, int state);
     bool deleteRow(const std::string& id);
     bool isPastRetention(const Row& row, std::int64_t now) const;
     bool expire(Row& row);
-    void maybeSweep(std::int64_t now);
     std::size_t sweepAt(std::int64_t now);
     void removeLeftovers();
 
@@ -71,8 +90,11 @@ private:
     // upload's two steps made that upload fail.
     std::mutex m_fanOutMutex;
     sqlite3* m_db = nullptr;
-    int m_lastError = 0; // SQLite's primary result code of the last failed call
-    std::int64_t m_lastSweep = 0;
+    std::unique_ptr<StatementCache> m_statements; // m_db's, kept
+    std::mutex m_readersMutex; // held only to take or return a reader
+    std::vector<std::unique_ptr<Reader>> m_readers;
+    std::atomic<int> m_lastError {0}; // SQLite's primary result code of the last failed call
+    std::atomic<std::int64_t> m_lastSweep {0};
 };
 
 } // namespace server
