@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -19,14 +20,16 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
 class NginxTestServer {
 public:
     // `configuration` is a whole nginx.conf without pid, error_log or daemon; `{port}` in it
-    // becomes the port chosen. workers > 1 runs a master with that many workers.
-    explicit NginxTestServer(std::string configuration, int workers = 1)
+    // becomes the port chosen. workers > 1 runs a master (and the workers the configuration
+    // asks for). A non-empty `cores` pins nginx to those processors (benchmarks).
+    explicit NginxTestServer(std::string configuration, int workers = 1, std::vector<int> cores = {})
     {
         const char* binary = "/usr/sbin/nginx";
         if (::access(binary, X_OK) != 0) {
@@ -77,6 +80,13 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent)
                 ::_exit(125);
+            if (!cores.empty()) {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                for (int core : cores)
+                    CPU_SET(core, &set);
+                ::sched_setaffinity(0, sizeof(set), &set);
+            }
             ::execl(binary, binary, "-p", m_root.c_str(), "-c", conf.c_str(), "-g", global.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
