@@ -134,13 +134,19 @@ ssize_t ConnectionStream::read(char* ptr, std::size_t size)
 
 bool ConnectionStream::sendAll(const char* ptr, std::size_t size)
 {
+    if (size > 0 && !is_writable())
+        return false;
     while (size > 0) {
-        if (!is_writable())
-            return false;
         ssize_t sent = 0;
         do {
-            sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
+            sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         } while (sent < 0 && errno == EINTR);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The client's buffers are full: wait for room, at most the write time-out.
+            if (!waitFor(m_socket, POLLOUT, m_writeTimeoutMs))
+                return false;
+            continue;
+        }
         if (sent <= 0)
             return false;
         ptr += sent;
