@@ -339,16 +339,18 @@ bool PostgresTransferStore::open()
         engine::log("server: the archive key is not 64 hexadecimal digits");
         return false;
     }
-    Lease connection(*this);
-    if (!connection) {
-        engine::log("server: cannot open the transfer database");
-        return false;
-    }
-    if (!migrate(*connection)) {
-        // The migration's transaction is rolled back with the connection.
-        if (!connection.broke())
-            connection->exec("ROLLBACK");
-        return false;
+    {
+        // Given back before the sweep takes one, so that a pool of one connection does.
+        Lease connection(*this);
+        if (!connection) {
+            engine::log("server: cannot open the transfer database; not starting");
+            return false;
+        }
+        if (!migrate(*connection)) {
+            if (!connection.broke())
+                connection->exec("ROLLBACK");
+            return false;
+        }
     }
     bool failed = false;
     sweepAt(m_config.now(), failed);

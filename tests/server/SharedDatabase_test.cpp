@@ -296,6 +296,36 @@ TEST_F(SharedDatabaseTest, TheSchemaIsCreatedOnceAndALaterOneIsRefused)
     EXPECT_FALSE(later->open());
 }
 
+TEST_F(SharedDatabaseTest, WhileTheDatabaseIsDownEveryRequestAnswersFiveAndNothingIsLost)
+{
+    testsupport::PostgresTestServer database;
+    if (!database.isRunning())
+        GTEST_SKIP() << "PostgreSQL cannot run here: " << database.reason();
+    m_url = database.createDatabase("outage");
+    ASSERT_FALSE(m_url.empty());
+    auto store = openStore();
+    const auto kept = store->upload(saveArchive(saveNumbered(5)));
+    ASSERT_EQ(kept.errorCode, 0);
+    const std::string path = store->lookUp(kept.id).path;
+
+    database.stop();
+    EXPECT_EQ(store->upload(saveArchive()).errorCode, server::kTransferServerError);
+    EXPECT_EQ(store->lookUp(kept.id).errorCode, server::kTransferServerError);
+    EXPECT_FALSE(store->download(path));
+    EXPECT_EQ(store->remove(kept.id), server::kTransferServerError);
+    EXPECT_EQ(store->sweep(), 0u);
+    EXPECT_TRUE(store->admitClient("192.0.2.1", 0)) << "the request goes on to be answered 5";
+
+    ASSERT_TRUE(database.start()) << database.reason();
+    // The connections from before the outage are gone; the first requests after it succeed.
+    EXPECT_EQ(store->lookUp(kept.id).errorCode, 0);
+    const auto archive = store->download(path);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(savedData(std::string(archive->begin(), archive->end()), kept.key), saveNumbered(5));
+    EXPECT_EQ(store->remove(kept.id), server::kTransferOk);
+    EXPECT_EQ(store->upload(saveArchive()).errorCode, 0);
+}
+
 // What one upload was answered, and what was sent.
 struct Sent {
     TransferClient::Upload answer;
