@@ -12,6 +12,17 @@
 //   transfer_load [--clients N] [--seconds S] [--rate R] [--bombs B]
 // (defaults 200 clients, 60 s, 8 bombs; R is the per-client request rate the server allows,
 // default the server's own). Not a test: it prints figures.
+//
+//   transfer_load --download-only [--instances N] [--cores K] [--clients C] [--seconds S]
+// CLIENTS keep-alive clients download one archive of about 4 KiB over and over: first from
+// nyamori-server (one process on SQLite, or N on a PostgreSQL with nginx in front), then from
+// nginx serving the same bytes as a static file on the same K·N cores, and prints both with the
+// ratio of their requests per second and of their p99 latencies.
+//
+//   transfer_load --instances N [--cores K] [--clients C] [--seconds S]
+// Whole transfers through nginx in front of one instance, then of N, every instance a process of
+// its own pinned to K cores of its own, all on one PostgreSQL; prints both and the ratio of the
+// transfers per second. The clients run on the cores left over.
 #include "GameCrypto.h"
 #include "NyamoriServer.h"
 #include "ServerConfig.h"
@@ -39,6 +50,14 @@
 #include <vector>
 
 #include <unistd.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include "NginxTestServer.h"
+#include "PostgresTestServer.h"
 
 namespace {
 
@@ -248,6 +267,307 @@ void runClient(int index, const std::string& base, Clock::time_point deadline, S
     curl_easy_cleanup(curl);
 }
 
+void pinTo(const std::vector<int>& cores)
+{
+    if (cores.empty())
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int core : cores)
+        CPU_SET(core, &set);
+    ::sched_setaffinity(0, sizeof(set), &set);
+}
+
+std::vector<int> coreRange(int first, int count)
+{
+    std::vector<int> cores;
+    const int available = static_cast<int>(std::thread::hardware_concurrency());
+    for (int i = first; i < first + count && i < available; ++i)
+        cores.push_back(i);
+    return cores;
+}
+
+// nyamori-server processes, stopped with this object (and with this process, however it ends).
+class Instances {
+public:
+    Instances(std::string root, std::string settings)
+        : m_root(std::move(root))
+        , m_settings(std::move(settings))
+    {
+    }
+    ~Instances()
+    {
+        for (pid_t pid : m_pids) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // The port of a new instance on `cores`; 0 when it did not start.
+    int start(const std::vector<int>& cores)
+    {
+        const std::string binary = std::string(NYAMORI_BINARY_DIR) + "/nyamori-server";
+        const std::string name = std::to_string(m_count++);
+        const std::string portFile = m_root + "/port" + name;
+        const std::string data = m_root + "/data" + name;
+        const std::string log = m_root + "/log" + name;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out >= 0) {
+                ::dup2(out, 1);
+                ::dup2(out, 2);
+            }
+            pinTo(cores);
+            ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--port-file", portFile.c_str(), "--data-dir",
+                    data.c_str(), "--settings", m_settings.c_str(), "--stop-with-parent", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        m_pids.push_back(pid);
+        for (int wait = 0; wait < 3000; ++wait) {
+            std::ifstream in(portFile);
+            int port = 0;
+            if (in >> port && port > 0)
+                return port;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+
+private:
+    std::string m_root;
+    std::string m_settings;
+    std::vector<pid_t> m_pids;
+    int m_count = 0;
+};
+
+// The sample nginx configuration (server/deploy/) balancing the given instances.
+std::string balancing(const std::vector<int>& ports, int workers)
+{
+    std::ifstream in(std::string(NYAMORI_SOURCE_DIR) + "/server/deploy/nginx.conf");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string configuration = text.str();
+    configuration = std::regex_replace(configuration, std::regex(R"(worker_processes auto;)"),
+                                       "worker_processes " + std::to_string(workers) + ";");
+    configuration = std::regex_replace(configuration, std::regex(R"(listen\s+80;)"), "listen 127.0.0.1:{port};");
+    configuration = std::regex_replace(configuration, std::regex(R"(\n\s*server 127\.0\.0\.1:876\d[^\n]*)"), "");
+    std::string servers;
+    for (int port : ports)
+        servers += "\n        server 127.0.0.1:" + std::to_string(port) + ";";
+    return std::regex_replace(configuration, std::regex(R"(upstream nyamori \{)"), "upstream nyamori {" + servers);
+}
+
+struct LoadFigures {
+    long requests = 0;
+    long failures = 0;
+    double seconds = 0.0;
+    double p50 = 0.0;
+    double p99 = 0.0;
+    double perSecond() const { return seconds > 0 ? static_cast<double>(requests) / seconds : 0.0; }
+};
+
+// CLIENTS keep-alive clients GET the url for `seconds`, each on its own connection.
+LoadFigures downloadLoad(const std::string& url, std::size_t expectedBytes, int clients, int seconds,
+                         const std::vector<int>& cores)
+{
+    std::mutex mutex;
+    std::vector<double> latencies;
+    std::atomic<long> failures {0};
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            pinTo(cores);
+            CURL* curl = curl_easy_init();
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
+            std::vector<double> own;
+            while (Clock::now() < deadline) {
+                const Answer answer = request(curl, "GET", url, "");
+                if (answer.status != 200 || answer.body.size() != expectedBytes)
+                    ++failures;
+                else
+                    own.push_back(answer.milliseconds);
+            }
+            curl_easy_cleanup(curl);
+            std::lock_guard<std::mutex> lock(mutex);
+            latencies.insert(latencies.end(), own.begin(), own.end());
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    LoadFigures figures;
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.requests = static_cast<long>(latencies.size());
+    figures.failures = failures;
+    figures.p50 = percentile(latencies, 0.50);
+    figures.p99 = percentile(latencies, 0.99);
+    return figures;
+}
+
+void printFigures(const char* what, const LoadFigures& figures)
+{
+    std::printf("  %-34s %9.0f requests/s  p50 %6.2f ms  p99 %6.2f ms  (%ld requests, %ld failed)\n", what,
+                figures.perSecond(), figures.p50, figures.p99, figures.requests, figures.failures);
+}
+
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// The settings every instance reads: the bench's secrets, shares that do not limit the load,
+// nginx trusted, and the database when there is one.
+std::string writeSettings(const std::string& root, const std::string& databaseUrl)
+{
+    const std::string path = root + "/settings.json";
+    std::ofstream out(path);
+    out << "{\"news_text_key\":\"benchNewsKey16ch\",\"token_secret\":\"" << kTokenSecret
+        << "\",\"server_client_burst\":100000000,\"server_client_requests_per_second\":100000000,"
+        << "\"server_trusted_proxies\":[\"127.0.0.1\"]";
+    if (!databaseUrl.empty())
+        out << ",\"database_url\":\"" << databaseUrl << "\"";
+    out << "}";
+    return path;
+}
+
+int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int seconds)
+{
+    std::string root = (std::filesystem::temp_directory_path() / "nyamori-scaled-XXXXXX").string();
+    if (!::mkdtemp(root.data()))
+        return 1;
+    const int serverCores = instances * coresEach;
+    // Instances (or nginx) on the first cores, PostgreSQL and the clients on the rest.
+    const std::vector<int> clientCores =
+        coreRange(serverCores, static_cast<int>(std::thread::hardware_concurrency()) - serverCores);
+    std::printf("transfer_load: %s, %d instance%s on %d core%s each, %d clients on %zu cores, %d s per run; load "
+                "average at the start %s\n",
+                downloadOnly ? "download only" : "whole transfers", instances, instances == 1 ? "" : "s", coresEach,
+                coresEach == 1 ? "" : "s", clients, clientCores.size(), seconds, loadAverage().c_str());
+
+    std::unique_ptr<testsupport::PostgresTestServer> database;
+    std::string databaseUrl;
+    if (!downloadOnly || instances > 1) {
+        database = std::make_unique<testsupport::PostgresTestServer>();
+        if (!database->isRunning()) {
+            std::printf("transfer_load: PostgreSQL cannot run here: %s\n", database->reason().c_str());
+            return 1;
+        }
+    }
+    const auto freshDatabase = [&](const std::string& name) {
+        return database ? database->createDatabase(name) : std::string();
+    };
+
+    if (downloadOnly) {
+        databaseUrl = freshDatabase("downloads");
+        Instances servers(root, writeSettings(root, databaseUrl));
+        std::vector<int> ports;
+        for (int i = 0; i < instances; ++i)
+            ports.push_back(servers.start(coreRange(i * coresEach, coresEach)));
+        if (std::find(ports.begin(), ports.end(), 0) != ports.end()) {
+            std::printf("transfer_load: an instance did not start (logs in %s)\n", root.c_str());
+            return 1;
+        }
+        std::unique_ptr<testsupport::NginxTestServer> front;
+        int port = ports[0];
+        if (instances > 1) {
+            front = std::make_unique<testsupport::NginxTestServer>(balancing(ports, coresEach), 2,
+                                                                   coreRange(serverCores, coresEach));
+            if (!front->isRunning()) {
+                std::printf("transfer_load: nginx cannot run here: %s\n", front->reason().c_str());
+                return 1;
+            }
+            port = front->port();
+        }
+        const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/app-dm";
+        CURL* curl = curl_easy_init();
+        const std::string token = server::makeAppToken(kTokenSecret, "00000001");
+        const Answer upload = request(curl, "POST", base + "/backups/", token, archiveOf("{\"silver\":1}", 3000, 1));
+        const Answer found = request(curl, "GET", base + "/backups/" + member(upload.body, "id"), token);
+        const std::string url = base + "/uploads/" + member(found.body, "path") + ".zip";
+        const Answer first = request(curl, "GET", url, "");
+        curl_easy_cleanup(curl);
+        if (first.status != 200) {
+            std::printf("transfer_load: the archive to download could not be stored (%s)\n", upload.body.c_str());
+            return 1;
+        }
+        const LoadFigures ours = downloadLoad(url, first.body.size(), clients, seconds, clientCores);
+
+        // nginx serving the same bytes as a file, on the cores the instances had.
+        std::filesystem::create_directories(root + "/static/app-dm/uploads/" + member(found.body, "path").substr(0, 2));
+        std::ofstream(root + "/static/app-dm/uploads/" + member(found.body, "path") + ".zip", std::ios::binary)
+            << first.body;
+        const std::string staticConfiguration =
+            "worker_processes " + std::to_string(serverCores) +
+            ";\nevents { worker_connections 4096; }\nhttp {\n    access_log off;\n    server {\n        listen "
+            "127.0.0.1:{port};\n        root " +
+            root + "/static;\n    }\n}\n";
+        testsupport::NginxTestServer files(staticConfiguration, 2, coreRange(0, serverCores));
+        if (!files.isRunning()) {
+            std::printf("transfer_load: nginx cannot run here: %s\n", files.reason().c_str());
+            return 1;
+        }
+        const std::string staticUrl = "http://127.0.0.1:" + std::to_string(files.port()) + "/app-dm/uploads/" +
+                                      member(found.body, "path") + ".zip";
+        const LoadFigures theirs = downloadLoad(staticUrl, first.body.size(), clients, seconds, clientCores);
+        std::printf("transfer_load: downloads of %zu bytes\n", first.body.size());
+        printFigures(instances > 1 ? "nyamori-server (behind nginx)" : "nyamori-server", ours);
+        printFigures("nginx, the same file", theirs);
+        std::printf("  ratio: %.2fx nginx's requests per second, p99 %.2fx nginx's; load average at the end %s\n",
+                    theirs.perSecond() > 0 ? ours.perSecond() / theirs.perSecond() : 0.0,
+                    theirs.p99 > 0 ? ours.p99 / theirs.p99 : 0.0, loadAverage().c_str());
+        return 0;
+    }
+
+    // Whole transfers through nginx: one instance, then `instances`.
+    double perSecond[2] = {0.0, 0.0};
+    const int counts[2] = {1, instances};
+    for (int run = 0; run < 2; ++run) {
+        databaseUrl = freshDatabase("whole" + std::to_string(run));
+        Instances servers(root + "", writeSettings(root, databaseUrl));
+        std::vector<int> ports;
+        for (int i = 0; i < counts[run]; ++i)
+            ports.push_back(servers.start(coreRange(i * coresEach, coresEach)));
+        if (std::find(ports.begin(), ports.end(), 0) != ports.end()) {
+            std::printf("transfer_load: an instance did not start (logs in %s)\n", root.c_str());
+            return 1;
+        }
+        testsupport::NginxTestServer front(balancing(ports, 2), 2, coreRange(serverCores, 2));
+        if (!front.isRunning()) {
+            std::printf("transfer_load: nginx cannot run here: %s\n", front.reason().c_str());
+            return 1;
+        }
+        const std::string base = "http://127.0.0.1:" + std::to_string(front.port()) + "/app-dm";
+        Stats stats;
+        const auto start = Clock::now();
+        const auto deadline = start + std::chrono::seconds(seconds);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i) {
+            threads.emplace_back([&, i] {
+                pinTo(coreRange(serverCores + 2, static_cast<int>(std::thread::hardware_concurrency())));
+                runClient(i, base, deadline, stats);
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        perSecond[run] = static_cast<double>(stats.transfers.load()) / elapsed;
+        std::printf("  %d instance%s behind nginx: %.1f whole transfers/s, %.0f requests/s, %ld lost, %ld mixed up\n",
+                    counts[run], counts[run] == 1 ? "" : "s", perSecond[run],
+                    static_cast<double>(stats.requests.load()) / elapsed, stats.lost.load(), stats.mixedUp.load());
+    }
+    std::printf("  scaling: %d instances give %.2fx one instance's whole transfers per second; load average at the end "
+                "%s\n",
+                instances, perSecond[0] > 0 ? perSecond[1] / perSecond[0] : 0.0, loadAverage().c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,8 +576,23 @@ int main(int argc, char** argv)
     int seconds = 60;
     double rate = 0.0;
     int bombs = 8;
+    bool downloadOnly = false;
+    int instances = 0;
+    int coresEach = 2;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--download-only")
+            downloadOnly = true;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
+        if (option == "--download-only") {
+            --i;
+            continue;
+        }
+        if (option == "--instances")
+            instances = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--cores")
+            coresEach = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--clients")
             clients = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--seconds")
@@ -268,6 +603,16 @@ int main(int argc, char** argv)
             bombs = std::max(0, std::atoi(argv[i + 1]));
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (downloadOnly || instances > 0) {
+        bool clientsGiven = false;
+        bool secondsGiven = false;
+        for (int i = 1; i < argc; ++i) {
+            clientsGiven = clientsGiven || std::string(argv[i]) == "--clients";
+            secondsGiven = secondsGiven || std::string(argv[i]) == "--seconds";
+        }
+        return scaledRun(downloadOnly, std::max(1, instances), coresEach, clientsGiven ? clients : 32,
+                         secondsGiven ? seconds : 10);
+    }
 
     std::string directory = (std::filesystem::temp_directory_path() / "nyamori-load-XXXXXX").string();
     if (!::mkdtemp(directory.data()))

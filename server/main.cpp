@@ -20,6 +20,7 @@ void printUsage(std::FILE* to)
 {
     std::fputs("Usage: nyamori-server --data-dir DIR [--port N] [--bind ADDRESS] [--settings FILE]\n"
                "                      [--port-file FILE] [--stop-with-parent] [--clock-file FILE]\n"
+               "                      [--database URL]\n"
                "\n"
                "Serves the news file, the news and help pages and the data transfer of Nyamori.\n"
                "\n"
@@ -32,6 +33,10 @@ void printUsage(std::FILE* to)
                "                    client rates, request limits, sealing, server_archive_key)\n"
                "                    are the server's own (default: the file named by\n"
                "                    NYAMORI_SETTINGS, else the development values)\n"
+               "  --database URL    a postgresql://USER@HOST:PORT/DB URL: keep the transfers in\n"
+               "                    PostgreSQL, shared by every instance given the same URL (the\n"
+               "                    password in the URL or in PGPASSWORD); without it, or with\n"
+               "                    anything else, SQLite in DIR (also the settings' database_url)\n"
                "  --port-file FILE  write the port, once listening, to FILE\n"
                "  --stop-with-parent  stop when the process that started this one ends, however it\n"
                "                    ends (scripts/run uses it so that no server outlives a game)\n"
@@ -90,6 +95,7 @@ int main(int argc, char** argv)
     std::string settingsPath;
     std::string portFile;
     bool stopWithParent = false;
+    std::string databaseUrl;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -109,6 +115,8 @@ int main(int argc, char** argv)
             settingsPath = argv[++i];
         } else if (option == "--port-file" && hasValue) {
             portFile = argv[++i];
+        } else if (option == "--database" && hasValue) {
+            databaseUrl = argv[++i];
         } else if (option == "--clock-file" && hasValue) {
             config.clock = server::clockFromFile(argv[++i]);
         } else if (option == "--stop-with-parent") {
@@ -130,6 +138,9 @@ int main(int argc, char** argv)
         return 1;
     if (!settingsPath.empty() && !server::applyServerSettingsFile(settingsPath, config))
         return 1;
+    // The command line wins over the settings file.
+    if (!databaseUrl.empty())
+        config.databaseUrl = databaseUrl;
     developmentSecrets = developmentSecrets || config.archiveKey == server::kDevelopmentArchiveKey;
     if (config.bindAddress != "127.0.0.1" && config.bindAddress != "localhost" && config.bindAddress != "::1" &&
         developmentSecrets)

@@ -1,6 +1,7 @@
 #include "ClientLimiter.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace server {
 
@@ -18,10 +19,12 @@ ClientLimiter::ClientLimiter(double ratePerSecond, double burst)
 
 bool ClientLimiter::admit(const std::string& client, double nowSeconds)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (nowSeconds - m_lastSweep >= kSweepSeconds)
+    double last = m_lastSweep.load();
+    if (nowSeconds - last >= kSweepSeconds && m_lastSweep.compare_exchange_strong(last, nowSeconds))
         forgetRested(nowSeconds);
-    auto [it, added] = m_buckets.try_emplace(client);
+    Part& part = m_parts[std::hash<std::string> {}(client) % kParts];
+    std::lock_guard<std::mutex> lock(part.mutex);
+    auto [it, added] = part.buckets.try_emplace(client);
     Bucket& bucket = it->second;
     if (added) {
         bucket.tokens = m_burst;
@@ -37,19 +40,25 @@ bool ClientLimiter::admit(const std::string& client, double nowSeconds)
 
 std::size_t ClientLimiter::trackedClients() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_buckets.size();
+    std::size_t count = 0;
+    for (const Part& part : m_parts) {
+        std::lock_guard<std::mutex> lock(part.mutex);
+        count += part.buckets.size();
+    }
+    return count;
 }
 
 void ClientLimiter::forgetRested(double nowSeconds)
 {
-    m_lastSweep = nowSeconds;
-    for (auto it = m_buckets.begin(); it != m_buckets.end();) {
-        const double tokens = it->second.tokens + (nowSeconds - it->second.last) * m_rate;
-        if (tokens >= m_burst)
-            it = m_buckets.erase(it);
-        else
-            ++it;
+    for (Part& part : m_parts) {
+        std::lock_guard<std::mutex> lock(part.mutex);
+        for (auto it = part.buckets.begin(); it != part.buckets.end();) {
+            const double tokens = it->second.tokens + (nowSeconds - it->second.last) * m_rate;
+            if (tokens >= m_burst)
+                it = part.buckets.erase(it);
+            else
+                ++it;
+        }
     }
 }
 

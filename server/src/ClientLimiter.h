@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -28,13 +30,18 @@ private:
         double last = 0.0;
     };
 
+    struct Part {
+        mutable std::mutex mutex;
+        std::unordered_map<std::string, Bucket> buckets;
+    };
+    static constexpr std::size_t kParts = 16;
+
     void forgetRested(double nowSeconds);
 
     const double m_rate;
     const double m_burst;
-    mutable std::mutex m_mutex;
-    std::unordered_map<std::string, Bucket> m_buckets;
-    double m_lastSweep = 0.0;
+    std::array<Part, kParts> m_parts;
+    std::atomic<double> m_lastSweep {0.0};
 };
 
 } // namespace server

@@ -106,6 +106,9 @@ ssize_t ConnectionStream::read(char* ptr, std::size_t size)
     if (!m_gathered.empty())
         return static_cast<ssize_t>(m_gathered.take(ptr, size));
     if (m_begin == m_end) {
+        // Whatever was written waits no longer once the client is waited for.
+        if (!m_pending.empty() && !flush())
+            return -1;
         // A slow client is cut off at the end of a window, however the bytes trickle in.
         if (!keepsTheRate())
             return -1;
@@ -129,14 +132,50 @@ ssize_t ConnectionStream::read(char* ptr, std::size_t size)
     return static_cast<ssize_t>(taken);
 }
 
+bool ConnectionStream::sendAll(const char* ptr, std::size_t size)
+{
+    if (size > 0 && !is_writable())
+        return false;
+    while (size > 0) {
+        ssize_t sent = 0;
+        do {
+            sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (sent < 0 && errno == EINTR);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The client's buffers are full: wait for room, at most the write time-out.
+            if (!waitFor(m_socket, POLLOUT, m_writeTimeoutMs))
+                return false;
+            continue;
+        }
+        if (sent <= 0)
+            return false;
+        ptr += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
 ssize_t ConnectionStream::write(const char* ptr, std::size_t size)
 {
-    if (!is_writable())
+    // httplib writes an answer's head and then its body: held together up to a size, they go
+    // out in one send, and a small answer in one packet.
+    if (m_pending.size() + size <= kCoalescedBytes) {
+        m_pending.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    if (!flush())
         return -1;
-    ssize_t sent = 0;
-    do {
-        sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
+    if (size <= kCoalescedBytes) {
+        m_pending.assign(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    return sendAll(ptr, size) ? static_cast<ssize_t>(size) : -1;
+}
+
+bool ConnectionStream::flush()
+{
+    const bool sent = sendAll(m_pending.data(), m_pending.size());
+    m_pending.clear();
     return sent;
 }
 

@@ -38,10 +38,16 @@ public:
     bool hasBufferedInput() const { return !m_gathered.empty() || m_begin < m_end; }
     // The bytes received and not read yet (the start of the next request), taken out.
     std::string takeUnread();
+    // Sends what write() holds back (it gathers small writes, such as an answer's head and body,
+    // into one send); false when the client did not take it. After each answer.
+    bool flush();
     // Whether a read failed because the client sent too slowly.
     bool isTooSlow() const { return m_tooSlow; }
 
 private:
+    static constexpr std::size_t kCoalescedBytes = 64 * 1024;
+
+    bool sendAll(const char* ptr, std::size_t size);
     // False once the current window of reading from the socket ended with too few bytes.
     bool keepsTheRate();
     // How long a wait for bytes may last now, ms.
@@ -54,6 +60,7 @@ private:
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     ByteQueue m_gathered;
+    std::string m_pending;
     RequestLimits m_limits;
     bool m_tooSlow = false;
     std::chrono::steady_clock::time_point m_windowEnd {};

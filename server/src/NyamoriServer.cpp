@@ -38,6 +38,8 @@ constexpr auto kStartTimeout = std::chrono::seconds(5);
 // How long a kept-alive connection may wait for its client's next request (parked, without a
 // worker).
 constexpr auto kKeepAliveIdle = std::chrono::seconds(5);
+// The requests a client is told it may send on one connection.
+constexpr std::size_t kKeepAliveRequests = 100000;
 // What is read and dropped of a refused request before its connection closes, bytes.
 constexpr std::size_t kMostDiscarded = 1024 * 1024;
 // Connections the system completes before the listener accepts them. httplib listens with 5,
@@ -324,7 +326,7 @@ private:
             if (request->state() == PendingRequest::State::Refused) {
                 const std::string answer = refusal(*request);
                 ConnectionStream stream(socket, 0, milliseconds(write_timeout_sec_, write_timeout_usec_));
-                (void)stream.write(answer.data(), answer.size());
+                (void)(stream.write(answer.data(), answer.size()) >= 0 && stream.flush());
                 // Unread bytes at the close would reset the connection, and the client might lose
                 // the answer with them: the end is sent first and what has come is discarded.
                 ::shutdown(socket, SHUT_WR);
@@ -347,7 +349,7 @@ private:
             t_stream = &stream;
             t_closesConnection = false;
             bool closed = false;
-            const bool answered = process_request(stream, false, closed, nullptr);
+            const bool answered = process_request(stream, false, closed, nullptr) && stream.flush();
             t_stream = nullptr;
             if (!answered || closed || t_closesConnection || stream.isTooSlow())
                 break;
@@ -369,7 +371,6 @@ private:
 NyamoriServer::NyamoriServer(ServerConfig config)
     : m_config(std::move(config))
     , m_tokens(m_config.tokenSecret)
-    , m_limiter(m_config.clientRequestsPerSecond, m_config.clientBurst)
 {
     m_config.requestLimits.maxBodyBytes = m_config.maxUploadBytes;
 }
@@ -409,6 +410,44 @@ std::string NyamoriServer::pathForLog(const std::string& path)
     return out;
 }
 
+std::string NyamoriServer::clientAddress(const std::string& peer, const std::string& forwardedFor,
+                                         const std::vector<std::string>& trustedProxies)
+{
+    const auto trusted = [&](const std::string& address) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
+    };
+    if (forwardedFor.empty() || !trusted(peer))
+        return peer;
+    // Each proxy appends the address it was reached from: the client is the last address that
+    // is not one of ours, read from the right (what the client wrote itself is on the left).
+    std::string client = peer;
+    std::size_t end = forwardedFor.size();
+    while (end > 0) {
+        const std::size_t comma = forwardedFor.rfind(',', end - 1);
+        const std::size_t begin = comma == std::string::npos ? 0 : comma + 1;
+        std::string address = forwardedFor.substr(begin, end - begin);
+        const std::size_t first = address.find_first_not_of(" \t");
+        const std::size_t last = address.find_last_not_of(" \t");
+        address = first == std::string::npos ? std::string() : address.substr(first, last - first + 1);
+        if (address.empty())
+            break;
+        client = address;
+        if (!trusted(address))
+            break;
+        if (comma == std::string::npos)
+            break;
+        end = comma;
+    }
+    return client;
+}
+
+std::string NyamoriServer::clientAddress(const httplib::Request& request) const
+{
+    if (m_config.trustedProxies.empty())
+        return request.remote_addr;
+    return clientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"), m_config.trustedProxies);
+}
+
 bool NyamoriServer::isRunning() const
 {
     return m_http && m_http->is_running();
@@ -422,7 +461,7 @@ bool NyamoriServer::prepare()
         engine::log("server: no token secret is set; every transfer request will be refused");
     if (!DataDirectory::prepare(m_config.dataDirectory, m_config.now()))
         return false;
-    m_store = std::make_unique<TransferStore>(m_config);
+    m_store = TransferStore::create(m_config);
     if (!m_store->open())
         return false;
     m_news = std::make_unique<NewsFeed>(DataDirectory::newsFile(m_config.dataDirectory), m_config.newsTextKey);
@@ -432,9 +471,12 @@ bool NyamoriServer::prepare()
     m_http->set_payload_max_length(static_cast<std::size_t>(m_config.maxUploadBytes));
     const std::size_t threads = std::max<std::size_t>(1, m_config.workerThreads);
     m_http->new_task_queue = [this, threads] { return m_http->makeWorkerPool(threads); };
-    // An answer goes out as two writes (head, then body); with Nagle's algorithm the body waited
-    // for the client to acknowledge the head, which clients delay by up to 40 ms.
+    // A large answer goes out in several sends; with Nagle's algorithm the last piece waited for
+    // the client to acknowledge the one before, which clients delay by up to 40 ms.
     m_http->set_tcp_nodelay(true);
+    // Clients keep their connection for as many requests as they like (httplib's default told
+    // them to reconnect every five).
+    m_http->set_keep_alive_max_count(kKeepAliveRequests);
     m_http->set_socket_options([this](socket_t socket) {
         httplib::default_socket_options(socket);
         m_listenSocket = socket;
@@ -492,6 +534,7 @@ void NyamoriServer::stop()
         m_http->stop();
     if (m_thread.joinable())
         m_thread.join();
+    m_requests.stop();
     // What the last second refused is summed up before the server goes.
     m_refusals.flush(std::numeric_limits<double>::infinity());
 }
@@ -515,7 +558,7 @@ void NyamoriServer::installRoutes()
         // anything (an upload's body included) is read; the connection closes with the answer.
         if (request.path.rfind("/app-dm/", 0) == 0) {
             const double now = std::chrono::duration<double>(t_requestStart.time_since_epoch()).count();
-            if (!m_limiter.admit(request.remote_addr, now)) {
+            if (!m_store->admitClient(clientAddress(request), now)) {
                 t_refusedFor = "rate limit";
                 answerCode(response, 200, kTransferBusy);
                 response.set_header("Connection", "close");
@@ -567,7 +610,7 @@ void NyamoriServer::installRoutes()
         else if (response.status >= 400)
             logRefusal(refusalReason(response.status), line);
         else
-            engine::log("%s", line.c_str());
+            m_requests.add(line);
     });
 
     http.Get("/api/nyamori/news.data", [this](const httplib::Request&, httplib::Response& response) {

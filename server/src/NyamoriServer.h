@@ -1,14 +1,15 @@
 #pragma once
 
 #include "AppTokenVerifier.h"
-#include "ClientLimiter.h"
 #include "RefusalLog.h"
+#include "RequestLog.h"
 #include "ServerConfig.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -73,7 +74,14 @@ public:
     // The path as logged: control bytes escaped, ids and archive paths replaced by placeholders.
     static std::string pathForLog(const std::string& path);
 
+    // The client a request counts against: the peer, or, when the peer is one of the trusted
+    // proxies, the address the proxies put in X-Forwarded-For (the rightmost one that is not a
+    // trusted proxy itself; a client cannot pass itself off as another by writing the header).
+    static std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
+                                     const std::vector<std::string>& trustedProxies);
+
 private:
+    std::string clientAddress(const httplib::Request& request) const;
     void installRoutes();
     bool hasValidToken(const httplib::Request& request, httplib::Response& response) const;
 
@@ -82,8 +90,8 @@ private:
 
     ServerConfig m_config;
     AppTokenVerifier m_tokens;
-    ClientLimiter m_limiter;
     RefusalLog m_refusals;
+    RequestLog m_requests;
     class Listener;
     std::unique_ptr<Listener> m_http;
     std::unique_ptr<TransferStore> m_store;

@@ -138,6 +138,30 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
         }
         config.archiveKey = archiveKey->get<std::string>();
     }
+    const auto databaseUrl = root.find("database_url");
+    if (databaseUrl != root.end()) {
+        // Not echoed either: it may hold the database password.
+        if (!databaseUrl->is_string()) {
+            engine::log("server: %s: \"database_url\" must be a string", path.c_str());
+            return false;
+        }
+        config.databaseUrl = databaseUrl->get<std::string>();
+    }
+    const auto proxies = root.find("server_trusted_proxies");
+    if (proxies != root.end()) {
+        std::vector<std::string> addresses;
+        bool valid = proxies->is_array();
+        for (const auto& address : valid ? *proxies : nlohmann::json::array()) {
+            valid = valid && address.is_string() && !address.get<std::string>().empty();
+            if (valid)
+                addresses.push_back(address.get<std::string>());
+        }
+        if (!valid) {
+            engine::log("server: %s: \"server_trusted_proxies\" must be a list of addresses", path.c_str());
+            return false;
+        }
+        config.trustedProxies = std::move(addresses);
+    }
     config.sealingAtOnce = static_cast<std::size_t>(sealingAtOnce);
     config.sealingQueue = static_cast<std::size_t>(sealingQueue);
     config.clientRequestsPerSecond = static_cast<double>(clientRate);

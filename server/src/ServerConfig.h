@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -43,6 +44,16 @@ struct ServerConfig {
     std::string bindAddress = "127.0.0.1";
     int port = 8765; // 0 asks the system for a free port (NyamoriServer::port() tells which)
     std::string dataDirectory;
+    // Where the transfer store lives: a postgresql:// URL (libpq's form; the password may be in
+    // it or come from the environment, PGPASSWORD) puts index, archives and client shares in
+    // PostgreSQL, shared by every instance that names it; empty or anything else keeps SQLite in
+    // the data directory. Never logged: it may hold the password.
+    std::string databaseUrl;
+    // Connections one instance keeps to PostgreSQL.
+    std::size_t databaseConnections = 8;
+    // Addresses of the proxies in front (nginx): a request from one of them is counted against
+    // the client address it names in X-Forwarded-For. From anyone else that header is ignored.
+    std::vector<std::string> trustedProxies;
 
     std::string newsTextKey;
     std::string tokenSecret;
@@ -106,7 +117,8 @@ ServerClock clockFromFile(std::string path);
 // "server_retention_days", "server_client_requests_per_second", "server_client_burst",
 // "server_sealing_at_once", "server_sealing_queue", "server_max_header_count",
 // "server_max_header_bytes", "server_header_timeout_seconds" and "server_min_body_bytes_per_second"
-// (positive integers) and "server_archive_key" (64 hexadecimal digits). Other keys are left to
+// (positive integers), "server_archive_key" (64 hexadecimal digits), "database_url" (a string)
+// and "server_trusted_proxies" (a list of addresses). Other keys are left to
 // their readers. False (with
 // one log line) when the file cannot be read or is not a JSON object, or a key has a bad value.
 [[nodiscard]] bool applyServerSettingsFile(const std::string& path, ServerConfig& config);

@@ -1,115 +1,15 @@
 #include "TransferStore.h"
 
+#include "PostgresTransferStore.h"
 #include "SecureRandom.h"
+#include "SqliteTransferStore.h"
 #include "TransferCode.h"
 
 #include <engine/core/Log.h>
 
-#include <sqlite3.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace server {
 
 namespace {
-
-constexpr int kBusyTimeoutMilliseconds = 2000;
-constexpr int kIdAttempts = 8;
-constexpr std::size_t kPathBytes = 16;
-
-// One prepared statement, finalised when it goes.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool isValid() const { return m_statement != nullptr; }
-    void bind(int index, const std::string& text)
-    {
-        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    void bind(int index, std::int64_t value) { sqlite3_bind_int64(m_statement, index, value); }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_ERROR; }
-    std::string text(int column) const
-    {
-        const unsigned char* value = sqlite3_column_text(m_statement, column);
-        return value ? std::string(reinterpret_cast<const char*>(value),
-                                   static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
-                     : std::string();
-    }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-};
-
-bool makePrivateDirectory(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) {
-        engine::log("server: cannot create the directory %s: %s", path.c_str(), error.message().c_str());
-        return false;
-    }
-    ::chmod(path.c_str(), 0700);
-    return true;
-}
-
-bool writeAll(int fd, const unsigned char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool syncDirectory(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-bool isEncryptedFile(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[8] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    return ArchiveCipher::isEncrypted(head, static_cast<std::size_t>(in.gcount()));
-}
-
-std::string lowerCase(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 ArchiveCipher::Key parsedKey(const std::string& hex, bool& parsed)
 {
@@ -120,20 +20,32 @@ ArchiveCipher::Key parsedKey(const std::string& hex, bool& parsed)
 
 } // namespace
 
+bool TransferStore::isPostgresUrl(const std::string& url)
+{
+    return url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0;
+}
+
+std::unique_ptr<TransferStore> TransferStore::create(const ServerConfig& config)
+{
+    if (isPostgresUrl(config.databaseUrl))
+        return std::make_unique<PostgresTransferStore>(config);
+    return std::make_unique<SqliteTransferStore>(config);
+}
+
 TransferStore::TransferStore(const ServerConfig& config)
     : m_config(config)
+    , m_cipher(parsedKey(config.archiveKey, m_hasArchiveKey))
     , m_sealer(config.maxUnpackedBytes, config.maxArchiveEntries)
     , m_gate(config.sealingAtOnce, config.sealingQueue)
-    , m_cipher(parsedKey(config.archiveKey, m_hasArchiveKey))
-    , m_uploadsDirectory(config.dataDirectory + "/uploads")
-    , m_incomingDirectory(config.dataDirectory + "/incoming")
-    , m_indexPath(config.dataDirectory + "/transfers.sqlite")
+    , m_limiter(config.clientRequestsPerSecond, config.clientBurst)
 {
 }
 
-TransferStore::~TransferStore()
+TransferStore::~TransferStore() = default;
+
+bool TransferStore::admitClient(const std::string& client, double steadySeconds)
 {
-    sqlite3_close(m_db);
+    return m_limiter.admit(client, steadySeconds);
 }
 
 bool TransferStore::isWellFormedId(const std::string& id)
@@ -157,254 +69,28 @@ bool TransferStore::isWellFormedPath(const std::string& path)
     return true;
 }
 
-bool TransferStore::open()
+std::string TransferStore::lowerCase(const std::string& text)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_db)
-        return true;
-    if (!m_hasArchiveKey) {
-        engine::log("server: the archive key is not 64 hexadecimal digits");
-        return false;
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
-    if (!makePrivateDirectory(m_uploadsDirectory) || !makePrivateDirectory(m_incomingDirectory))
-        return false;
-
-    sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(m_indexPath.c_str(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (opened != SQLITE_OK) {
-        engine::log("server: cannot open the transfer index %s: %s", m_indexPath.c_str(),
-                    db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
-        sqlite3_close(db);
-        return false;
-    }
-    ::chmod(m_indexPath.c_str(), 0600);
-    m_db = db;
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
-        !exec("CREATE TABLE IF NOT EXISTS transfers ("
-              " id TEXT PRIMARY KEY,"
-              " path TEXT NOT NULL UNIQUE,"
-              " state INTEGER NOT NULL,"
-              " created_at INTEGER NOT NULL,"
-              " size INTEGER NOT NULL)")) {
-        engine::log("server: cannot prepare the transfer index %s: %s", m_indexPath.c_str(), sqlite3_errmsg(m_db));
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        return false;
-    }
-    removeLeftovers();
-    sweepAt(m_config.now());
-    return true;
+    return out;
 }
 
-bool TransferStore::exec(const char* sql)
+bool TransferStore::sealUpload(const std::string& archive, std::string& key, std::string& path,
+                               std::vector<unsigned char>& sealed, UploadAnswer& answer)
 {
-    const int result = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-    if (result != SQLITE_OK)
-        m_lastError = result & 0xff;
-    return result == SQLITE_OK;
-}
-
-int TransferStore::codeForError() const
-{
-    return (m_lastError == SQLITE_BUSY || m_lastError == SQLITE_LOCKED) ? kTransferBusy : kTransferServerError;
-}
-
-TransferStore::Found TransferStore::findById(const std::string& id, Row& row)
-{
-    Statement select(m_db, "SELECT path, state, created_at FROM transfers WHERE id = ?1");
-    select.bind(1, id);
-    const int result = select.step();
-    if (result == SQLITE_DONE)
-        return Found::No;
-    if (result != SQLITE_ROW) {
-        m_lastError = result & 0xff;
-        return Found::Error;
-    }
-    row.id = id;
-    row.path = select.text(0);
-    row.state = static_cast<int>(select.integer(1));
-    row.createdAt = select.integer(2);
-    return Found::Yes;
-}
-
-TransferStore::Found TransferStore::findByPath(const std::string& path, Row& row)
-{
-    Statement select(m_db, "SELECT id, state, created_at FROM transfers WHERE path = ?1");
-    select.bind(1, path);
-    const int result = select.step();
-    if (result == SQLITE_DONE)
-        return Found::No;
-    if (result != SQLITE_ROW) {
-        m_lastError = result & 0xff;
-        return Found::Error;
-    }
-    row.id = select.text(0);
-    row.path = path;
-    row.state = static_cast<int>(select.integer(1));
-    row.createdAt = select.integer(2);
-    return Found::Yes;
-}
-
-bool TransferStore::setState(const std::string& id, int state)
-{
-    Statement update(m_db, "UPDATE transfers SET state = ?2 WHERE id = ?1");
-    update.bind(1, id);
-    update.bind(2, static_cast<std::int64_t>(state));
-    const int result = update.step();
-    if (result != SQLITE_DONE)
-        m_lastError = result & 0xff;
-    return result == SQLITE_DONE;
-}
-
-bool TransferStore::deleteRow(const std::string& id)
-{
-    Statement remove(m_db, "DELETE FROM transfers WHERE id = ?1");
-    remove.bind(1, id);
-    const int result = remove.step();
-    if (result != SQLITE_DONE)
-        m_lastError = result & 0xff;
-    return result == SQLITE_DONE;
-}
-
-bool TransferStore::isPastRetention(const Row& row, std::int64_t now) const
-{
-    return now - row.createdAt >= m_config.retentionSeconds;
-}
-
-bool TransferStore::expire(Row& row)
-{
-    if (row.state == Expired || row.state == Finished)
-        return true;
-    // The index changes first: a file without a live row is removed at the next start, while a
-    // live row without its file would hand out a path that cannot be downloaded.
-    if (!setState(row.id, Expired))
-        return false;
-    row.state = Expired;
-    removeArchive(row.path);
-    return true;
-}
-
-std::string TransferStore::archiveFile(const std::string& path) const
-{
-    return m_uploadsDirectory + "/" + path + ".zip";
-}
-
-bool TransferStore::storeEncrypted(const std::vector<unsigned char>& bytes, const std::string& target)
-{
-    // Written beside the uploads under a name of its own, flushed, then renamed into place: a
-    // crash leaves either no file or the whole one, never a torn archive at a handed-out path.
-    const std::string temporary = m_incomingDirectory + "/" + SecureRandom::hex(8) + ".part";
-    const std::string directory = target.substr(0, target.rfind('/'));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        engine::log("server: cannot create an upload file in %s: %s", m_incomingDirectory.c_str(),
-                    std::strerror(errno));
-        return false;
-    }
-    errno = 0;
-    const bool written = m_cipher.encrypt(bytes.data(), bytes.size(),
-                                          [fd](const unsigned char* data, std::size_t size) {
-                                              return writeAll(fd, data, size);
-                                          }) &&
-                         ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ::close(fd);
-    if (!written) {
-        engine::log("server: cannot write an upload file in %s: %s", m_incomingDirectory.c_str(),
-                    writeErrno != 0 ? std::strerror(writeErrno) : "encryption failed");
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    bool moved = false;
-    int moveErrno = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_fanOutMutex);
-        moved = (::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST) && ::rename(temporary.c_str(), target.c_str()) == 0;
-        moveErrno = errno;
-    }
-    if (!moved) {
-        engine::log("server: cannot move an upload into %s: %s", m_uploadsDirectory.c_str(), std::strerror(moveErrno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncDirectory(directory);
-    return true;
-}
-
-bool TransferStore::writeArchive(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    return storeEncrypted(bytes, archiveFile(path));
-}
-
-bool TransferStore::readArchive(const std::string& path, std::vector<unsigned char>& bytes) const
-{
-    bytes.clear();
-    std::ifstream in(archiveFile(path), std::ios::binary);
-    if (!in)
-        return false;
-    unsigned char head[8] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const auto headSize = static_cast<std::size_t>(in.gcount());
-    if (!ArchiveCipher::isEncrypted(head, headSize)) {
-        // Stored before the server had an archive key, and not yet encrypted: the file is the
-        // archive itself.
-        bytes.assign(head, head + headSize);
-        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !in.bad();
-    }
-    in.clear();
-    in.seekg(0);
-    const bool decrypted = m_cipher.decrypt(
-        [&in](unsigned char* data, std::size_t size) {
-            in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size));
-            return static_cast<std::size_t>(in.gcount());
-        },
-        bytes);
-    if (!decrypted || in.bad()) {
-        engine::log("server: a stored archive does not decrypt under the archive key (damaged, or the key changed)");
-        bytes.clear();
-        return false;
-    }
-    return true;
-}
-
-std::size_t TransferStore::encryptPlainArchives(const std::vector<std::string>& paths)
-{
-    std::size_t encrypted = 0;
-    for (const std::string& path : paths) {
-        std::vector<unsigned char> bytes;
-        if (!readArchive(path, bytes))
-            continue;
-        if (storeEncrypted(bytes, archiveFile(path)))
-            ++encrypted;
-    }
-    return encrypted;
-}
-
-void TransferStore::removeArchive(const std::string& path)
-{
-    const std::string file = archiveFile(path);
-    std::lock_guard<std::mutex> lock(m_fanOutMutex);
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        engine::log("server: cannot remove an upload file in %s: %s", m_uploadsDirectory.c_str(), std::strerror(errno));
-    // The fan-out directory goes when it is empty; rmdir refuses otherwise.
-    ::rmdir((m_uploadsDirectory + "/" + path.substr(0, 2)).c_str());
-}
-
-TransferStore::UploadAnswer TransferStore::upload(const std::string& archive)
-{
-    UploadAnswer answer;
-    const std::string key = SecureRandom::text(kKeyLength, kKeyAlphabet);
+    key = SecureRandom::text(kKeyLength, kKeyAlphabet);
     const std::string pathHex = SecureRandom::hex(kPathBytes);
     if (key.empty() || pathHex.empty()) {
         answer.errorCode = kTransferServerError;
-        return answer;
+        return false;
     }
+    path = pathHex.substr(0, 2) + "/" + pathHex.substr(2);
 
-    // Sealing and writing are the slow part; they run without the lock, the large ones a few at
-    // a time.
+    // Sealing is the slow part; the large ones go a few at a time.
     SealingGate::Ticket ticket;
     const auto admit = [&](std::uint64_t unpackedBytes) {
         if (unpackedBytes <= m_config.sealingFreeBytes)
@@ -412,11 +98,10 @@ TransferStore::UploadAnswer TransferStore::upload(const std::string& archive)
         ticket = m_gate.enter();
         return static_cast<bool>(ticket);
     };
-    std::vector<unsigned char> sealed;
     const UploadSealer::Result sealing = m_sealer.seal(archive, key, sealed, admit);
     if (sealing == UploadSealer::Result::Busy) {
         answer.errorCode = kTransferBusy;
-        return answer;
+        return false;
     }
     if (sealing != UploadSealer::Result::Sealed) {
         engine::log("server: upload refused (%zu bytes): %s", archive.size(), UploadSealer::describe(sealing));
@@ -425,247 +110,9 @@ TransferStore::UploadAnswer TransferStore::upload(const std::string& archive)
         case UploadSealer::Result::Failed: answer.errorCode = kTransferServerError; break;
         default: answer.errorCode = kTransferBadRequest; break;
         }
-        return answer;
+        return false;
     }
-    const std::string path = pathHex.substr(0, 2) + "/" + pathHex.substr(2);
-    if (!writeArchive(path, sealed)) {
-        answer.errorCode = kTransferServerError;
-        return answer;
-    }
-
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const std::int64_t now = m_config.now();
-    maybeSweep(now);
-    for (int attempt = 0; attempt < kIdAttempts; ++attempt) {
-        const std::string id = SecureRandom::text(kIdLength, kIdAlphabet);
-        if (id.empty())
-            break;
-        Statement insert(m_db, "INSERT INTO transfers (id, path, state, created_at, size) VALUES (?1, ?2, 0, ?3, ?4)");
-        insert.bind(1, id);
-        insert.bind(2, path);
-        insert.bind(3, now);
-        insert.bind(4, static_cast<std::int64_t>(sealed.size()));
-        const int result = insert.step();
-        if (result == SQLITE_DONE) {
-            answer.id = id;
-            answer.key = key;
-            return answer;
-        }
-        m_lastError = result & 0xff;
-        // A taken id is drawn again; anything else is not going to get better.
-        if ((result & 0xff) != SQLITE_CONSTRAINT)
-            break;
-    }
-    engine::log("server: cannot index an upload: %s", sqlite3_errmsg(m_db));
-    removeArchive(path);
-    answer.errorCode = codeForError();
-    return answer;
-}
-
-TransferStore::LookUpAnswer TransferStore::lookUp(const std::string& id)
-{
-    LookUpAnswer answer;
-    const std::string normalized = lowerCase(id);
-    if (!isWellFormedId(normalized)) {
-        answer.errorCode = kTransferNotFound;
-        return answer;
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const std::int64_t now = m_config.now();
-    maybeSweep(now);
-    Row row;
-    const Found found = findById(normalized, row);
-    if (found == Found::Error) {
-        answer.errorCode = codeForError();
-        return answer;
-    }
-    if (found == Found::No) {
-        answer.errorCode = kTransferNotFound;
-        return answer;
-    }
-    if (row.state == Finished) {
-        answer.errorCode = kTransferTakenOver;
-        return answer;
-    }
-    if (row.state == Expired || isPastRetention(row, now)) {
-        expire(row);
-        answer.errorCode = kTransferExpired;
-        return answer;
-    }
-    answer.path = row.path;
-    return answer;
-}
-
-std::optional<std::vector<unsigned char>> TransferStore::download(const std::string& path)
-{
-    if (!isWellFormedPath(path))
-        return std::nullopt;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const std::int64_t now = m_config.now();
-        maybeSweep(now);
-        Row row;
-        if (findByPath(path, row) != Found::Yes || (row.state != Pending && row.state != Fetched))
-            return std::nullopt;
-        if (isPastRetention(row, now)) {
-            expire(row);
-            return std::nullopt;
-        }
-    }
-
-    // Read without the lock: archives are large. A transfer removed meanwhile is caught below.
-    std::vector<unsigned char> bytes;
-    if (!readArchive(path, bytes))
-        return std::nullopt;
-
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Row row;
-    if (findByPath(path, row) != Found::Yes || (row.state != Pending && row.state != Fetched))
-        return std::nullopt;
-    if (row.state == Pending && !setState(row.id, Fetched))
-        return std::nullopt;
-    return bytes;
-}
-
-int TransferStore::remove(const std::string& id)
-{
-    const std::string normalized = lowerCase(id);
-    if (!isWellFormedId(normalized))
-        return kTransferNotFound;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const std::int64_t now = m_config.now();
-    maybeSweep(now);
-    Row row;
-    const Found found = findById(normalized, row);
-    if (found == Found::Error)
-        return codeForError();
-    if (found == Found::No)
-        return kTransferNotFound;
-    if (row.state == Finished)
-        return kTransferTakenOver;
-    if (row.state == Expired || isPastRetention(row, now)) {
-        // Nothing is left to take over; the source device may play again.
-        return expire(row) ? kTransferOk : codeForError();
-    }
-    if (row.state == Fetched) {
-        // The target device downloaded the archive and now reports the import done.
-        if (!setState(row.id, Finished))
-            return codeForError();
-        removeArchive(row.path);
-        return kTransferOk;
-    }
-    if (!deleteRow(row.id))
-        return codeForError();
-    removeArchive(row.path);
-    return kTransferOk;
-}
-
-std::size_t TransferStore::sweep()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_db)
-        return 0;
-    return sweepAt(m_config.now());
-}
-
-void TransferStore::maybeSweep(std::int64_t now)
-{
-    if (now - m_lastSweep >= m_config.sweepIntervalSeconds || now < m_lastSweep)
-        sweepAt(now);
-}
-
-std::size_t TransferStore::sweepAt(std::int64_t now)
-{
-    m_lastSweep = now;
-    std::vector<Row> due;
-    {
-        Statement select(m_db, "SELECT id, path, state, created_at FROM transfers"
-                               " WHERE state IN (0, 1) AND created_at <= ?1");
-        select.bind(1, now - m_config.retentionSeconds);
-        while (select.step() == SQLITE_ROW) {
-            Row row;
-            row.id = select.text(0);
-            row.path = select.text(1);
-            row.state = static_cast<int>(select.integer(2));
-            row.createdAt = select.integer(3);
-            due.push_back(row);
-        }
-    }
-    std::size_t expired = 0;
-    for (Row& row : due)
-        expired += expire(row) ? 1 : 0;
-
-    Statement forget(m_db, "DELETE FROM transfers WHERE state IN (2, 3) AND created_at <= ?1");
-    forget.bind(1, now - m_config.tombstoneSeconds);
-    forget.step();
-    const int forgotten = sqlite3_changes(m_db);
-    if (expired > 0 || forgotten > 0)
-        engine::log("server: swept %zu expired uploads, forgot %d old transfers", expired, forgotten);
-    return expired;
-}
-
-void TransferStore::removeLeftovers()
-{
-    // Names are gathered first and removed afterwards, so that no directory changes while it is
-    // being listed.
-    std::vector<std::filesystem::path> doomed;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(m_incomingDirectory, error))
-        doomed.push_back(entry.path());
-
-    // Archives whose transfer is not live: left by a crash between writing and indexing, or by a
-    // removal that stopped half-way.
-    std::vector<std::filesystem::path> fanOuts;
-    std::vector<std::string> plain;
-    std::size_t orphans = 0;
-    for (const auto& fanOut : std::filesystem::directory_iterator(m_uploadsDirectory, error)) {
-        std::error_code inner;
-        if (!fanOut.is_directory(inner))
-            continue;
-        fanOuts.push_back(fanOut.path());
-        for (const auto& file : std::filesystem::directory_iterator(fanOut.path(), inner)) {
-            const std::string name = fanOut.path().filename().string() + "/" + file.path().stem().string();
-            Row row;
-            const bool live = file.path().extension() == ".zip" && isWellFormedPath(name) &&
-                              findByPath(name, row) == Found::Yes && (row.state == Pending || row.state == Fetched);
-            if (!live) {
-                doomed.push_back(file.path());
-                ++orphans;
-            } else if (!isEncryptedFile(file.path().string())) {
-                plain.push_back(name);
-            }
-        }
-    }
-    for (const auto& path : doomed) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-    for (const auto& path : fanOuts)
-        ::rmdir(path.c_str());
-    if (!plain.empty()) {
-        const std::size_t encrypted = encryptPlainArchives(plain);
-        engine::log("server: encrypted %zu of %zu archives stored without the archive key", encrypted, plain.size());
-    }
-
-    // Live transfers whose archive has gone cannot be downloaded any more: let them expire.
-    std::vector<Row> missing;
-    {
-        Statement select(m_db, "SELECT id, path, state, created_at FROM transfers WHERE state IN (0, 1)");
-        while (select.step() == SQLITE_ROW) {
-            Row row;
-            row.id = select.text(0);
-            row.path = select.text(1);
-            row.state = static_cast<int>(select.integer(2));
-            row.createdAt = select.integer(3);
-            if (::access(archiveFile(row.path).c_str(), F_OK) != 0)
-                missing.push_back(row);
-        }
-    }
-    for (Row& row : missing)
-        expire(row);
-    if (orphans > 0 || !missing.empty())
-        engine::log("server: removed %zu unindexed upload files; %zu indexed uploads had no file", orphans,
-                    missing.size());
+    return true;
 }
 
 } // namespace server

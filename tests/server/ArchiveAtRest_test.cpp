@@ -1,6 +1,6 @@
 #include "ArchiveCipher.h"
 #include "SealingGate.h"
-#include "TransferStore.h"
+#include "SqliteTransferStore.h"
 
 #include "ServerTestSupport.h"
 
@@ -54,7 +54,7 @@ TEST_F(ArchiveAtRestTest, TheStoredFileIsNotTheGamesArchiveAndSendsAsIt)
 {
     std::string photo;
     const std::string upload = photoSizedArchive(photo);
-    server::TransferStore store(m_config);
+    server::SqliteTransferStore store(m_config);
     ASSERT_TRUE(store.open());
     const auto answer = store.upload(upload);
     ASSERT_EQ(answer.errorCode, 0);
@@ -92,7 +92,7 @@ TEST_F(ArchiveAtRestTest, TheStoredFileIsNotTheGamesArchiveAndSendsAsIt)
     // Under another key the archive is not sent at all.
     server::ServerConfig otherKey = m_config;
     otherKey.archiveKey = std::string(64, '7');
-    server::TransferStore other(otherKey);
+    server::SqliteTransferStore other(otherKey);
     ASSERT_TRUE(other.open());
     EXPECT_FALSE(other.download(path));
 }
@@ -103,7 +103,7 @@ TEST_F(ArchiveAtRestTest, ArchivesStoredBeforeTheKeyAreSentAndEncryptedAtTheNext
     std::string key;
     std::vector<unsigned char> sent;
     {
-        server::TransferStore store(m_config);
+        server::SqliteTransferStore store(m_config);
         ASSERT_TRUE(store.open());
         const auto answer = store.upload(saveArchive());
         ASSERT_EQ(answer.errorCode, 0);
@@ -116,7 +116,7 @@ TEST_F(ArchiveAtRestTest, ArchivesStoredBeforeTheKeyAreSentAndEncryptedAtTheNext
         ASSERT_TRUE(again);
         EXPECT_EQ(*again, sent);
     }
-    server::TransferStore reopened(m_config);
+    server::SqliteTransferStore reopened(m_config);
     ASSERT_TRUE(reopened.open());
     const std::vector<unsigned char> stored = readFile(storedFile(path));
     EXPECT_TRUE(server::ArchiveCipher::isEncrypted(stored.data(), stored.size()));
@@ -132,7 +132,7 @@ TEST_F(ArchiveAtRestTest, AStoreWithoutAUsableKeyDoesNotOpen)
     for (const char* key : {"", "abc", "g0112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"}) {
         server::ServerConfig config = m_config;
         config.archiveKey = key;
-        server::TransferStore store(config);
+        server::SqliteTransferStore store(config);
         EXPECT_FALSE(store.open()) << key;
     }
 }
@@ -247,7 +247,7 @@ TEST_F(ArchiveAtRestTest, UploadsUnpackingToTheLimitAtOnceAreAllSealed)
         writer.close();
     }
     const std::string upload(bomb.begin(), bomb.end());
-    server::TransferStore store(m_config);
+    server::SqliteTransferStore store(m_config);
     ASSERT_TRUE(store.open());
     std::vector<server::TransferStore::UploadAnswer> answers(8);
     std::vector<std::thread> clients;

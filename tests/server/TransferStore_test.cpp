@@ -1,50 +1,170 @@
-#include "TransferStore.h"
+#include "SqliteTransferStore.h"
 
 #include "ServerTestSupport.h"
+#include "StoreBackends.h"
 #include "TransferCode.h"
+
+#include "transfer/zipper/Unzipper.h"
 
 #include <fstream>
 
 namespace servertest {
 namespace {
 
-class TransferStoreTest : public ::testing::Test {
+TEST_P(StoreTest, IdsKeysAndPathsHaveTheirFormAndDiffer)
+{
+    auto store = openStore();
+    const auto first = store->upload(saveArchive());
+    const auto second = store->upload(saveArchive());
+    ASSERT_EQ(first.errorCode, 0);
+    ASSERT_EQ(second.errorCode, 0);
+    EXPECT_NE(first.id, second.id);
+    EXPECT_NE(first.key, second.key);
+    EXPECT_TRUE(server::TransferStore::isWellFormedId(first.id)) << first.id;
+    EXPECT_EQ(first.key.find_first_not_of("0123456789"), std::string::npos);
+    const std::string firstPath = store->lookUp(first.id).path;
+    EXPECT_TRUE(server::TransferStore::isWellFormedPath(firstPath)) << firstPath;
+    EXPECT_NE(firstPath, store->lookUp(second.id).path);
+}
+
+// Upload on the source, look-up (typed with a capital), download and finish on the target, and
+// what both devices hear afterwards.
+TEST_P(StoreTest, TheTwoDeviceSequence)
+{
+    auto store = openStore();
+    const auto sent = store->upload(saveArchive(R"({"silver":777})"));
+    ASSERT_EQ(sent.errorCode, 0);
+    std::string typed = sent.id;
+    typed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
+    const auto found = store->lookUp(typed);
+    ASSERT_EQ(found.errorCode, 0);
+    const auto archive = store->download(found.path);
+    ASSERT_TRUE(archive);
+    zipper::Unzipper game(*archive, sent.key);
+    std::vector<unsigned char> data;
+    ASSERT_TRUE(game.extractEntryToMemory("data.json", data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), R"({"silver":777})");
+
+    EXPECT_EQ(store->lookUp(sent.id).errorCode, 0) << "fetched transfers are still found";
+    EXPECT_EQ(store->remove(sent.id), server::kTransferOk);
+    EXPECT_EQ(store->lookUp(sent.id).errorCode, server::kTransferTakenOver);
+    EXPECT_EQ(store->remove(sent.id), server::kTransferTakenOver) << "the source is told it was taken over";
+    EXPECT_FALSE(store->download(found.path));
+}
+
+TEST_P(StoreTest, ACancelBeforeAnyDownloadForgetsTheTransfer)
+{
+    auto store = openStore();
+    const auto sent = store->upload(saveArchive());
+    const std::string path = store->lookUp(sent.id).path;
+    EXPECT_EQ(store->remove(sent.id), server::kTransferOk);
+    EXPECT_EQ(store->lookUp(sent.id).errorCode, server::kTransferNotFound);
+    EXPECT_FALSE(store->download(path));
+    EXPECT_EQ(store->remove(sent.id), server::kTransferNotFound);
+}
+
+TEST_P(StoreTest, UploadsExpireAtTheEndOfTheRetentionPeriod)
+{
+    auto store = openStore();
+    const auto sent = store->upload(saveArchive());
+    const std::string path = store->lookUp(sent.id).path;
+    m_now += m_config.retentionSeconds - 1;
+    EXPECT_EQ(store->lookUp(sent.id).errorCode, 0);
+    m_now += 1;
+    EXPECT_FALSE(store->download(path));
+    EXPECT_EQ(store->lookUp(sent.id).errorCode, server::kTransferExpired);
+    EXPECT_EQ(store->remove(sent.id), server::kTransferOk) << "the source device is released";
+    EXPECT_EQ(store->lookUp(sent.id).errorCode, server::kTransferExpired);
+}
+
+TEST_P(StoreTest, TheSweepExpiresEachDueUploadOnce)
+{
+    auto store = openStore();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(store->upload(saveArchive()).errorCode, 0);
+    m_now += m_config.retentionSeconds / 2;
+    const auto young = store->upload(saveArchive());
+    m_now += m_config.retentionSeconds / 2;
+    EXPECT_EQ(store->sweep(), 3u);
+    EXPECT_EQ(store->sweep(), 0u);
+    EXPECT_EQ(store->lookUp(young.id).errorCode, 0);
+}
+
+TEST_P(StoreTest, MalformedIdsAndPathsFindNothing)
+{
+    auto store = openStore();
+    ASSERT_EQ(store->upload(saveArchive()).errorCode, 0);
+    for (const std::string id : {"", "short", "abcdefghjkmn1", "abcdefghjkm0", "'; DROP TABLE", "abcdefghjkm%"}) {
+        EXPECT_EQ(store->lookUp(id).errorCode, server::kTransferNotFound) << id;
+        EXPECT_EQ(store->remove(id), server::kTransferNotFound) << id;
+    }
+    for (const std::string& path : std::vector<std::string> {"", "../../etc/passwd", "ab/" + std::string(30, 'g'), "ab/" + std::string(29, 'a'),
+                                   "ab/" + std::string(30, 'a') /* well formed, unknown */}) {
+        EXPECT_FALSE(store->download(path)) << path;
+    }
+}
+
+TEST_P(StoreTest, FinishedTransfersAreRememberedForTheTombstonePeriodOnly)
+{
+    auto store = openStore();
+    const auto sent = store->upload(saveArchive());
+    ASSERT_TRUE(store->download(store->lookUp(sent.id).path));
+    ASSERT_EQ(store->remove(sent.id), server::kTransferOk);
+
+    m_now += m_config.tombstoneSeconds - 1;
+    EXPECT_EQ(store->remove(sent.id), server::kTransferTakenOver);
+    m_now += 1;
+    store->sweep();
+    EXPECT_EQ(store->remove(sent.id), server::kTransferNotFound);
+}
+
+TEST_P(StoreTest, ADownloadAfterTheFinishIsRefused)
+{
+    auto store = openStore();
+    const auto sent = store->upload(saveArchive());
+    const std::string path = store->lookUp(sent.id).path;
+    ASSERT_TRUE(store->download(path));
+    ASSERT_TRUE(store->download(path)) << "a second try of the same target";
+    ASSERT_EQ(store->remove(sent.id), server::kTransferOk);
+    EXPECT_FALSE(store->download(path));
+}
+
+TEST_P(StoreTest, ReopeningKeepsTheTransfers)
+{
+    std::string id;
+    {
+        auto store = openStore();
+        id = store->upload(saveArchive()).id;
+    }
+    auto reopened = openStore();
+    const auto found = reopened->lookUp(id);
+    ASSERT_EQ(found.errorCode, 0);
+    EXPECT_TRUE(reopened->download(found.path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+
+// What the SQLite store keeps in files.
+class SqliteStoreFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_root = makeTempDirectory();
         ASSERT_FALSE(m_root.empty());
         m_config.dataDirectory = m_root;
-        m_config.clock = [this] { return m_now; };
+        m_config.clock = [] { return kStartTime; };
     }
     void TearDown() override { std::filesystem::remove_all(m_root); }
 
     std::string m_root;
-    std::int64_t m_now = kStartTime;
     server::ServerConfig m_config;
 };
 
-TEST_F(TransferStoreTest, IdsKeysAndPathsHaveTheirFormAndDiffer)
-{
-    server::TransferStore store(m_config);
-    ASSERT_TRUE(store.open());
-    const auto first = store.upload(saveArchive());
-    const auto second = store.upload(saveArchive());
-    ASSERT_EQ(first.errorCode, 0);
-    ASSERT_EQ(second.errorCode, 0);
-    EXPECT_NE(first.id, second.id);
-    EXPECT_NE(first.key, second.key);
-    EXPECT_EQ(first.key.find_first_not_of("0123456789"), std::string::npos);
-    const std::string firstPath = store.lookUp(first.id).path;
-    EXPECT_TRUE(server::TransferStore::isWellFormedPath(firstPath)) << firstPath;
-    EXPECT_NE(firstPath, store.lookUp(second.id).path);
-}
-
-TEST_F(TransferStoreTest, OpeningRemovesWhatAnInterruptedRunLeftBehind)
+TEST_F(SqliteStoreFilesTest, OpeningRemovesWhatAnInterruptedRunLeftBehind)
 {
     std::string livePath;
     {
-        server::TransferStore store(m_config);
+        server::SqliteTransferStore store(m_config);
         ASSERT_TRUE(store.open());
         const auto live = store.upload(saveArchive());
         livePath = store.lookUp(live.id).path;
@@ -55,7 +175,7 @@ TEST_F(TransferStoreTest, OpeningRemovesWhatAnInterruptedRunLeftBehind)
     std::ofstream(orphan) << "no transfer knows me";
     std::ofstream(partial) << "half an upload";
 
-    server::TransferStore reopened(m_config);
+    server::SqliteTransferStore reopened(m_config);
     ASSERT_TRUE(reopened.open());
     EXPECT_FALSE(std::filesystem::exists(orphan));
     EXPECT_FALSE(std::filesystem::exists(m_root + "/uploads/ab"));
@@ -63,43 +183,16 @@ TEST_F(TransferStoreTest, OpeningRemovesWhatAnInterruptedRunLeftBehind)
     EXPECT_TRUE(std::filesystem::exists(m_root + "/uploads/" + livePath + ".zip"));
 }
 
-TEST_F(TransferStoreTest, AnUploadWhoseFileWentMissingExpires)
+TEST_F(SqliteStoreFilesTest, AnUploadWhoseFileWentMissingExpires)
 {
-    server::TransferStore store(m_config);
+    server::SqliteTransferStore store(m_config);
     ASSERT_TRUE(store.open());
     const auto sent = store.upload(saveArchive());
     std::filesystem::remove(m_root + "/uploads/" + store.lookUp(sent.id).path + ".zip");
 
-    server::TransferStore reopened(m_config);
+    server::SqliteTransferStore reopened(m_config);
     ASSERT_TRUE(reopened.open());
     EXPECT_EQ(reopened.lookUp(sent.id).errorCode, server::kTransferExpired);
-}
-
-TEST_F(TransferStoreTest, FinishedTransfersAreRememberedForTheTombstonePeriodOnly)
-{
-    server::TransferStore store(m_config);
-    ASSERT_TRUE(store.open());
-    const auto sent = store.upload(saveArchive());
-    ASSERT_TRUE(store.download(store.lookUp(sent.id).path));
-    ASSERT_EQ(store.remove(sent.id), server::kTransferOk);
-
-    m_now += m_config.tombstoneSeconds - 1;
-    EXPECT_EQ(store.remove(sent.id), server::kTransferTakenOver);
-    m_now += 1;
-    store.sweep();
-    EXPECT_EQ(store.remove(sent.id), server::kTransferNotFound);
-}
-
-TEST_F(TransferStoreTest, ADownloadAfterTheFinishIsRefused)
-{
-    server::TransferStore store(m_config);
-    ASSERT_TRUE(store.open());
-    const auto sent = store.upload(saveArchive());
-    const std::string path = store.lookUp(sent.id).path;
-    ASSERT_TRUE(store.download(path));
-    ASSERT_TRUE(store.download(path)) << "a second try of the same target";
-    ASSERT_EQ(store.remove(sent.id), server::kTransferOk);
-    EXPECT_FALSE(store.download(path));
 }
 
 } // namespace
