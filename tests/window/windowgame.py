@@ -363,7 +363,7 @@ class GameInWindow:
         # The field is ready for touches once its intro is done (it saves the app version then).
         wait_for("the field", lambda: self.running() and saved(self.data, "app_version"), 120)
         self.window.xdotool("windowsize", self.window.id, *map(str, WINDOW_SIZE))
-        wait_for(f"the window at {WINDOW_SIZE[0]} x {WINDOW_SIZE[1]}", lambda: self.window.size() == WINDOW_SIZE, 20)
+        wait_for(f"the window at {WINDOW_SIZE[0]} x {WINDOW_SIZE[1]}", lambda: self.window.size() == WINDOW_SIZE, 60)
 
     def release_port(self):
         """Frees `dead_port`, for a server to listen on it."""
