@@ -362,8 +362,19 @@ class GameInWindow:
         wait_for("the game's window", lambda: self.running() and self.window.find(), 60)
         # The field is ready for touches once its intro is done (it saves the app version then).
         wait_for("the field", lambda: self.running() and saved(self.data, "app_version"), 120)
-        self.window.xdotool("windowsize", self.window.id, *map(str, WINDOW_SIZE))
-        wait_for(f"the window at {WINDOW_SIZE[0]} x {WINDOW_SIZE[1]}", lambda: self.window.size() == WINDOW_SIZE, 60)
+        # Asked again every few seconds: on a loaded machine a resize asked for while the window
+        # manager is still placing the window can be lost.
+        asked = [0.0]
+
+        def sized():
+            if self.window.size() == WINDOW_SIZE:
+                return True
+            if time.monotonic() - asked[0] >= 5.0:
+                self.window.xdotool("windowsize", self.window.id, *map(str, WINDOW_SIZE))
+                asked[0] = time.monotonic()
+            return False
+
+        wait_for(f"the window at {WINDOW_SIZE[0]} x {WINDOW_SIZE[1]}", sized, 60)
 
     def release_port(self):
         """Frees `dead_port`, for a server to listen on it."""
