@@ -24,6 +24,14 @@ constexpr int kWidth = 560;
 constexpr int kHeight = 800;
 // The picture's box on the page.
 constexpr double kPicX = 50, kPicY = 150, kPicW = 460, kPicH = 340;
+// The explanation ends above the page dots; it is never set smaller than this.
+constexpr double kBodyBottom = kHeight - 62;
+constexpr double kMinBodySize = 24;
+
+double bodyLineHeight(double size)
+{
+    return std::round(size * 1.5);
+}
 
 struct Page {
     const char* title;
@@ -154,7 +162,7 @@ std::vector<Page> gardenPages()
                  cat(cr, 1 + i * 2, 100 + i * 130, 300, 0.6);
          }},
         {"釣りに行くねこをえらぼう",
-         "あいている釣り場をタップすると、釣りに行けるねこが出てきます。ねこをえらんで、あいている釣り場をタップしましょう。行くねこによって、釣れるねこがかわります。",
+         "あいている釣り場をタップすると、行けるねこが出てきます。ねこをえらんで、釣り場をタップしましょう。行くねこによって、釣れるねこがかわります。",
          [](cairo_t* cr) {
              pond(cr);
              // The choice of cats above the pond, the chosen one lit.
@@ -167,7 +175,7 @@ std::vector<Page> gardenPages()
              finger(cr, 320, 240);
          }},
         {"釣れるのを待とう",
-         "ねこが釣り場に着くと、ねこのアイコンが出てきます。時間がたつとアイコンに水がたまり、いっぱいになると「！」が出ます。なにかが釣れたあいずです。",
+         "ねこが釣り場に着くと、アイコンが出ます。時間がたつとアイコンに水がたまり、いっぱいになると「！」が出ます。なにかが釣れたあいずです。",
          [](cairo_t* cr) {
              pond(cr);
              for (int m = 1; m <= 3; ++m) {
@@ -228,7 +236,7 @@ std::vector<Page> gardenPages()
              finger(cr, 300, 290);
          }},
         {"釣りスポットをえらぼう",
-         "マップから釣りに行くスポットをえらべます。スポットごとに、会えるねこやヌシがちがいます。かえると、釣りに行っているねこはもどってきます。",
+         "マップで釣りスポットをえらべます。スポットごとに、会えるねこやヌシがちがいます。かえると、釣りに行っているねこはもどります。",
          [](cairo_t* cr) {
              Scenery::paint(cr, Scenery::forSpot(5), kPicW, kPicH, 0.35);
              for (int i = 0; i < 3; ++i) {
@@ -325,11 +333,18 @@ Bitmap paintPage(const Page& page, int number, int count, bool house)
     cairo_set_line_width(cr, palette::kLineWidth);
     cairo_stroke(cr);
     // Explanation.
+    // Explanation, between the picture and the page dots: a long one is set a little smaller
+    // rather than run into the dots.
     text::Style body;
-    body.size = 28;
     body.color = palette::kInk;
     body.align = text::Align::Left;
-    text::paragraph(cr, page.body, 56, kPicY + kPicH + 28, kWidth - 112, 44, body);
+    const double bodyTop = kPicY + kPicH + 22;
+    const double bodyWidth = kWidth - 112;
+    for (body.size = 28; body.size > kMinBodySize; body.size -= 1)
+        if (static_cast<double>(text::wrap(cr, page.body, bodyWidth, body).size()) * bodyLineHeight(body.size) <=
+            kBodyBottom - bodyTop)
+            break;
+    text::paragraph(cr, page.body, 56, bodyTop, bodyWidth, bodyLineHeight(body.size), body);
     // Page dots.
     for (int i = 1; i <= count; ++i) {
         draw::setColor(cr, i == number ? rim : palette::kSilver);
