@@ -1,6 +1,10 @@
 // The generator's wrapping of the help pages' text, measured with the real font through Cairo.
 #include "Canvas.h"
+#include "HelpPages.h"
 #include "Text.h"
+
+#include "engine/text/LineBreaker.h"
+#include "engine/text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -73,5 +77,37 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"LineFeedsAlwaysBreak", "ねこ\nいけ", "ああああ", {"ねこ", "いけ"}},
         WrapCase{"EmptyTextHasNoLines", "", "ああ", {}}),
     [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Every help page's explanation, in every language, as the page draws it.
+TEST(HelpPageBodyTest, EveryExplanationEndsAboveThePageDotsAndBreaksByTheRules)
+{
+    Canvas canvas(8, 8);
+    const std::vector<std::string> bodies = assetgen::helpPageBodies();
+    ASSERT_FALSE(bodies.empty());
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        const assetgen::HelpBodyLayout layout = assetgen::layOutHelpBody(canvas.cr(), body);
+        EXPECT_TRUE(layout.fits) << layout.lines.size() << " lines at " << layout.style.size;
+        ASSERT_FALSE(layout.lines.empty());
+        for (const std::string& line : layout.lines) {
+            EXPECT_LE(text::measure(canvas.cr(), line, layout.style), layout.width + 0.01) << line;
+            const std::u32string chars = engine::utf8ToUtf32(line);
+            ASSERT_FALSE(chars.empty());
+            EXPECT_FALSE(engine::LineBreaker::mayNotStartLine(chars.front())) << line;
+            EXPECT_FALSE(engine::LineBreaker::mayNotEndLine(chars.back())) << line;
+            EXPECT_EQ(chars.find(text::kPhraseMark), std::u32string::npos) << line;
+        }
+        if (layout.lines.size() > 1) {
+            std::size_t letters = 0;
+            for (char32_t c : engine::utf8ToUtf32(layout.lines.back()))
+                letters += engine::LineBreaker::mayNotStartLine(c) || engine::LineBreaker::isSpace(c) ? 0 : 1;
+            EXPECT_GE(letters, 2u) << "a lone last character: " << layout.lines.back();
+        }
+    }
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Draw.h"
 #include "FriendPainter.h"
 #include "HelpPageTexts.h"
+#include "HelpPages.h"
 #include "ItemPainter.h"
 #include "Jobs.h"
 #include "Pieces.h"
@@ -24,14 +25,6 @@ constexpr int kWidth = 560;
 constexpr int kHeight = 800;
 // The picture's box on the page.
 constexpr double kPicX = 50, kPicY = 150, kPicW = 460, kPicH = 340;
-// The explanation ends above the page dots; it is never set smaller than this.
-constexpr double kBodyBottom = kHeight - 62;
-constexpr double kMinBodySize = 24;
-
-double bodyLineHeight(double size)
-{
-    return std::round(size * 1.5);
-}
 
 struct Page {
     const char* title;
@@ -333,18 +326,12 @@ Bitmap paintPage(const Page& page, int number, int count, bool house)
     cairo_set_line_width(cr, palette::kLineWidth);
     cairo_stroke(cr);
     // Explanation.
-    // Explanation, between the picture and the page dots: a long one is set a little smaller
-    // rather than run into the dots.
-    text::Style body;
-    body.color = palette::kInk;
-    body.align = text::Align::Left;
-    const double bodyTop = kPicY + kPicH + 22;
-    const double bodyWidth = kWidth - 112;
-    for (body.size = 28; body.size > kMinBodySize; body.size -= 1)
-        if (static_cast<double>(text::wrap(cr, page.body, bodyWidth, body).size()) * bodyLineHeight(body.size) <=
-            kBodyBottom - bodyTop)
-            break;
-    text::paragraph(cr, page.body, 56, bodyTop, bodyWidth, bodyLineHeight(body.size), body);
+    const HelpBodyLayout body = layOutHelpBody(cr, page.body);
+    double y = body.top + body.lineHeight * 0.78;
+    for (const std::string& l : body.lines) {
+        text::line(cr, l, body.left, y, body.style);
+        y += body.lineHeight;
+    }
     // Page dots.
     for (int i = 1; i <= count; ++i) {
         draw::setColor(cr, i == number ? rim : palette::kSilver);
@@ -355,6 +342,42 @@ Bitmap paintPage(const Page& page, int number, int count, bool house)
 }
 
 } // namespace
+
+HelpBodyLayout layOutHelpBody(cairo_t* cr, const std::string& body)
+{
+    // Between the picture and the page dots: a long explanation is set a little smaller rather
+    // than run into the dots, but never smaller than this.
+    constexpr double kMinSize = 24;
+    HelpBodyLayout layout;
+    layout.left = 56;
+    layout.top = kPicY + kPicH + 22;
+    layout.width = kWidth - 112;
+    layout.bottom = kHeight - 62;
+    layout.style.color = palette::kInk;
+    layout.style.align = text::Align::Left;
+    for (layout.style.size = 28;; layout.style.size -= 1) {
+        layout.lineHeight = std::round(layout.style.size * 1.5);
+        layout.lines = text::wrap(cr, body, layout.width, layout.style);
+        layout.fits = layout.top + static_cast<double>(layout.lines.size()) * layout.lineHeight <= layout.bottom;
+        if (layout.fits || layout.style.size <= kMinSize)
+            return layout;
+    }
+}
+
+std::vector<std::string> helpPageBodies()
+{
+    std::vector<std::string> bodies;
+    for (bool house : {false, true}) {
+        const std::vector<Page> pages = house ? housePages() : gardenPages();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            bodies.emplace_back(pages[i].body);
+            for (const char* language : kHelpLanguages)
+                if (const HelpPageText text = helpPageText(house, static_cast<int>(i), language); text.body)
+                    bodies.emplace_back(text.body);
+        }
+    }
+    return bodies;
+}
 
 void addHelpJobs(Context& context, JobList& jobs)
 {
