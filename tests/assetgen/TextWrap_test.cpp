@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TextWrapTest,
     ::testing::Values(
         WrapCase{"ClosingPunctuationStaysBehind", "あいうえ。かきくけ", "ああああ", {"あいう", "え。", "かきくけ"}},
-        WrapCase{"ChineseCommaStaysBehind", "貓咪到了，釣魚場就會", "ああああ", {"貓咪到", "了，釣魚", "場就會"}},
+        WrapCase{"ChineseCommaStaysBehind", "小屋裡的貓咪，都會出現", "あああああ", {"小屋裡的", "貓咪，都會", "出現"}},
+        // Chinese words stay whole where ICU's dictionary knows them.
+        WrapCase{"ChineseWordsStayWhole", "貓咪到了釣魚場就會出現貓咪的圖示", "ああああああああ", {"貓咪到了釣魚場", "就會出現貓咪的", "圖示"}},
         WrapCase{"SmallKanaStaysBehind", "かきくけッこさし", "ああああ", {"かきく", "けッこ", "さし"}},
         WrapCase{"ProlongedMarkStaysBehind", "あいうえーおかき", "ああああ", {"あいう", "えーお", "かき"}},
         WrapCase{"OpeningBracketGoesAhead", "あいう「え」おか", "ああああ", {"あいう", "「え」", "おか"}},

@@ -4,7 +4,12 @@
 #include "engine/text/TextMeasurer.h"
 #include "engine/text/Utf8.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace assetgen::text {
 
@@ -64,15 +69,50 @@ bool startsPhrase(std::u32string_view text, std::size_t i)
     return (c >= 0x30A1 && c <= 0x30FA) || engine::LineBreaker::isWordCharacter(c) || c == U'「';
 }
 
+bool isKana(char32_t c)
+{
+    return c >= 0x3041 && c <= 0x30FF;
+}
+
+// Chinese has no kana to show where its words end: ICU's dictionary finds them. Returns the
+// offsets (in code points) where a word begins inside a run of ideographs.
+std::vector<bool> chineseWordStarts(std::u32string_view text)
+{
+    std::vector<bool> starts(text.size() + 1, false);
+    icu::UnicodeString utf16;
+    std::vector<std::size_t> offsetOf; // UTF-16 index -> code point index
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int32_t before = utf16.length();
+        utf16.append(static_cast<UChar32>(text[i]));
+        for (int32_t k = before; k < utf16.length(); ++k)
+            offsetOf.push_back(i);
+    }
+    offsetOf.push_back(text.size());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale::getChinese(), status));
+    if (U_FAILURE(status) || !words)
+        return starts;
+    words->setText(utf16);
+    for (int32_t at = words->first(); at != icu::BreakIterator::DONE; at = words->next())
+        starts[offsetOf[static_cast<std::size_t>(at)]] = true;
+    return starts;
+}
+
 } // namespace
 
 std::u32string markPhrases(std::u32string_view text)
 {
+    const bool chinese = std::none_of(text.begin(), text.end(), isKana) && std::any_of(text.begin(), text.end(), isKanji);
+    const std::vector<bool> wordStarts = chinese ? chineseWordStarts(text) : std::vector<bool>();
     std::u32string out;
-    out.reserve(text.size() + text.size() / 4);
+    out.reserve(text.size() + text.size() / 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i > 0 && startsPhrase(text, i))
-            out.push_back(kPhraseMark);
+        if (i > 0) {
+            const bool mark = chinese ? wordStarts[i] && isKanji(text[i - 1]) && isKanji(text[i])
+                                      : startsPhrase(text, i);
+            if (mark || (chinese && startsPhrase(text, i)))
+                out.push_back(kPhraseMark);
+        }
         out.push_back(text[i]);
     }
     return out;

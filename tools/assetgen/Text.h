@@ -34,9 +34,11 @@ void line(cairo_t* cr, const std::string& utf8, double x, double y, const Style&
 // mark itself is never drawn.
 inline constexpr char32_t kPhraseMark = 0x200B;
 std::u32string withoutPhraseMarks(std::u32string_view text);
-// The text with a phrase mark wherever a Japanese phrase plainly begins: where kanji, katakana,
-// a Latin word, a digit or an opening bracket follows hiragana, and after the punctuation that
-// ends a clause. Phrases written in hiragana alone carry no sign of their ends and get none.
+// The text with a phrase mark wherever a phrase plainly begins. Japanese: where kanji,
+// katakana, a Latin word, a digit or an opening bracket follows hiragana (one kana between two
+// kanji belongs to the compound), and after the punctuation that ends a clause; phrases written
+// in hiragana alone carry no sign of their ends and get none. Chinese (ideographs and no kana):
+// between the words ICU's dictionary finds, and after punctuation.
 std::u32string markPhrases(std::u32string_view text);
 
 // Breaks text into lines no wider than `width` by the rules of the game's own labels
