@@ -19,6 +19,8 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The transfer store that several server instances share.
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+# The asset generator finds where Chinese words end with ICU's dictionary.
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 pkg_check_modules(LAME IMPORTED_TARGET lame)
 
 if(NYAMORI_BUILD_TESTS)

@@ -7,6 +7,7 @@
 #include "Draw.h"
 #include "FriendPainter.h"
 #include "HelpPageTexts.h"
+#include "HelpPages.h"
 #include "ItemPainter.h"
 #include "Jobs.h"
 #include "Pieces.h"
@@ -154,7 +155,7 @@ std::vector<Page> gardenPages()
                  cat(cr, 1 + i * 2, 100 + i * 130, 300, 0.6);
          }},
         {"釣りに行くねこをえらぼう",
-         "あいている釣り場をタップすると、釣りに行けるねこが出てきます。ねこをえらんで、あいている釣り場をタップしましょう。行くねこによって、釣れるねこがかわります。",
+         "あいている釣り場をタップすると、行けるねこが出てきます。ねこをえらんで、釣り場をタップしましょう。行くねこによって、釣れるねこがかわります。",
          [](cairo_t* cr) {
              pond(cr);
              // The choice of cats above the pond, the chosen one lit.
@@ -167,7 +168,7 @@ std::vector<Page> gardenPages()
              finger(cr, 320, 240);
          }},
         {"釣れるのを待とう",
-         "ねこが釣り場に着くと、ねこのアイコンが出てきます。時間がたつとアイコンに水がたまり、いっぱいになると「！」が出ます。なにかが釣れたあいずです。",
+         "ねこが釣り場に着くと、アイコンが出ます。時間がたつとアイコンに水がたまり、いっぱいになると「！」が出ます。なにかが釣れたあいずです。",
          [](cairo_t* cr) {
              pond(cr);
              for (int m = 1; m <= 3; ++m) {
@@ -228,7 +229,7 @@ std::vector<Page> gardenPages()
              finger(cr, 300, 290);
          }},
         {"釣りスポットをえらぼう",
-         "マップから釣りに行くスポットをえらべます。スポットごとに、会えるねこやヌシがちがいます。かえると、釣りに行っているねこはもどってきます。",
+         "マップでスポットをえらべます。スポットごとに、会えるねこやヌシがちがいます。かえると、釣りに行ったねこはもどります。",
          [](cairo_t* cr) {
              Scenery::paint(cr, Scenery::forSpot(5), kPicW, kPicH, 0.35);
              for (int i = 0; i < 3; ++i) {
@@ -325,11 +326,12 @@ Bitmap paintPage(const Page& page, int number, int count, bool house)
     cairo_set_line_width(cr, palette::kLineWidth);
     cairo_stroke(cr);
     // Explanation.
-    text::Style body;
-    body.size = 28;
-    body.color = palette::kInk;
-    body.align = text::Align::Left;
-    text::paragraph(cr, page.body, 56, kPicY + kPicH + 28, kWidth - 112, 44, body);
+    const HelpBodyLayout body = layOutHelpBody(cr, page.body);
+    double y = body.top + body.lineHeight * 0.78;
+    for (const std::string& l : body.lines) {
+        text::line(cr, l, body.left, y, body.style);
+        y += body.lineHeight;
+    }
     // Page dots.
     for (int i = 1; i <= count; ++i) {
         draw::setColor(cr, i == number ? rim : palette::kSilver);
@@ -340,6 +342,42 @@ Bitmap paintPage(const Page& page, int number, int count, bool house)
 }
 
 } // namespace
+
+HelpBodyLayout layOutHelpBody(cairo_t* cr, const std::string& body)
+{
+    // Between the picture and the page dots: a long explanation is set a little smaller rather
+    // than run into the dots, but never smaller than this.
+    constexpr double kMinSize = 24;
+    HelpBodyLayout layout;
+    layout.left = 56;
+    layout.top = kPicY + kPicH + 22;
+    layout.width = kWidth - 112;
+    layout.bottom = kHeight - 62;
+    layout.style.color = palette::kInk;
+    layout.style.align = text::Align::Left;
+    for (layout.style.size = 28;; layout.style.size -= 1) {
+        layout.lineHeight = std::round(layout.style.size * 1.5);
+        layout.lines = text::wrap(cr, body, layout.width, layout.style);
+        layout.fits = layout.top + static_cast<double>(layout.lines.size()) * layout.lineHeight <= layout.bottom;
+        if (layout.fits || layout.style.size <= kMinSize)
+            return layout;
+    }
+}
+
+std::vector<std::string> helpPageBodies()
+{
+    std::vector<std::string> bodies;
+    for (bool house : {false, true}) {
+        const std::vector<Page> pages = house ? housePages() : gardenPages();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            bodies.emplace_back(pages[i].body);
+            for (const char* language : kHelpLanguages)
+                if (const HelpPageText text = helpPageText(house, static_cast<int>(i), language); text.body)
+                    bodies.emplace_back(text.body);
+        }
+    }
+    return bodies;
+}
 
 void addHelpJobs(Context& context, JobList& jobs)
 {

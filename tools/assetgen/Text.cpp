@@ -1,6 +1,15 @@
 #include "Text.h"
 
+#include "engine/text/LineBreaker.h"
+#include "engine/text/TextMeasurer.h"
+#include "engine/text/Utf8.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace assetgen::text {
 
@@ -15,32 +24,99 @@ void select(cairo_t* cr, const Style& style)
     cairo_set_font_size(cr, style.size);
 }
 
-// Byte length of the UTF-8 character starting with `lead`.
-std::size_t charLength(unsigned char lead)
+// Width of text as Cairo sets it in one style, for the engine's line breaker: the pictures wrap
+// by the same rules as the game's labels. Phrase marks take no room.
+class CairoMeasurer final : public engine::TextMeasurer {
+public:
+    CairoMeasurer(cairo_t* cr, const Style& style) : m_cr(cr), m_style(style) {}
+
+    float measureWidth(std::u32string_view text) const override
+    {
+        return static_cast<float>(measure(m_cr, engine::utf32ToUtf8(withoutPhraseMarks(text)), m_style));
+    }
+
+private:
+    cairo_t* m_cr;
+    const Style& m_style;
+};
+
+bool isHiragana(char32_t c)
 {
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xe)
-        return 3;
-    if ((lead >> 3) == 0x1e)
-        return 4;
-    return 1;
+    return c >= 0x3041 && c <= 0x309F;
 }
 
-// Punctuation that must not begin a line (it stays with the character before it).
-bool noLineStart(const std::string& ch)
+bool isKanji(char32_t c)
 {
-    static const char* const kClosers[] = {"、", "。", "，", "！", "？", "」", "）", "ー", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ",
-                                           "っ", "ゃ", "ゅ", "ょ", "ッ", "ャ", "ュ", "ョ", "…", "・", "!", "?", ",", "."};
-    for (const char* c : kClosers)
-        if (ch == c)
-            return true;
-    return false;
+    return (c >= 0x4E00 && c <= 0x9FFF) || c == U'々';
+}
+
+// Whether a Japanese phrase most likely begins at text[i]: a kanji, katakana, Latin letter,
+// digit or opening bracket right after hiragana (a particle or an inflection ends there), or
+// anything after punctuation that ends a clause. One kana between two kanji is the inflection
+// inside a compound (釣り場, 引き上げる) and starts nothing.
+bool startsPhrase(std::u32string_view text, std::size_t i)
+{
+    const char32_t before = text[i - 1];
+    const char32_t c = text[i];
+    if (engine::LineBreaker::mayNotStartLine(c))
+        return false;
+    if (before == U'、' || before == U'。' || before == U'！' || before == U'？' || before == U'」')
+        return true;
+    if (!isHiragana(before))
+        return false;
+    if (isKanji(c))
+        return !(i >= 2 && isKanji(text[i - 2]));
+    return (c >= 0x30A1 && c <= 0x30FA) || engine::LineBreaker::isWordCharacter(c) || c == U'「';
+}
+
+bool isKana(char32_t c)
+{
+    return c >= 0x3041 && c <= 0x30FF;
+}
+
+// Chinese has no kana to show where its words end: ICU's dictionary finds them. Returns the
+// offsets (in code points) where a word begins inside a run of ideographs.
+std::vector<bool> chineseWordStarts(std::u32string_view text)
+{
+    std::vector<bool> starts(text.size() + 1, false);
+    icu::UnicodeString utf16;
+    std::vector<std::size_t> offsetOf; // UTF-16 index -> code point index
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int32_t before = utf16.length();
+        utf16.append(static_cast<UChar32>(text[i]));
+        for (int32_t k = before; k < utf16.length(); ++k)
+            offsetOf.push_back(i);
+    }
+    offsetOf.push_back(text.size());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale::getChinese(), status));
+    if (U_FAILURE(status) || !words)
+        return starts;
+    words->setText(utf16);
+    for (int32_t at = words->first(); at != icu::BreakIterator::DONE; at = words->next())
+        starts[offsetOf[static_cast<std::size_t>(at)]] = true;
+    return starts;
 }
 
 } // namespace
+
+std::u32string markPhrases(std::u32string_view text)
+{
+    const bool chinese = std::none_of(text.begin(), text.end(), isKana) && std::any_of(text.begin(), text.end(), isKanji);
+    const std::vector<bool> wordStarts = chinese ? chineseWordStarts(text) : std::vector<bool>();
+    std::u32string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0) {
+            const bool mark = chinese ? wordStarts[i] && isKanji(text[i - 1]) && isKanji(text[i])
+                                      : startsPhrase(text, i);
+            if (mark || (chinese && startsPhrase(text, i)))
+                out.push_back(kPhraseMark);
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
 
 double measure(cairo_t* cr, const std::string& utf8, const Style& style)
 {
@@ -79,48 +155,22 @@ void line(cairo_t* cr, const std::string& utf8, double x, double y, const Style&
     cairo_restore(cr);
 }
 
+std::u32string withoutPhraseMarks(std::u32string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (char32_t c : text)
+        if (c != kPhraseMark)
+            out.push_back(c);
+    return out;
+}
+
 std::vector<std::string> wrap(cairo_t* cr, const std::string& utf8, double width, const Style& style)
 {
-    // Units that may not be split: a Latin word (with its trailing spaces) or one CJK character.
+    const CairoMeasurer measurer(cr, style);
     std::vector<std::string> lines;
-    std::string current;
-    std::string lastUnit;
-    std::size_t i = 0;
-    auto flush = [&]() {
-        while (!current.empty() && current.back() == ' ')
-            current.pop_back();
-        lines.push_back(current);
-        current.clear();
-    };
-    while (i < utf8.size()) {
-        if (utf8[i] == '\n') {
-            flush();
-            ++i;
-            continue;
-        }
-        std::string unit;
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80 && utf8[i] != ' ') {
-            while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80 && utf8[i] != ' ' && utf8[i] != '\n')
-                unit.push_back(utf8[i++]);
-            while (i < utf8.size() && utf8[i] == ' ')
-                unit.push_back(utf8[i++]);
-        } else {
-            const std::size_t n = std::min(charLength(lead), utf8.size() - i);
-            unit = utf8.substr(i, n);
-            i += n;
-        }
-        const std::string candidate = current + unit;
-        if (!current.empty() && measure(cr, candidate, style) > width && !noLineStart(unit)) {
-            flush();
-            current = unit;
-        } else {
-            current = candidate;
-        }
-        lastUnit = unit;
-    }
-    if (!current.empty())
-        flush();
+    for (const std::u32string& l : engine::LineBreaker::breakLines(markPhrases(engine::utf8ToUtf32(utf8)), static_cast<float>(width), measurer))
+        lines.push_back(engine::utf32ToUtf8(withoutPhraseMarks(l)));
     return lines;
 }
 
@@ -150,3 +200,12 @@ double fitSize(cairo_t* cr, const std::string& utf8, double width, const Style& 
 }
 
 } // namespace assetgen::text
+
+// fontconfig loses a few hundred bytes once per process while it reads its configuration, which
+// a sanitized test that measures text would report as a leak. The engine's font cache carries
+// the same hook for the game; this one is weak so that a program holding both links, and the
+// engine's wins.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
