@@ -83,6 +83,8 @@ void FieldLayer::createFields()
             const float offset = size.width / 2.0f + 4.0f * static_cast<float>(c) + 10.0f;
             field->setPosition(side == 0 ? centreX - offset : centreX + offset, y);
             field->setTag(2 * c + 1 + side);
+            // Named by tag, so a test can touch one field as a player's finger would.
+            field->setName(numbered("Field%d", 2 * c + 1 + side));
             addChild(field, kFieldZOrder);
             if (side == 1)
                 y -= size.height / 2.0f;
