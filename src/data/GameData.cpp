@@ -7,6 +7,7 @@
 #include "data/UserData.h"
 
 #include <engine/core/Clock.h>
+#include <engine/core/Log.h>
 #include <engine/io/FileUtils.h>
 #include <engine/util/Base64.h>
 #include <engine/util/Random.h>
@@ -27,6 +28,46 @@ constexpr int kFirstNewId = 25;
 constexpr int kLastNewId = 30;
 constexpr std::size_t kAppTokenDigestLength = 56;
 constexpr unsigned kAppTokenSaltLength = 8;
+
+// The directory's name with its last component replaced by the Japanese one, which every other
+// language falls back to.
+std::string japaneseDirectoryBeside(const std::string& directory)
+{
+    const std::size_t slash = directory.find_last_of('/');
+    return slash == std::string::npos ? kDataDirectory : directory.substr(0, slash + 1) + kDataDirectory;
+}
+
+// The language's table in the Japanese table's order; a record the language lacks (or the whole
+// table) is taken from the Japanese one, told once per table.
+engine::VariantList withJapaneseFallback(const engine::VariantList& language, const engine::VariantList& japanese,
+                                         const std::string& path)
+{
+    if (japanese.empty())
+        return language;
+    if (language.empty()) {
+        engine::log("GameData: %s is missing or empty; the Japanese table stands in", path.c_str());
+        return japanese;
+    }
+    engine::VariantList merged;
+    merged.reserve(japanese.size());
+    int missing = 0;
+    for (const engine::Variant& record : japanese) {
+        const engine::Variant& id = engine::lookup(record.asMap(), "id");
+        const engine::Variant* found = nullptr;
+        for (const engine::Variant& candidate : language) {
+            if (engine::lookup(candidate.asMap(), "id") == id) {
+                found = &candidate;
+                break;
+            }
+        }
+        if (!found)
+            ++missing;
+        merged.push_back(found ? *found : record);
+    }
+    if (missing > 0)
+        engine::log("GameData: %s lacks %d record(s); their Japanese records stand in", path.c_str(), missing);
+    return merged;
+}
 
 std::string withSuffix(const engine::VariantMap& record, const char* suffix)
 {
@@ -77,14 +118,31 @@ bool GameData::init()
     files.setSearchPaths({"res", "sounds"});
     files.addSearchPath("res-ja");
     files.addSearchPath("csb-ja");
-    loadTables(kDataDirectory);
+    loadTables(getDataDirectory(UserData::getInstance()->getLanguageCode()));
     return true;
+}
+
+std::string GameData::getDataDirectory(int languageCode)
+{
+    switch (languageCode) {
+    case 2: return "data-zh-tw";
+    case 3: return "data-zh-cn";
+    default: return kDataDirectory;
+    }
 }
 
 void GameData::loadTables(const std::string& dataDirectory)
 {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
-    auto table = [&](const char* file) { return files.getValueListFromFile(dataDirectory + "/" + file); };
+    const std::string japaneseDirectory = japaneseDirectoryBeside(dataDirectory);
+    const bool japanese = japaneseDirectory == dataDirectory;
+    auto table = [&](const char* file) {
+        const std::string path = dataDirectory + "/" + file;
+        engine::VariantList own = files.getValueListFromFile(path);
+        if (japanese)
+            return own;
+        return withJapaneseFallback(own, files.getValueListFromFile(japaneseDirectory + "/" + file), path);
+    };
     m_items = table("items.plist");
     m_cats = table("cats.plist");
     m_friends = table("friends.plist");

@@ -11,7 +11,7 @@
 namespace tama {
 
 // Everything the game knows but does not save: the seven master-data tables read from the
-// property lists in "data-ja/" (items, cats, friends, field themes, kitties, house themes, spots),
+// property lists of the player's language ("data-ja/", "data-zh-tw/", ...; items, cats, friends, field themes, kitties, house themes, spots),
 // the server-time and news state of the current run and the last scene. On top of the tables it
 // offers look-ups, the names of images and animations built from records, the weighted draws of
 // the cat a seed brings and the friend that visits, number and time texts, the news text cipher
@@ -77,7 +77,8 @@ public:
     bool isInEvent() const;
 
     // Sets the search paths to "res", "sounds", "res-ja", "csb-ja" and (re)loads every table from
-    // "data-ja". A missing file leaves its table empty. Always true.
+    // the directory of the player's language (UserData::getLanguageCode). A missing file leaves
+    // its table empty. Always true.
     virtual bool init();
 
     virtual engine::VariantList getItems() const;
@@ -92,8 +93,13 @@ public:
     virtual void setLastSceneID(SceneID scene);
 
     // Loads every table from the directory (searched like any file name; an absolute directory
-    // is used as it is) without touching the search paths. init() calls it with "data-ja".
+    // is used as it is) without touching the search paths. Any directory but "data-ja" is a
+    // translation: a table or record missing there is taken from "data-ja" beside it (one log
+    // line per table), and the records keep the Japanese table's order.
     void loadTables(const std::string& dataDirectory);
+    // The master-data directory of a language code: "data-zh-tw" for 2, "data-zh-cn" for 3,
+    // "data-ja" for every other code.
+    static std::string getDataDirectory(int languageCode);
 
     engine::VariantMap getItemData(int id) const;
     engine::VariantMap getCatData(int id) const;

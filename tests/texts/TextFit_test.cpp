@@ -1,5 +1,6 @@
 // Every text the game shows, set in the real screen that shows it (the real layouts, the labels
-// the game's code makes, the real fonts), in Japanese, Traditional and Simplified Chinese: no text
+// the game's code makes, the real fonts, the language's own master data), in Japanese, Traditional
+// and Simplified Chinese: no text
 // may stick out of its frame, wider or taller than the box it is laid out in.
 
 #include "CatalogueFixture.h"
@@ -96,6 +97,8 @@ protected:
     {
         CatalogueFixture::SetUp();
         userData->setLanguageCode(GetParam());
+        // Every name and description in the language's own master data.
+        gameData->loadTables(std::string(NYAMORI_SOURCE_DIR) + "/assets/" + tama::GameData::getDataDirectory(GetParam()));
     }
 
     // Checks every shown label with a frame under `root` (the texts of widgets included);
