@@ -112,7 +112,11 @@ TEST_F(LanguageLayerTest, AnotherLanguageReloadsTheGameAndFadesToTheHouseOrTheMa
         tap(centreOf(layer->findChildRecursive(kButtons[c.to - 1])));
         EXPECT_EQ(takeEffects(), std::vector<std::string>{"decision.mp3"});
         EXPECT_EQ(userData->getLanguageCode(), c.to);
-        EXPECT_FALSE(gameData->getCats().empty());
+        // The new language's own master data.
+        const char* catName[] = {"ちゃとら", "橘虎斑", "橘猫"};
+        EXPECT_EQ(engine::lookup(gameData->getCatData(1), "name").asString(), catName[c.to - 1]);
+        const char* spotName[] = {"ひだまり池", "暖陽池", "暖阳池"};
+        EXPECT_EQ(engine::lookup(gameData->getSpotData(1), "name").asString(), spotName[c.to - 1]);
         EXPECT_NE(engine::AnimationCache::getInstance().getAnimation("ANIMETION_EAT"), nullptr);
         // A second choice during the fade changes nothing.
         layer->onJaSelected(nullptr);
