@@ -5,6 +5,7 @@
 #include "app/IntroScene.h"
 #include "app/LocalNotification.h"
 #include "app/SaveProblemNotice.h"
+#include "data/DesktopLanguage.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/Settings.h"
@@ -29,6 +30,12 @@
 #include <chrono>
 
 AppDelegate::AppDelegate(bool opensWindow) : m_opensWindow(opensWindow) {}
+
+void AppDelegate::setStartLanguage(int forcedCode, bool followDesktop)
+{
+    m_forcedLanguage = forcedCode;
+    m_followDesktopLanguage = followDesktop;
+}
 
 AppDelegate::~AppDelegate()
 {
@@ -61,6 +68,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     inventory.configure({settings.getStoreSecret(), settings.getStorePublicKey(), false});
     if (!inventory.initialize(PurchaseAssets::create()))
         engine::log("AppDelegate: the store refused the game's assets; balances stay unavailable");
+    // Before anything reads the language; the first-run mark tells a first start.
+    tama::UserData::getInstance()->chooseStartLanguage(
+        m_forcedLanguage, m_followDesktopLanguage ? tama::DesktopLanguage::fromEnvironment() : 0);
     // The save may have been opened before the store knew its currencies; the first-run grant
     // waits for that and is made here.
     tama::UserData::getInstance()->init();

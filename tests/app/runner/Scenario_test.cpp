@@ -162,7 +162,7 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     const auto options = runner::Options::parse({"--data-dir", "/tmp/d", "--settings", "s.json", "--seed", "42",
                                                  "--headless", "--scenario", "a.scn", "--out", "o",
                                                  "--strict-assets", "--server", "http://127.0.0.1:4000/",
-                                                 "--server-clock", "c", "--values", "v"},
+                                                 "--server-clock", "c", "--values", "v", "--language", "4"},
                                                 error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/d");
@@ -175,10 +175,13 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     EXPECT_EQ(options->serverUrl, "http://127.0.0.1:4000");
     EXPECT_EQ(options->serverClockFile, "c");
     EXPECT_EQ(options->valuesFile, "v");
+    EXPECT_EQ(options->language, 4);
+    EXPECT_EQ(runner::Options::parse({}, error)->language, 0);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"}, {"--seed"}, {"--seed", "x"}, {"--seed", "4294967296"}, {"--scenario", "a.scn"},
-        {"--data-dir"}, {"--server", "127.0.0.1:4000"},
+        {"--data-dir"}, {"--server", "127.0.0.1:4000"}, {"--language"}, {"--language", "0"}, {"--language", "5"},
+        {"--language", "12"}, {"--language", "en"},
     };
     for (const auto& arguments : bad) {
         error.clear();
