@@ -178,7 +178,7 @@ void FriendDetailLayer::showNumber(const engine::VariantMap& record)
 {
     engine::Node* background = getChildByName("NumberBGSprite");
     setText(background ? background->getChildByName("NumberLabel") : nullptr,
-            std::to_string(getNumber(intOf(record, "id"))) + Localization::getText(29));
+            Localization::getPartnerCount(getNumber(intOf(record, "id"))));
 }
 
 void FriendDetailLayer::setDetailText(const std::string& text)

@@ -7,11 +7,11 @@ namespace tama {
 
 // The game's language for the desktop's locale, for a player's very first start: Japanese (1)
 // for "ja*", Traditional Chinese (2) for "zh_TW", "zh_HK", "zh_MO" and "zh_Hant*", Simplified
-// Chinese (3) for any other "zh*", and kOtherLocales for everything else, unset, "C" and "POSIX"
+// Chinese (3) for any other "zh*", and English (kOtherLocales) for everything else, unset, "C" and "POSIX"
 // included. "-" counts as "_" and case does not matter.
 class DesktopLanguage {
 public:
-    static constexpr int kOtherLocales = 1;
+    static constexpr int kOtherLocales = 4; // English
 
     static int fromLocale(std::string_view locale);
     // The locale is the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, read

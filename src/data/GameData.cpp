@@ -127,6 +127,7 @@ std::string GameData::getDataDirectory(int languageCode)
     switch (languageCode) {
     case 2: return "data-zh-tw";
     case 3: return "data-zh-cn";
+    case 4: return "data-en";
     default: return kDataDirectory;
     }
 }
@@ -372,6 +373,14 @@ int GameData::getRandomFriendId(int catId) const
 
 std::string GameData::convertNumToStr(int n)
 {
+    if (Localization::isEnglish()) {
+        // Thousands in groups, then tenths of thousands: "9,998", "12.3K".
+        if (n <= 9998)
+            return Localization::groupDigits(n);
+        char number[64];
+        std::snprintf(number, sizeof(number), "%.1f", static_cast<double>(n) / 1000.0);
+        return number + Localization::getText(28);
+    }
     if (n <= 9998)
         return std::to_string(n);
     // Counts in the game stay far below 99999998; larger ones keep the same form.

@@ -98,7 +98,7 @@ public:
     // line per table), and the records keep the Japanese table's order.
     void loadTables(const std::string& dataDirectory);
     // The master-data directory of a language code: "data-zh-tw" for 2, "data-zh-cn" for 3,
-    // "data-ja" for every other code.
+    // "data-en" for 4, "data-ja" for every other code.
     static std::string getDataDirectory(int languageCode);
 
     engine::VariantMap getItemData(int id) const;
@@ -155,7 +155,8 @@ public:
     // neither list answers or the spot or cat is unknown.
     int getRandomFriendId(int catId) const;
 
-    // Decimal up to 9998; from 9999 on "<n / 10000 with one decimal><text 28>" ("1.2万").
+    // Decimal up to 9998; from 9999 on "<n / 10000 with one decimal><text 28>" ("1.2万"). In
+    // English digits are grouped ("9,998") and large counts are thousands ("12.3K").
     static std::string convertNumToStr(int n);
     // Remaining time in seconds as a rounded, localised text ("約2時間半").
     static std::string getTextFromSeconds(int seconds);

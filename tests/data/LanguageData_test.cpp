@@ -96,7 +96,7 @@ TEST(LanguageData, LanguageCodesNameTheirDirectories)
     const struct {
         int code;
         const char* directory;
-    } cases[] = {{1, "data-ja"}, {2, "data-zh-tw"}, {3, "data-zh-cn"}, {0, "data-ja"}, {-3, "data-ja"}, {99, "data-ja"}};
+    } cases[] = {{1, "data-ja"}, {2, "data-zh-tw"}, {3, "data-zh-cn"}, {4, "data-en"}, {0, "data-ja"}, {-3, "data-ja"}, {99, "data-ja"}};
     for (const auto& c : cases)
         EXPECT_EQ(tama::GameData::getDataDirectory(c.code), c.directory) << c.code;
 }
@@ -149,7 +149,7 @@ TEST_F(LanguageDataLoading, InitLoadsThePlayersLanguage)
         int code;
         const char* name;
         const char* spot;
-    } cases[] = {{1, "ちゃとら", "ひだまり池"}, {2, "橘虎斑", "暖陽池"}, {3, "橘猫", "暖阳池"}, {7, "ちゃとら", "ひだまり池"}};
+    } cases[] = {{1, "ちゃとら", "ひだまり池"}, {2, "橘虎斑", "暖陽池"}, {3, "橘猫", "暖阳池"}, {4, "Ginger Tabby", "Sunny Pond"}, {7, "ちゃとら", "ひだまり池"}};
     for (const auto& c : cases) {
         m_userData->setLanguageCode(c.code);
         m_gameData->init();
