@@ -42,6 +42,8 @@ std::string SaveProblemNotice::text(int languageCode)
         return "無法儲存遊戲資料。\n請確認可用空間與寫入權限。\n可以繼續遊玩，\n但之後的進度不會被儲存。";
     case 3:
         return "无法保存游戏数据。\n请确认可用空间与写入权限。\n可以继续游戏，\n但之后的进度不会被保存。";
+    case 4:
+        return "The game data cannot be saved.\nPlease check the free space\nand write permissions.\nYou can keep playing, but\nprogress from now on will not be saved.";
     default:
         return "ゲームデータを保存できません。\n空き容量と書き込み権限を\n確認してください。\nこのまま遊べますが、\n"
                "これからの進行は保存されません。";

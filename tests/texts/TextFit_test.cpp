@@ -1,6 +1,6 @@
 // Every text the game shows, set in the real screen that shows it (the real layouts, the labels
 // the game's code makes, the real fonts, the language's own master data), in Japanese, Traditional
-// and Simplified Chinese: no text
+// and Simplified Chinese and English: no text
 // may stick out of its frame, wider or taller than the box it is laid out in.
 
 #include "CatalogueFixture.h"
@@ -377,10 +377,11 @@ TEST_P(TextFitTest, SpotConfirmationsFitTheirBox)
     expectNoFaults();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values(1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 2 ? "TraditionalChinese"
+                             return std::string(info.param == 2   ? "TraditionalChinese"
                                                 : info.param == 3 ? "SimplifiedChinese"
+                                                : info.param == 4 ? "English"
                                                                   : "Japanese");
                          });
 
