@@ -556,8 +556,17 @@ std::string Localization::getPartnerCount(int n)
     return std::to_string(n) + getText(29);
 }
 
+std::string Localization::getCatCount(int n)
+{
+    if (inEnglish())
+        return countOf(n, "cat", "cats");
+    return std::to_string(n) + getText(29);
+}
+
 std::string Localization::getCatDetailDepth(int n)
 {
+    if (inEnglish())
+        return fillText("%d m deep", {n});
     return fillText("水深 %dm", {n});
 }
 

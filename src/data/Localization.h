@@ -27,6 +27,8 @@ public:
     static std::string groupDigits(long long n);
     // How many of a friend are partners: "3匹" and its Chinese forms, "1 friend", "3 friends".
     static std::string getPartnerCount(int n);
+    // How many of a cat were caught: the same in Japanese and Chinese, "1 cat", "7 cats".
+    static std::string getCatCount(int n);
 
     static std::string getShopItemTitle(const std::string& name);
     static std::string getShopItemDetail(const std::string& text1, const std::string& text2, int n);
@@ -47,7 +49,8 @@ public:
     static std::string getNewHouseCat(const std::string& name);
     static std::string getDataTransferResult(const std::string& code, const std::string& number);
     static std::string getDataTransferLock(const std::string& code, const std::string& number);
-    // A cat's depth in whole metres with its unit, the same in every language ("水深 3m").
+    // A cat's depth in whole metres with its unit, the same in Japanese and Chinese ("水深 3m"),
+    // "3 m deep" in English.
     static std::string getCatDetailDepth(int n);
     // n followed by the silver (text 0) or gold (text 1) unit.
     static std::string getSilver(int n);
