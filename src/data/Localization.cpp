@@ -402,11 +402,15 @@ std::string Localization::getTextSc(int id)
 
 std::string Localization::getShopItemTitle(const std::string& name)
 {
+    if (inEnglish())
+        return name;
     return fillText("【%s】", {name});
 }
 
 std::string Localization::getShopItemDetail(const std::string& text1, const std::string& text2, int n)
 {
+    if (inEnglish())
+        return fillText("%s\n%s: %s", {text1, text2, groupDigits(n)});
     return fillText("%s\n%s：%d", {text1, text2, n});
 }
 

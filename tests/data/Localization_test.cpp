@@ -158,6 +158,8 @@ TEST_F(LocalizationTest, EnglishCountsTakeTheirPluralAndGroupTheirDigits)
         {Localization::getShopItemNeedMoney(12500), "Costs 12,500"},
         {Localization::getShopItemOwnNumber(999), "Owned: 999"},
         {Localization::getShopItemBuyNumber(3), "Buy 3"},
+        {Localization::getShopItemTitle("Cat Rice"), "Cat Rice"},
+        {Localization::getShopItemDetail("Tasty.", "silver fish", 1200), "Tasty.\nsilver fish: 1,200"},
         {Localization::groupDigits(0), "0"},
         {Localization::groupDigits(1000000), "1,000,000"},
         {Localization::groupDigits(-1234), "-1,234"},

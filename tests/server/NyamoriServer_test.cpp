@@ -389,7 +389,7 @@ TEST_F(TransferFlowTest, AddressesThatTryToLeaveTheStorageGet404)
         "/nyamori/..%2Fja/news.html",
         "/pomeri/ja/%2e%2e",
         "/nyamori/ja/.hidden.html",
-        "/nyamori/en/news.html",
+        "/nyamori/ko/news.html",
     };
     for (const std::string& attempt : attempts) {
         const auto result = m_client->Get(attempt.c_str());
