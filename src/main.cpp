@@ -67,6 +67,12 @@ int main(int argc, char** argv)
         }
         files.setWritablePath(options->dataDirectory);
     }
+    // A settings file that does not read is refused, whether NYAMORI_SETTINGS or --settings
+    // names it: playing on with the development values would talk to the wrong servers.
+    if (const std::string& refused = tama::Settings::getInstance().getRefusedDefaultFile(); !refused.empty()) {
+        std::fprintf(stderr, "nyamori: cannot use the settings file %s\n", refused.c_str());
+        return 1;
+    }
     if (!options->settingsFile.empty() && !tama::Settings::getInstance().loadFromFile(options->settingsFile)) {
         std::fprintf(stderr, "nyamori: cannot use the settings file %s\n", options->settingsFile.c_str());
         return 1;

@@ -40,6 +40,15 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
+// How the inventory names itself in StorageFailure reports.
+constexpr const char* kStoreName = "inventory";
+
+void cannotOpen(const std::string& databasePath, const std::string& reason)
+{
+    engine::StorageFailure::report(engine::StorageFailure::Problem::CannotOpen, kStoreName,
+                                   "the store inventory " + databasePath + " cannot be opened (" + reason + ")");
+}
+
 bool execute(sqlite3* database, const char* sql)
 {
     return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -125,8 +134,9 @@ bool StoreInventory::open(const std::string& databasePath)
             m_inMemory = true;
             engine::log("store: the inventory %s cannot be written (%s); this run keeps the balances in memory",
                         databasePath.c_str(), sqlite3_errstr(rc));
-            engine::StorageFailure::report("the store inventory " + databasePath + " cannot be written (" +
-                                           sqlite3_errstr(rc) + ")");
+            engine::StorageFailure::report(engine::StorageFailure::Problem::CannotWrite, kStoreName,
+                                           "the store inventory " + databasePath + " cannot be written (" +
+                                               sqlite3_errstr(rc) + ")");
             return true;
         }
         if (memory)
@@ -135,6 +145,7 @@ bool StoreInventory::open(const std::string& databasePath)
     if (rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT) {
         // Busy: the balances may be fine, so they are left alone.
         engine::log("store: cannot open the inventory %s: %s", databasePath.c_str(), sqlite3_errstr(rc));
+        cannotOpen(databasePath, sqlite3_errstr(rc));
         return false;
     }
 
@@ -147,16 +158,22 @@ bool StoreInventory::open(const std::string& databasePath)
     }
     if (std::rename(databasePath.c_str(), aside.c_str()) != 0) {
         engine::log("store: cannot open the inventory %s and cannot move it aside", databasePath.c_str());
+        cannotOpen(databasePath, "damaged, and it cannot be moved aside");
         return false;
     }
     std::remove((databasePath + "-wal").c_str());
     std::remove((databasePath + "-shm").c_str());
     engine::log("store: the inventory %s was damaged; moved it to %s and started a new one",
                 databasePath.c_str(), aside.c_str());
-    if (openAt(databasePath) == SQLITE_OK)
+    if (openAt(databasePath) == SQLITE_OK) {
+        engine::StorageFailure::report(engine::StorageFailure::Problem::SetAside, kStoreName,
+                                       "the store inventory " + databasePath + " was damaged and was moved to " +
+                                           aside);
         return true;
+    }
     close();
     engine::log("store: cannot create the inventory %s", databasePath.c_str());
+    cannotOpen(databasePath, "damaged, and a new one cannot be created");
     return false;
 }
 
@@ -311,7 +328,8 @@ bool StoreInventory::continueInMemory()
     m_inMemory = true;
     engine::log("store: cannot write the inventory %s (%s); this run keeps the balances in memory", path.c_str(),
                 reason.c_str());
-    engine::StorageFailure::report("cannot write the store inventory " + path + " (" + reason + ")");
+    engine::StorageFailure::report(engine::StorageFailure::Problem::CannotWrite, kStoreName,
+                                   "cannot write the store inventory " + path + " (" + reason + ")");
     return true;
 }
 
@@ -361,6 +379,16 @@ StoreResult StoreInventory::changeOnce(const std::string& itemId, std::int64_t d
 
 StoreResult StoreInventory::giveOnce(const std::vector<std::pair<std::string, int>>& gifts, const std::string& receipt,
                                      bool& alreadyGiven)
+{
+    const StoreResult result = giveOnceNow(gifts, receipt, alreadyGiven);
+    // A disk that refuses the write: the same gifts again on the balances kept in memory.
+    if (result.error == StoreError::Storage && continueInMemory())
+        return giveOnceNow(gifts, receipt, alreadyGiven);
+    return result;
+}
+
+StoreResult StoreInventory::giveOnceNow(const std::vector<std::pair<std::string, int>>& gifts,
+                                        const std::string& receipt, bool& alreadyGiven)
 {
     alreadyGiven = false;
     for (const auto& [itemId, amount] : gifts) {
@@ -413,7 +441,11 @@ StoreResult StoreInventory::giveOnce(const std::vector<std::pair<std::string, in
     sqlite3_bind_text(record.get(), 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(record.get()) != SQLITE_DONE || !execute(m_database, "COMMIT")) {
         engine::log("store: cannot give for %s: %s", receipt.c_str(), sqlite3_errmsg(m_database));
-        return fail(StoreError::Storage, 0);
+        // As in changeOnce: a refusing disk's rollback is left to continueInMemory, so that the
+        // failure's result code stays readable.
+        if (m_inMemory || !engine::StorageFailure::isDiskRefusal(sqlite3_errcode(m_database)))
+            execute(m_database, "ROLLBACK");
+        return {StoreError::Storage, 0};
     }
     return {StoreError::None, static_cast<int>(next)};
 }

@@ -66,7 +66,8 @@ public:
 
     // Opens (creating when needed) the database at the path, closing any open one. A file that
     // is not a usable database is moved aside with a ".corrupt-<n>" suffix and a fresh one is
-    // started (one log line). False when no database could be opened at all.
+    // started (one log line; reported to StorageFailure as set aside, store "inventory"). False
+    // when no database could be opened at all (reported as one that cannot be opened).
     bool open(const std::string& databasePath);
     void close();
     bool isOpen() const { return m_database != nullptr; }
@@ -94,7 +95,8 @@ public:
     // transaction, unless that receipt was given before: a payment that a restarted run makes
     // again (a kill came before the rest of the game's state moved on) is paid once. Sets
     // `alreadyGiven` accordingly. The result is the last gift's (or the error that stopped all
-    // of them: nothing is given then).
+    // of them: nothing is given then). No gifts at all just records the receipt. A disk that
+    // refuses the write goes on in memory, as give does.
     StoreResult giveOnce(const std::vector<std::pair<std::string, int>>& gifts, const std::string& receipt,
                          bool& alreadyGiven);
 
@@ -107,6 +109,8 @@ private:
     bool writeBalance(const std::string& itemId, std::int64_t balance);
     StoreResult change(const std::string& itemId, std::int64_t delta);
     StoreResult changeOnce(const std::string& itemId, std::int64_t delta);
+    StoreResult giveOnceNow(const std::vector<std::pair<std::string, int>>& gifts, const std::string& receipt,
+                            bool& alreadyGiven);
     // After a write the disk refused: the balances go on in memory (StorageFailure::report).
     bool continueInMemory();
 

@@ -39,16 +39,55 @@ void describe(const sockaddr_storage& address, socklen_t length, std::string& ip
 
 } // namespace
 
-ConnectionStream::ConnectionStream(int socket, int readTimeoutMs, int writeTimeoutMs)
+ConnectionStream::ConnectionStream(int socket, int readTimeoutMs, int writeTimeoutMs, ByteQueue gathered,
+                                   const RequestLimits& limits)
     : m_socket(socket)
     , m_readTimeoutMs(readTimeoutMs)
     , m_writeTimeoutMs(writeTimeoutMs)
+    , m_gathered(std::move(gathered))
+    , m_limits(limits)
 {
 }
 
 bool ConnectionStream::is_readable() const
 {
-    return m_begin < m_end || waitFor(m_socket, POLLIN, m_readTimeoutMs);
+    return hasBufferedInput() || (!m_tooSlow && waitFor(m_socket, POLLIN, readWaitMs()));
+}
+
+int ConnectionStream::readWaitMs() const
+{
+    if (m_windowEnd == std::chrono::steady_clock::time_point {})
+        return m_readTimeoutMs;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_windowEnd - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count() + 1, 0, m_readTimeoutMs));
+}
+
+bool ConnectionStream::keepsTheRate()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (m_windowEnd == std::chrono::steady_clock::time_point {}) {
+        m_windowEnd = now + m_limits.bodyRateWindow;
+        m_windowBytes = 0;
+        return true;
+    }
+    if (now < m_windowEnd)
+        return true;
+    const double windowSeconds = std::chrono::duration<double>(m_limits.bodyRateWindow).count();
+    if (static_cast<double>(m_windowBytes) < static_cast<double>(m_limits.minBodyBytesPerSecond) * windowSeconds) {
+        m_tooSlow = true;
+        return false;
+    }
+    m_windowEnd = now + m_limits.bodyRateWindow;
+    m_windowBytes = 0;
+    return true;
+}
+
+std::string ConnectionStream::takeUnread()
+{
+    std::string unread = m_gathered.takeAll();
+    unread.append(m_buffer.data() + m_begin, m_end - m_begin);
+    m_begin = m_end = 0;
+    return unread;
 }
 
 bool ConnectionStream::is_writable() const
@@ -64,8 +103,15 @@ bool ConnectionStream::is_writable() const
 
 ssize_t ConnectionStream::read(char* ptr, std::size_t size)
 {
+    if (!m_gathered.empty())
+        return static_cast<ssize_t>(m_gathered.take(ptr, size));
     if (m_begin == m_end) {
-        if (!is_readable())
+        // A slow client is cut off at the end of a window, however the bytes trickle in.
+        if (!keepsTheRate())
+            return -1;
+        const bool readable = is_readable();
+        // A wait cut short at the window's end tells whether enough came in it.
+        if (!keepsTheRate() || !readable)
             return -1;
         ssize_t got = 0;
         do {
@@ -75,6 +121,7 @@ ssize_t ConnectionStream::read(char* ptr, std::size_t size)
             return got;
         m_begin = 0;
         m_end = static_cast<std::size_t>(got);
+        m_windowBytes += static_cast<std::uint64_t>(got);
     }
     const std::size_t taken = std::min(size, m_end - m_begin);
     std::memcpy(ptr, m_buffer.data() + m_begin, taken);
@@ -107,11 +154,6 @@ void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const
     socklen_t length = sizeof(address);
     if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         describe(address, length, ip, port);
-}
-
-bool ConnectionStream::hasInput() const
-{
-    return m_begin < m_end || waitFor(m_socket, POLLIN, 0);
 }
 
 } // namespace server

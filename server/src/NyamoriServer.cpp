@@ -5,6 +5,7 @@
 #include "HttpDate.h"
 #include "NewsFeed.h"
 #include "PageFiles.h"
+#include "PendingRequest.h"
 #include "TransferCode.h"
 #include "TransferStore.h"
 #include "WorkerPool.h"
@@ -18,7 +19,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <thread>
+
+#include <cerrno>
 
 #include <sys/socket.h>
 
@@ -32,9 +36,10 @@ constexpr const char* kUploadsPrefix = "/app-dm/uploads/";
 constexpr std::size_t kMaxLoggedPath = 160;
 constexpr auto kStartTimeout = std::chrono::seconds(5);
 // How long a kept-alive connection may wait for its client's next request (parked, without a
-// worker), and how many may wait so.
+// worker).
 constexpr auto kKeepAliveIdle = std::chrono::seconds(5);
-constexpr std::size_t kMaxParkedConnections = 512;
+// What is read and dropped of a refused request before its connection closes, bytes.
+constexpr std::size_t kMostDiscarded = 1024 * 1024;
 // Connections the system completes before the listener accepts them. httplib listens with 5,
 // so a crowd of clients connecting at once had most of its handshakes dropped and retried a
 // second or more later.
@@ -46,6 +51,41 @@ thread_local std::chrono::steady_clock::time_point t_requestStart {};
 // Set when the answer being written on this thread closes its connection ("Connection: close"),
 // read by the connection loop after it.
 thread_local bool t_closesConnection = false;
+// The stream of the request being answered on this thread (null without a socket), so that an
+// answer to a body that came too slowly says so.
+thread_local const ConnectionStream* t_stream = nullptr;
+// Set when the answer being written on this thread is a refusal the log counts under this reason.
+thread_local const char* t_refusedFor = nullptr;
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+const char* statusText(int status)
+{
+    switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    default: return "Error";
+    }
+}
+
+// What a refused request is counted under in the log.
+std::string refusalReason(int status)
+{
+    switch (status) {
+    case 400: return "bad request";
+    case 401: return "no valid token";
+    case 404: return "not found";
+    case 408: return "too slow";
+    case 413: return "too large";
+    case 431: return "headers too large";
+    default: return "status " + std::to_string(status);
+    }
+}
 
 void answerJson(httplib::Response& response, int status, const nlohmann::json& body)
 {
@@ -155,7 +195,7 @@ public:
     }
     socket_t socket() const override { return INVALID_SOCKET; }
 
-    bool hasUnread() const { return m_read < m_in.size(); }
+    std::string unread() const { return m_in.substr(m_read); }
     const std::string& written() const { return m_out; }
 
 private:
@@ -167,71 +207,162 @@ private:
 } // namespace
 
 // httplib's server with its request processing opened up for answerRequest(), and with a
-// connection loop of its own: httplib's keeps a worker on a kept-alive connection for as long
-// as the client takes to send its next request, so a few idle clients held every worker while
-// the rest waited in the queue. This one answers what has come in and then parks the connection
-// in the WorkerPool until more comes, handing the worker to the next connection in the queue.
+// connection loop of its own: httplib's keeps a worker on a connection for as long as its client
+// takes to send the next request, and reads a request's head and body as slowly as the client
+// sends them, so a few idle or slow clients held every worker while the rest waited in the queue.
+// This one gathers each request whole first (PendingRequest) while the connection waits in the
+// WorkerPool without a worker, and gives it to httplib only once nothing in it is left to wait
+// for; a worker answers and hands the connection back to wait for its next request.
 class NyamoriServer::Listener : public httplib::Server {
 public:
+    explicit Listener(NyamoriServer& owner)
+        : m_owner(owner)
+    {
+    }
+
     // For new_task_queue: httplib owns the pool (and shuts it down) while it listens.
     httplib::TaskQueue* makeWorkerPool(std::size_t threads)
     {
-        m_pool = new WorkerPool(threads, kKeepAliveIdle, kMaxParkedConnections, [this](int socket) { serve(socket); });
+        WorkerPool::Limits limits;
+        limits.idleTimeout = kKeepAliveIdle;
+        limits.maxParked = std::max<std::size_t>(1, m_owner.m_config.maxWaitingConnections);
+        limits.maxGatheredBytes = m_owner.m_config.maxGatheredBytes;
+        m_pool = new WorkerPool(
+            threads, limits,
+            [this](int socket, std::unique_ptr<PendingRequest> request) { serve(socket, std::move(request)); },
+            [this] { m_owner.m_refusals.flush(steadySeconds()); });
         return m_pool;
     }
 
     std::string answer(const std::string& requestBytes)
     {
-        MemoryStream stream(requestBytes);
+        std::string out;
+        std::string rest = requestBytes;
         bool closed = false;
-        // Like a kept-alive connection: requests are read until the bytes run out or an answer
-        // closes the connection. Each round reads at least the request line, so this ends.
-        while (stream.hasUnread() && !closed) {
+        // Like a connection: requests are read until the bytes run out or an answer closes the
+        // connection. Each round takes at least the request line, so this ends.
+        while (!rest.empty() && !closed) {
+            PendingRequest request(limits(), PendingRequest::Clock::now(), rest);
+            if (request.state() == PendingRequest::State::Refused) {
+                out += refusal(request);
+                break;
+            }
+            // A request cut short is read as far as it goes, as at a connection's end.
+            rest = request.takeBytes().takeAll();
+            MemoryStream stream(rest);
             if (!process_request(stream, false, closed, [](httplib::Request&) {}))
                 break;
+            out += stream.written();
+            rest = stream.unread();
         }
-        return stream.written();
+        return out;
     }
 
 private:
     bool process_and_close_socket(socket_t socket) override
     {
-        serve(socket);
+        serve(socket, nullptr);
         return true;
     }
 
-    // Answers the connection's requests on this worker while they keep coming; a connection
-    // that has sent nothing more is parked, one that has more while other work waits goes to
-    // the back of the queue. Closes it when the client or an answer ends it, or the server stops.
-    void serve(int socket)
+    const RequestLimits& limits() const { return m_owner.m_config.requestLimits; }
+
+    // The answer to a request refused before it was routed, its connection closed after it.
+    std::string refusal(const PendingRequest& request)
+    {
+        const std::string body = nlohmann::json {{"error_code", errorCodeForStatus(request.refusalStatus())}}.dump();
+        char head[256];
+        std::snprintf(head, sizeof(head),
+                      "HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n"
+                      "Date: %s\r\n\r\n",
+                      request.refusalStatus(), statusText(request.refusalStatus()), kJsonType, body.size(),
+                      formatHttpDate(m_owner.m_config.now()).c_str());
+        char line[160];
+        std::snprintf(line, sizeof(line), "server: refused a request before routing: %d, %s", request.refusalStatus(),
+                      request.refusalReason());
+        m_owner.logRefusal(refusalReason(request.refusalStatus()), line);
+        return head + body;
+    }
+
+    // Takes what the socket has for the request without waiting; false when the client is gone.
+    static bool gatherAvailable(int socket, PendingRequest& request)
+    {
+        char buffer[16 * 1024];
+        while (request.isGathering()) {
+            const ssize_t got = ::recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (got > 0) {
+                request.feed(buffer, static_cast<std::size_t>(got), PendingRequest::Clock::now());
+                if (request.takeContinue())
+                    (void)::send(socket, PendingRequest::kContinue, std::strlen(PendingRequest::kContinue),
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+        return true;
+    }
+
+    // Answers the connection's requests on this worker while they are in whole; one still to come
+    // (or coming slowly) is parked, one that is in while other work waits goes to the back of the
+    // queue. Closes the connection when the client or an answer ends it, a request is refused,
+    // or the server stops.
+    void serve(int socket, std::unique_ptr<PendingRequest> request)
     {
         auto milliseconds = [](time_t seconds, time_t microseconds) {
             return static_cast<int>(seconds * 1000 + microseconds / 1000);
         };
-        ConnectionStream stream(socket, milliseconds(read_timeout_sec_, read_timeout_usec_),
-                                milliseconds(write_timeout_sec_, write_timeout_usec_));
+        if (!request)
+            request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now());
         while (svr_sock_ != INVALID_SOCKET) {
-            if (!stream.hasInput()) {
-                if (m_pool->park(socket))
+            if (request->isGathering()) {
+                if (!gatherAvailable(socket, *request))
+                    break;
+                request->check(PendingRequest::Clock::now());
+            }
+            if (request->state() == PendingRequest::State::Refused) {
+                const std::string answer = refusal(*request);
+                ConnectionStream stream(socket, 0, milliseconds(write_timeout_sec_, write_timeout_usec_));
+                (void)stream.write(answer.data(), answer.size());
+                // Unread bytes at the close would reset the connection, and the client might lose
+                // the answer with them: the end is sent first and what has come is discarded.
+                ::shutdown(socket, SHUT_WR);
+                char discarded[16 * 1024];
+                for (std::size_t total = 0; total < kMostDiscarded;) {
+                    const ssize_t got = ::recv(socket, discarded, sizeof(discarded), MSG_DONTWAIT);
+                    if (got <= 0)
+                        break;
+                    total += static_cast<std::size_t>(got);
+                }
+                break;
+            }
+            if (request->isGathering()) {
+                if (m_pool->park(socket, std::move(request)))
                     return;
                 break;
             }
+            ConnectionStream stream(socket, milliseconds(read_timeout_sec_, read_timeout_usec_),
+                                    milliseconds(write_timeout_sec_, write_timeout_usec_), request->takeBytes(), limits());
+            t_stream = &stream;
             t_closesConnection = false;
             bool closed = false;
-            if (!process_request(stream, false, closed, nullptr) || closed || t_closesConnection)
+            const bool answered = process_request(stream, false, closed, nullptr);
+            t_stream = nullptr;
+            if (!answered || closed || t_closesConnection || stream.isTooSlow())
                 break;
-            // Bytes of the next request read already stay with this stream, so this worker goes on.
-            if (!stream.hasBufferedInput() && m_pool->hasWaitingWork()) {
-                if (stream.hasInput())
-                    m_pool->requeue(socket);
-                else if (!m_pool->park(socket))
-                    break;
+            // Bytes of the next request read already stay with it.
+            request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now(), stream.takeUnread());
+            if (!request->isGathering() && request->state() != PendingRequest::State::Refused &&
+                m_pool->hasWaitingWork()) {
+                m_pool->requeue(socket, std::move(request));
                 return;
             }
         }
         WorkerPool::closeConnection(socket);
     }
 
+    NyamoriServer& m_owner;
     WorkerPool* m_pool = nullptr; // owned by httplib's listen loop; set before it accepts
 };
 
@@ -240,6 +371,12 @@ NyamoriServer::NyamoriServer(ServerConfig config)
     , m_tokens(m_config.tokenSecret)
     , m_limiter(m_config.clientRequestsPerSecond, m_config.clientBurst)
 {
+    m_config.requestLimits.maxBodyBytes = m_config.maxUploadBytes;
+}
+
+void NyamoriServer::logRefusal(const std::string& reason, const std::string& line)
+{
+    m_refusals.refused(reason, line, steadySeconds());
 }
 
 NyamoriServer::~NyamoriServer()
@@ -291,7 +428,7 @@ bool NyamoriServer::prepare()
     m_news = std::make_unique<NewsFeed>(DataDirectory::newsFile(m_config.dataDirectory), m_config.newsTextKey);
     m_pages = std::make_unique<PageFiles>(DataDirectory::pagesDirectory(m_config.dataDirectory));
 
-    m_http = std::make_unique<Listener>();
+    m_http = std::make_unique<Listener>(*this);
     m_http->set_payload_max_length(static_cast<std::size_t>(m_config.maxUploadBytes));
     const std::size_t threads = std::max<std::size_t>(1, m_config.workerThreads);
     m_http->new_task_queue = [this, threads] { return m_http->makeWorkerPool(threads); };
@@ -355,6 +492,8 @@ void NyamoriServer::stop()
         m_http->stop();
     if (m_thread.joinable())
         m_thread.join();
+    // What the last second refused is summed up before the server goes.
+    m_refusals.flush(std::numeric_limits<double>::infinity());
 }
 
 bool NyamoriServer::hasValidToken(const httplib::Request& request, httplib::Response& response) const
@@ -371,11 +510,13 @@ void NyamoriServer::installRoutes()
 
     http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         t_requestStart = std::chrono::steady_clock::now();
+        t_refusedFor = nullptr;
         // One client beyond its share of transfer requests is told to come back later, before
         // anything (an upload's body included) is read; the connection closes with the answer.
         if (request.path.rfind("/app-dm/", 0) == 0) {
             const double now = std::chrono::duration<double>(t_requestStart.time_since_epoch()).count();
             if (!m_limiter.admit(request.remote_addr, now)) {
+                t_refusedFor = "rate limit";
                 answerCode(response, 200, kTransferBusy);
                 response.set_header("Connection", "close");
                 t_closesConnection = true;
@@ -395,6 +536,12 @@ void NyamoriServer::installRoutes()
     http.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request&,
                                                                        httplib::Response& response) {
         addDate(response, m_config.now());
+        if (t_stream != nullptr && t_stream->isTooSlow()) {
+            // The body stopped coming at the minimum rate: whatever reading it made of that.
+            answerCode(response, 408, kTransferBadRequest);
+            response.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (!response.body.empty())
             return httplib::Server::HandlerResponse::Unhandled;
         answerCode(response, response.status, errorCodeForStatus(response.status));
@@ -403,7 +550,7 @@ void NyamoriServer::installRoutes()
     http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         answerCode(response, 500, kTransferServerError);
     });
-    http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+    http.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         char duration[32] = "-";
         if (t_requestStart != std::chrono::steady_clock::time_point {}) {
             const auto elapsed = std::chrono::steady_clock::now() - t_requestStart;
@@ -411,8 +558,16 @@ void NyamoriServer::installRoutes()
                           std::chrono::duration<double, std::milli>(elapsed).count());
         }
         t_requestStart = {};
-        engine::log("server: %s %s %d %s", pathForLog(request.method).c_str(), pathForLog(request.path).c_str(),
-                    response.status, duration);
+        const std::string line = "server: " + pathForLog(request.method) + " " + pathForLog(request.path) + " " +
+                                 std::to_string(response.status) + " " + duration;
+        const char* refusedFor = t_refusedFor;
+        t_refusedFor = nullptr;
+        if (refusedFor != nullptr)
+            logRefusal(refusedFor, line);
+        else if (response.status >= 400)
+            logRefusal(refusalReason(response.status), line);
+        else
+            engine::log("%s", line.c_str());
     });
 
     http.Get("/api/nyamori/news.data", [this](const httplib::Request&, httplib::Response& response) {

@@ -2,6 +2,7 @@
 
 #include "AppTokenVerifier.h"
 #include "ClientLimiter.h"
+#include "RefusalLog.h"
 #include "ServerConfig.h"
 
 #include <atomic>
@@ -29,9 +30,13 @@ class TransferStore;
 //   DELETE /app-dm/backups/<id>                 cancel or finish -> {"error_code"}
 //   GET    /app-dm/uploads/<path>.zip           the stored archive
 // Requests under /app-dm/backups/ need a valid "Token" header (else 401). Every answer except
-// files is JSON with "error_code"; unknown addresses get 404. One log line per request with the
+// files is JSON with "error_code"; unknown addresses get 404. A request is read whole before a
+// worker answers it, within the limits of ServerConfig::requestLimits (431 for too many or too
+// large headers, 408 for a head or body that comes too slowly, 400 for a Content-Length together
+// with a Transfer-Encoding; each closes the connection). One log line per request with the
 // method, the path without query (ids and archive paths masked), the status and the duration;
-// tokens, keys and bodies are never logged.
+// refused requests beyond the first in a second for the same reason are summed up (RefusalLog).
+// Tokens, keys and bodies are never logged.
 //
 // start() and stop() from one thread; requests are answered on the server's own threads.
 class NyamoriServer {
@@ -72,9 +77,13 @@ private:
     void installRoutes();
     bool hasValidToken(const httplib::Request& request, httplib::Response& response) const;
 
+    // The log line of a request that was refused, through m_refusals.
+    void logRefusal(const std::string& reason, const std::string& line);
+
     ServerConfig m_config;
     AppTokenVerifier m_tokens;
     ClientLimiter m_limiter;
+    RefusalLog m_refusals;
     class Listener;
     std::unique_ptr<Listener> m_http;
     std::unique_ptr<TransferStore> m_store;

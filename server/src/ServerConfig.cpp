@@ -19,6 +19,9 @@ namespace server {
 namespace {
 
 constexpr std::uint64_t kLargest = std::uint64_t {1} << 40;
+// A head is held whole while it arrives; one of 16 MiB is already far past any client's.
+constexpr std::int64_t kMaxHeaderBytes = 16 * 1024 * 1024;
+constexpr std::int64_t kLongestHeadTimeout = 3600;
 
 std::int64_t systemNow()
 {
@@ -104,12 +107,25 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
     std::int64_t clientBurst = static_cast<std::int64_t>(config.clientBurst);
     std::int64_t sealingAtOnce = static_cast<std::int64_t>(config.sealingAtOnce);
     std::int64_t sealingQueue = static_cast<std::int64_t>(config.sealingQueue);
+    RequestLimits& limits = config.requestLimits;
+    std::int64_t headerCount = static_cast<std::int64_t>(limits.maxHeaderCount);
+    std::int64_t headerBytes = static_cast<std::int64_t>(limits.maxHeaderBytes);
+    std::int64_t headSeconds = std::chrono::duration_cast<std::chrono::seconds>(limits.headTimeout).count();
+    std::int64_t bodyRate = static_cast<std::int64_t>(limits.minBodyBytesPerSecond);
     if (!positive("server_max_upload_bytes", maxUpload) || !positive("server_retention_days", retentionDays) ||
         !positive("server_client_requests_per_second", clientRate) || !positive("server_client_burst", clientBurst) ||
-        !positive("server_sealing_at_once", sealingAtOnce) || !positive("server_sealing_queue", sealingQueue))
+        !positive("server_sealing_at_once", sealingAtOnce) || !positive("server_sealing_queue", sealingQueue) ||
+        !positive("server_max_header_count", headerCount) || !positive("server_max_header_bytes", headerBytes) ||
+        !positive("server_header_timeout_seconds", headSeconds) ||
+        !positive("server_min_body_bytes_per_second", bodyRate))
         return false;
     if (sealingAtOnce > 1024 || sealingQueue > 1024 * 1024) {
         engine::log("server: %s: \"server_sealing_at_once\" or \"server_sealing_queue\" is too large", path.c_str());
+        return false;
+    }
+    if (headerBytes > kMaxHeaderBytes || headSeconds > kLongestHeadTimeout) {
+        engine::log("server: %s: \"%s\" is too large", path.c_str(),
+                    headerBytes > kMaxHeaderBytes ? "server_max_header_bytes" : "server_header_timeout_seconds");
         return false;
     }
     const auto archiveKey = root.find("server_archive_key");
@@ -134,6 +150,10 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
         engine::log("server: %s: \"server_retention_days\" is more than a century", path.c_str());
         return false;
     }
+    limits.maxHeaderCount = static_cast<std::size_t>(headerCount);
+    limits.maxHeaderBytes = static_cast<std::size_t>(headerBytes);
+    limits.headTimeout = std::chrono::seconds(headSeconds);
+    limits.minBodyBytesPerSecond = static_cast<std::uint64_t>(bodyRate);
     config.maxUploadBytes = static_cast<std::uint64_t>(maxUpload);
     // The unpacked size may grow with the upload size, keeping the usual ratio.
     if (config.maxUnpackedBytes < config.maxUploadBytes * 4)

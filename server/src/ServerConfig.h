@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +14,24 @@ using ServerClock = std::function<std::int64_t()>;
 // The development value of the archive key; a server listening beyond this machine with it says
 // so in its log, as with the game's development secrets.
 constexpr const char* kDevelopmentArchiveKey = "6e79616d6f72692d617263686976652d646576656c6f706d656e742d6b657931";
+
+// How much of a client's time and of the server's memory one request may take before its body is
+// read: what a connection may send while it waits for a worker (PendingRequest).
+struct RequestLimits {
+    // Most header lines, and most bytes of the request line and headers together; beyond either
+    // the answer is 431 and the connection closes.
+    std::size_t maxHeaderCount = 100;
+    std::size_t maxHeaderBytes = 32 * 1024;
+    // The request line and headers must be in this long after their first byte, else 408.
+    std::chrono::milliseconds headTimeout {10000};
+    // A body must bring at least this many bytes a second, counted over every window (the rest of
+    // the body, when less is left), else 408.
+    std::uint64_t minBodyBytesPerSecond = 1024;
+    std::chrono::milliseconds bodyRateWindow {10000};
+    // Bodies are gathered before a worker takes the request up to this size; one declared larger
+    // goes to a worker at once (which refuses it with 413). The server sets it to maxUploadBytes.
+    std::uint64_t maxBodyBytes = 64 * 1024 * 1024;
+};
 
 // Everything nyamori-server needs to run. The two shared secrets are the ones the game's settings
 // hold under the same names ("news_text_key", "token_secret"); the archive key is the server's
@@ -61,6 +81,14 @@ struct ServerConfig {
     // Threads answering requests, each one connection's requests at a time; a kept-alive
     // connection waiting for its client's next request holds none (WorkerPool).
     std::size_t workerThreads = 32;
+    // Connections waiting without a worker (kept alive, or with a request still arriving); beyond
+    // it the one that has waited longest is closed.
+    std::size_t maxWaitingConnections = 512;
+    // What a request may take before it is answered (its maxBodyBytes is maxUploadBytes).
+    RequestLimits requestLimits;
+    // Bytes of requests being gathered while they wait for a worker, all connections together;
+    // a request that would go beyond it is read by a worker instead (at the same minimum rate).
+    std::uint64_t maxGatheredBytes = 256 * kMiB;
 
     // Empty: the system clock.
     ServerClock clock;
@@ -76,8 +104,10 @@ ServerClock clockFromFile(std::string path);
 
 // Applies the server's own keys of a settings file over config: "server_max_upload_bytes",
 // "server_retention_days", "server_client_requests_per_second", "server_client_burst",
-// "server_sealing_at_once" and "server_sealing_queue" (positive integers) and
-// "server_archive_key" (64 hexadecimal digits). Other keys are left to their readers. False (with
+// "server_sealing_at_once", "server_sealing_queue", "server_max_header_count",
+// "server_max_header_bytes", "server_header_timeout_seconds" and "server_min_body_bytes_per_second"
+// (positive integers) and "server_archive_key" (64 hexadecimal digits). Other keys are left to
+// their readers. False (with
 // one log line) when the file cannot be read or is not a JSON object, or a key has a bad value.
 [[nodiscard]] bool applyServerSettingsFile(const std::string& path, ServerConfig& config);
 

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/Audio.h"
+#include "app/DamagedFilesLayer.h"
 #include "app/Display.h"
 #include "app/IntroScene.h"
 #include "app/LocalNotification.h"
@@ -8,6 +9,7 @@
 #include "data/DesktopLanguage.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
+#include "data/SaveKeys.h"
 #include "data/Settings.h"
 #include "data/UserData.h"
 #include "shop/MarketConfirmLayer.h"
@@ -23,11 +25,14 @@
 #include <engine/app/GLView.h>
 #include <engine/core/Log.h>
 #include <engine/io/FileUtils.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/net/HttpClient.h>
 #include <engine/scene/Director.h>
 #include <engine/util/Random.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 AppDelegate::AppDelegate(bool opensWindow) : m_opensWindow(opensWindow) {}
 
@@ -57,6 +62,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     engine::Director& director = engine::Director::getInstance();
     const tama::Settings& settings = tama::Settings::getInstance();
     applyNetworkSettings();
+    // Before anything reads the language or the master data in it; the first-run mark tells a
+    // first start.
+    tama::UserData::getInstance()->chooseStartLanguage(
+        m_forcedLanguage, m_followDesktopLanguage ? tama::DesktopLanguage::fromEnvironment() : 0);
     // What a data transfer cut short by the end of the game left (copies of a save among them).
     DataTransferLeftovers::removeAll(engine::FileUtils::getInstance().getWritablePath());
     // A save that cannot be written (full disk, read-only directory) is told to the player.
@@ -66,16 +75,26 @@ bool AppDelegate::applicationDidFinishLaunching()
         m_purchaseEvents = std::make_unique<PurchaseEventHandler>();
     store::StoreInventory& inventory = store::StoreInventory::getInstance();
     inventory.configure({settings.getStoreSecret(), settings.getStorePublicKey(), false});
+    // The store's goods come from the master data, which is read here.
     if (!inventory.initialize(PurchaseAssets::create()))
         engine::log("AppDelegate: the store refused the game's assets; balances stay unavailable");
-    // Before anything reads the language; the first-run mark tells a first start.
-    tama::UserData::getInstance()->chooseStartLanguage(
-        m_forcedLanguage, m_followDesktopLanguage ? tama::DesktopLanguage::fromEnvironment() : 0);
-    // The save may have been opened before the store knew its currencies; the first-run grant
-    // waits for that and is made here.
-    tama::UserData::getInstance()->init();
-
-    tama::UserData::getInstance()->setShowHouseAd(engine::randomInt(0, 1) == 1);
+    // Master data that did not load whole must not reach the save: nothing of the game starts
+    // (not even the first-run grant), the player is asked to install the game again.
+    const std::vector<std::string>& damaged = tama::GameData::getInstance()->getDamagedTables();
+    m_damagedFiles = !damaged.empty();
+    if (m_damagedFiles) {
+        std::string names;
+        for (const std::string& name : damaged)
+            names += (names.empty() ? "" : ", ") + name;
+        engine::log("AppDelegate: the game's files are damaged (%s); the game does not start", names.c_str());
+    } else {
+        // The save may have been opened before the store knew its currencies; the first-run grant
+        // waits for that and is made here.
+        tama::UserData::getInstance()->init();
+        // The fish of a landing that a crash cut off from its payment are paid now.
+        tama::UserData::getInstance()->settleLandingPayments();
+        tama::UserData::getInstance()->setShowHouseAd(engine::randomInt(0, 1) == 1);
+    }
 
     if (!director.getOpenGLView() && m_opensWindow) {
         engine::GLView* view = engine::GLView::create(kViewTitle);
@@ -105,7 +124,14 @@ bool AppDelegate::applicationDidFinishLaunching()
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                      Display::isiOS3p5Inch() ? engine::ResolutionPolicy::NoBorder
                                                              : engine::ResolutionPolicy::ShowAll);
-    director.runWithScene(IntroScene::createScene());
+    if (m_damagedFiles) {
+        // The language is read from the save as it is; the save's own accessors would make the
+        // first-run grant.
+        const int language = engine::KeyValueStore::getInstance().getIntegerForKey(tama::SaveKeys::kLanguageCode, 1);
+        director.runWithScene(DamagedFilesLayer::createScene(language));
+    } else {
+        director.runWithScene(IntroScene::createScene());
+    }
     cancelLocalNotification();
     return true;
 }
@@ -114,14 +140,18 @@ void AppDelegate::applicationDidEnterBackground()
 {
     engine::Director::getInstance().stopAnimation();
     tama::Audio::getInstance()->pauseBgm();
-    if (!tama::UserData::getInstance()->isNotificationDisable())
+    // Nothing to remind of while the game cannot start, and the save stays untouched.
+    if (!m_damagedFiles && !tama::UserData::getInstance()->isNotificationDisable())
         registerLocalNotification();
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
     engine::Director::getInstance().startAnimation();
-    tama::Audio::getInstance()->resumeBgm();
+    // No music plays while the game cannot start, and asking whether the player silenced it
+    // would open the save.
+    if (!m_damagedFiles)
+        tama::Audio::getInstance()->resumeBgm();
     cancelLocalNotification();
 }
 

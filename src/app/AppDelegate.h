@@ -44,12 +44,16 @@ public:
     ~AppDelegate() override;
 
     // In order: the network time-outs, the billing store configured with the settings' secret and public key and given
-    // the game's assets (so the first-run grant can be made), one random bit for the house ad,
-    // the view, the master data, the design resolution, the intro scene, then every reminder
-    // cancelled. False only when a window was wanted and none could be opened.
+    // the game's assets (read from the master data; so the first-run grant can be made), one
+    // random bit for the house ad, the view, the design resolution, the intro scene, then every
+    // reminder cancelled. When the master data did not load whole, neither the first-run grant
+    // nor the house-ad bit is made and DamagedFilesLayer takes the intro's place: the save is
+    // never written. False only when a window was wanted and none could be opened.
     bool applicationDidFinishLaunching() override;
-    // Stops the frame loop, pauses the music and, unless the player turned notifications off,
-    // schedules the reminders.
+    // True after a launch that found the game's files damaged.
+    bool hasDamagedFiles() const { return m_damagedFiles; }
+    // Stops the frame loop, pauses the music and, unless the player turned notifications off or
+    // the game's files are damaged, schedules the reminders.
     void applicationDidEnterBackground() override;
     // Starts the frame loop, resumes the music and cancels every reminder.
     void applicationWillEnterForeground() override;
@@ -71,6 +75,7 @@ private:
     bool m_opensWindow;
     int m_forcedLanguage = 0;
     bool m_followDesktopLanguage = false;
+    bool m_damagedFiles = false;
     // The host this object installed, removed again by the destructor if still installed (the
     // host schedules on the director, so it must not outlive the run).
     const platform::Host* m_installedHost = nullptr;

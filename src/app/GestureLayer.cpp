@@ -76,6 +76,8 @@ bool GestureLayer::isInside() const
     // Both points in the layer's own space, against its own extent (so a layer placed anywhere,
     // or scaled, is measured where it is drawn).
     const engine::Rect area(0.0f, 0.0f, getContentSize().width, getContentSize().height);
-    return area.containsPoint(convertToNodeSpace(m_listener->getStartPoint())) &&
-           area.containsPoint(convertToNodeSpace(m_listener->getCurrentPoint()));
+    const engine::Vec2 start = convertToNodeSpace(m_listener->getStartPoint());
+    if (m_hasStartArea && !m_startArea.containsPoint(start))
+        return false;
+    return area.containsPoint(start) && area.containsPoint(convertToNodeSpace(m_listener->getCurrentPoint()));
 }

@@ -3,6 +3,7 @@
 #include "app/EventListenerGesture.h"
 
 #include <engine/core/Ref.h>
+#include <engine/math/Rect.h>
 #include <engine/scene/Layer.h>
 
 #include <functional>
@@ -45,16 +46,24 @@ public:
     // clears the flag and answers true (ignore this click); otherwise false.
     static bool consumeSwipedClick(const engine::Node* owner);
 
+    // Limits where a swipe may start to a part of the layer (in the layer's own space); it must
+    // still be recognised inside the whole layer. By default a swipe may start anywhere in it.
+    // A swipe that starts elsewhere is not reported and does not set the swiped flag.
+    void setStartArea(const engine::Rect& area) { m_startArea = area; m_hasStartArea = true; }
+
     // The listener made on entry; nullptr while the layer is off stage.
     EventListenerGesture* getGestureListener() const { return m_listener.get(); }
 
 private:
     void onGestureSwipe(EventListenerGesture::SwipeDirection direction);
-    // Whether the swipe's start and current points both lie inside the layer.
+    // Whether the swipe's start and current points both lie inside the layer (and the start in
+    // the start area, when one is set).
     bool isInside() const;
 
     std::function<void(int)> m_swipeCallback;
     bool m_isSwiped = false;
+    engine::Rect m_startArea;
+    bool m_hasStartArea = false;
     // Also kept by the event dispatcher while registered.
     engine::RefPtr<EventListenerGesture> m_listener;
 };

@@ -14,6 +14,7 @@
 #include <engine/util/SHA256.h>
 #include <engine/util/Xxtea.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -137,12 +138,24 @@ void GameData::loadTables(const std::string& dataDirectory)
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string japaneseDirectory = japaneseDirectoryBeside(dataDirectory);
     const bool japanese = japaneseDirectory == dataDirectory;
+    m_damagedTables.clear();
+    auto whole = [](engine::VariantList records) { return isWholeTable(records) ? records : engine::VariantList{}; };
     auto table = [&](const char* file) {
         const std::string path = dataDirectory + "/" + file;
-        engine::VariantList own = files.getValueListFromFile(path);
-        if (japanese)
-            return own;
-        return withJapaneseFallback(own, files.getValueListFromFile(japaneseDirectory + "/" + file), path);
+        engine::VariantList records = files.getValueListFromFile(path);
+        // Beside whole Japanese tables, a translation's damaged table is no table: the Japanese
+        // one stands in.
+        if (!japanese) {
+            engine::VariantList base = whole(files.getValueListFromFile(japaneseDirectory + "/" + file));
+            if (!base.empty())
+                records = withJapaneseFallback(whole(std::move(records)), base, path);
+        }
+        if (!isWholeTable(records) &&
+            std::find(m_damagedTables.begin(), m_damagedTables.end(), file) == m_damagedTables.end()) {
+            engine::log("GameData: the master data %s/%s is missing or damaged", dataDirectory.c_str(), file);
+            m_damagedTables.emplace_back(file);
+        }
+        return records;
     };
     m_items = table("items.plist");
     m_cats = table("cats.plist");
@@ -152,6 +165,16 @@ void GameData::loadTables(const std::string& dataDirectory)
     // The house themes are the same records, kept as a list of their own.
     m_houseThemes = table("themes.plist");
     m_spots = table("spots.plist");
+}
+
+bool GameData::isWholeTable(const engine::VariantList& table)
+{
+    if (table.empty())
+        return false;
+    return std::all_of(table.begin(), table.end(), [](const engine::Variant& record) {
+        return record.getType() == engine::Variant::Type::Map &&
+               engine::lookup(record.asMap(), "id").getType() == engine::Variant::Type::Integer;
+    });
 }
 
 engine::VariantList GameData::getItems() const { return m_items; }

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace tama {
 
@@ -78,7 +79,7 @@ public:
 
     // Sets the search paths to "res", "sounds", "res-ja", "csb-ja" and (re)loads every table from
     // the directory of the player's language (UserData::getLanguageCode). A missing file leaves
-    // its table empty. Always true.
+    // its table empty (and is listed by getDamagedTables). Always true.
     virtual bool init();
 
     virtual engine::VariantList getItems() const;
@@ -100,6 +101,14 @@ public:
     // The master-data directory of a language code: "data-zh-tw" for 2, "data-zh-cn" for 3,
     // "data-en" for 4, "data-ja" for every other code.
     static std::string getDataDirectory(int languageCode);
+    // The file names ("cats.plist") of the tables the last load did not read whole: a file that
+    // is missing, cut short, empty or not a list of records each with a whole-number "id". Empty
+    // when every table is whole. A game started on such data would take the player's planted
+    // cats, friends and items for unknown ones and clear them, so the start-up stops instead.
+    const std::vector<std::string>& getDamagedTables() const { return m_damagedTables; }
+    // Whether a table read from a file holds at least one record and every record is a
+    // dictionary with a whole-number "id".
+    static bool isWholeTable(const engine::VariantList& table);
 
     engine::VariantMap getItemData(int id) const;
     engine::VariantMap getCatData(int id) const;
@@ -201,6 +210,7 @@ private:
     engine::VariantList m_houseThemes;
     engine::VariantList m_spots;
     SceneID m_lastSceneID = SceneID::Main;
+    std::vector<std::string> m_damagedTables;
 };
 
 } // namespace tama

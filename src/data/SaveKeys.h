@@ -30,6 +30,8 @@ inline constexpr const char* kHouseNewcomers = "\bhouse_newcomers";
 inline constexpr const char* kNewFriendlyCats = "\bnew_friendly_cats";
 inline constexpr const char* kLandingQueue = "\blanding_queue";
 inline constexpr const char* kLandingTagQueue = "\blanding_tag_queue";
+// The fish of landings written to the save but not yet paid into the inventory (UserData).
+inline constexpr const char* kLandingPayments = "landing_payments";
 
 // Inventory item ids.
 inline constexpr const char* kSilverItemId = "currency_silver";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace tama {
@@ -81,14 +82,25 @@ void Settings::resetToDefaults()
     m_sourcePath.clear();
 }
 
-bool Settings::loadDefault()
+std::string Settings::defaultFilePath()
 {
     if (const char* named = std::getenv("NYAMORI_SETTINGS"); named && *named)
-        return loadFromFile(named);
-    const std::string path = ResourceRoot::find() + "res/settings.json";
-    if (::access(path.c_str(), R_OK) != 0)
+        return named;
+    return ResourceRoot::find() + "res/settings.json";
+}
+
+bool Settings::loadDefault()
+{
+    const std::string path = defaultFilePath();
+    m_refusedDefaultFile.clear();
+    // A file named by the environment must be there; the shipped one may be left out.
+    const char* named = std::getenv("NYAMORI_SETTINGS");
+    if (!(named && *named) && ::access(path.c_str(), R_OK) != 0)
         return true;
-    return loadFromFile(path);
+    if (loadFromFile(path))
+        return true;
+    m_refusedDefaultFile = path;
+    return false;
 }
 
 bool Settings::loadFromFile(const std::string& path)
@@ -106,8 +118,11 @@ bool Settings::loadFromFile(const std::string& path)
 
 bool Settings::loadFromText(const std::string& json, const std::string& origin)
 {
+    // Editors on some systems start a UTF-8 file with a byte-order mark, which JSON does not know.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view body = std::string_view(json).substr(json.rfind(kByteOrderMark, 0) == 0 ? kByteOrderMark.size() : 0);
     picojson::value root;
-    if (!parseJson(json, root) || !root.is<picojson::object>()) {
+    if (!parseJson(std::string(body), root) || !root.is<picojson::object>()) {
         engine::log("settings: %s is not a JSON object; keeping the current values", origin.c_str());
         return false;
     }

@@ -12,17 +12,26 @@ namespace tama {
 // variable NYAMORI_SETTINGS, else "res/settings.json" under the resource root (ResourceRoot); getInstance() loads
 // it on first use, and the executable may apply a file named on its command line on top. Keys missing from
 // the file keep their development defaults, which match the reference server; a file that does
-// not parse is reported in one log line and the defaults are used. Secret values are never
-// logged. Main thread only.
+// not parse is reported in one log line and the defaults are kept, and getRefusedDefaultFile()
+// names it so that the executable refuses to start on it, as it refuses a --settings file that
+// does not parse. A UTF-8 byte-order mark at the start of a file is skipped. Secret values are
+// never logged. Main thread only.
 class Settings {
 public:
     static Settings& getInstance();
 
     // Back to the development defaults.
     void resetToDefaults();
-    // NYAMORI_SETTINGS, else res/settings.json under the resource root; no file at all is not an
-    // error (the defaults stay). False when a file was found but could not be used.
+    // NYAMORI_SETTINGS, else res/settings.json under the resource root; no res/settings.json is
+    // not an error (the defaults stay). False when the file could not be used: it is unreadable
+    // or not a JSON object, or NYAMORI_SETTINGS names a file that is not there.
     bool loadDefault();
+    // The file loadDefault reads: NYAMORI_SETTINGS when set and not empty, else
+    // res/settings.json under the resource root.
+    static std::string defaultFilePath();
+    // The file the last loadDefault (getInstance() makes the first) could not use; "" when it
+    // loaded or there was none to load.
+    const std::string& getRefusedDefaultFile() const { return m_refusedDefaultFile; }
     // Applies the keys of one file over the current values. False (and nothing changed) when the
     // file is unreadable or not a JSON object.
     bool loadFromFile(const std::string& path);
@@ -77,6 +86,8 @@ public:
 
 private:
     Settings();
+
+    std::string m_refusedDefaultFile;
 
     std::string m_newsServerUrl;
     std::string m_newsPageUrl;

@@ -31,6 +31,8 @@ namespace {
 constexpr int kFirstRunSilver = 1000;
 constexpr int kFirstRunFoodItemId = 3;
 constexpr int kFirstRunFoodCount = 5;
+// The store inventory's receipt of the first-run grant.
+constexpr const char* kFirstRunReceipt = "first-run-grant";
 
 engine::KeyValueStore& store()
 {
@@ -76,16 +78,36 @@ UserData::~UserData() = default;
 
 bool UserData::init()
 {
-    if (store().getBoolForKey(kInit, false))
-        return true;
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    const bool granted = store().getBoolForKey(kInit, false);
     // The grant goes into the store inventory; given before the store knows its currencies it
     // would be lost for good, so it waits for a start where the assets are declared.
-    if (!store::StoreInventory::getInstance().isDeclared(kSilverItemId)) {
-        engine::log("userdata: the store's assets are not declared yet; the first-run grant waits");
+    if (!inventory.isDeclared(kSilverItemId)) {
+        if (!granted)
+            engine::log("userdata: the store's assets are not declared yet; the first-run grant waits");
         return true;
     }
-    addSilver(kFirstRunSilver);
-    addItemNumber(kFirstRunFoodItemId, kFirstRunFoodCount);
+    bool alreadyGiven = false;
+    if (granted) {
+        // A save that had its grant: the inventory keeps the receipt too (an inventory from
+        // before receipts, or one started afresh, gets it now), so a save that later cannot be
+        // opened, and so looks new, is not granted the fish again.
+        inventory.giveOnce({}, kFirstRunReceipt, alreadyGiven);
+        return true;
+    }
+    // Fish and food are paid once per inventory, against its receipt; the starter cat's catch
+    // and "init" once per save.
+    std::vector<std::pair<std::string, int>> gifts = {{kSilverItemId, kFirstRunSilver}};
+    if (inventory.isDeclared(goodItemId(kFirstRunFoodItemId)))
+        gifts.emplace_back(goodItemId(kFirstRunFoodItemId), kFirstRunFoodCount);
+    const store::StoreResult paid = inventory.giveOnce(gifts, kFirstRunReceipt, alreadyGiven);
+    if (!paid.ok()) {
+        engine::log("userdata: the first-run grant could not be paid (%s); it waits for the next start",
+                    store::toString(paid.error));
+        return true;
+    }
+    if (alreadyGiven)
+        engine::log("userdata: the store inventory had its first-run grant before; not paying it again");
     addCatCropNumber(kStarterCatId, 1);
     store().setBoolForKey(kInit, true);
     return true;
@@ -238,15 +260,27 @@ void UserData::setFriendStayingSeconds(int field, int seconds)
 
 void UserData::resetFieldData(int field)
 {
-    engine::Director::getInstance().runOnMainThread([this, field] {
-        setSeedIdForField(field, 0);
-        setCatIdForField(field, 0);
-        setGrowthFinishedTime(field, 0);
-        setFriendId(field, 0);
-        setFriendComingTime(field, 0);
-        setFriendStayingSeconds(field, 0);
-        setUpdateTimeForField(field, static_cast<long>(engine::Clock::getInstance().now()));
-    });
+    engine::Director::getInstance().runOnMainThread([this, field] { clearFieldData(field); });
+}
+
+void UserData::clearFieldData(int field)
+{
+    engine::KeyValueStore::Transaction clearing(store());
+    setSeedIdForField(field, 0);
+    forgetFieldCatch(field);
+    setUpdateTimeForField(field, static_cast<long>(engine::Clock::getInstance().now()));
+    clearing.commit();
+}
+
+void UserData::forgetFieldCatch(int field)
+{
+    engine::KeyValueStore::Transaction forgetting(store());
+    setCatIdForField(field, 0);
+    setGrowthFinishedTime(field, 0);
+    setFriendId(field, 0);
+    setFriendComingTime(field, 0);
+    setFriendStayingSeconds(field, 0);
+    forgetting.commit();
 }
 
 int UserData::getCatCropNumber(int catId) const { return store().getIntegerForKey(cropKey(catId), 0); }
@@ -353,6 +387,36 @@ bool UserData::payOnce(int silver, int gold, const std::string& receipt)
     else if (alreadyGiven)
         engine::log("userdata: %s was paid before; not paying it again", receipt.c_str());
     return result.ok() && !alreadyGiven;
+}
+
+void UserData::addLandingPayment(const std::string& receipt, int silver, int gold)
+{
+    if (silver <= 0 && gold <= 0)
+        return;
+    std::string owed = store().getStringForKey(kLandingPayments, "");
+    owed += (owed.empty() ? "" : ";") + receipt + "," + std::to_string(std::max(silver, 0)) + "," +
+            std::to_string(std::max(gold, 0));
+    store().setStringForKey(kLandingPayments, owed);
+}
+
+void UserData::settleLandingPayments()
+{
+    const std::string owed = store().getStringForKey(kLandingPayments, "");
+    if (owed.empty())
+        return;
+    if (!store::StoreInventory::getInstance().isDeclared(kSilverItemId)) {
+        engine::log("userdata: the store's assets are not declared yet; the landing fish wait");
+        return;
+    }
+    for (const std::string& payment : split(owed, ';')) {
+        const std::vector<std::string> parts = split(payment, ',');
+        if (parts.size() != 3 || parts[0].empty()) {
+            engine::log("userdata: skipping an unreadable landing payment \"%s\"", payment.c_str());
+            continue;
+        }
+        payOnce(std::atoi(parts[1].c_str()), std::atoi(parts[2].c_str()), parts[0]);
+    }
+    store().deleteValueForKey(kLandingPayments);
 }
 
 int UserData::getGold() const { return balanceOf(kGoldItemId); }
@@ -506,8 +570,11 @@ engine::VariantList UserData::getHouseCats() const
         });
         sorted.insert(place, cat.asMap());
     }
+    // Every cat of the table has its slot (a cut list would leave the shallowest cats out of
+    // the house however often they were caught).
+    const int count = std::max(kMinHouseSlotCount, static_cast<int>(sorted.size()));
     engine::VariantList slots;
-    for (int i = 0; i < kHouseSlotCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int catId = i < static_cast<int>(sorted.size()) ? engine::lookup(sorted[i], "id").asInt() : 0;
         slots.emplace_back(engine::VariantMap{{"cat_id", catId}, {"crop_num", getCatCropNumber(catId)}});
     }

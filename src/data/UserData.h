@@ -23,7 +23,8 @@ namespace tama {
 class UserData : public engine::Ref {
 public:
     static constexpr int kFieldCount = 6;
-    static constexpr int kHouseSlotCount = 42;
+    // The house list has a slot for every cat of the table, and never fewer than this.
+    static constexpr int kMinHouseSlotCount = 42;
     static constexpr int kAlbumCapacity = 30;
     static constexpr int kStarterCatId = 3;
     // The item that turns gold fish into silver fish inside buyItem.
@@ -34,9 +35,12 @@ public:
 
     ~UserData() override;
 
-    // The first-run grant, once per save: 1000 silver fish, 5 of item 3 and one catch of cat 3,
-    // then "init" is set. Waits (without setting "init") while the store inventory has not been
-    // given its asset declarations, so the grant is never lost. Always true.
+    // The first-run grant: 1000 silver fish and 5 of item 3 once per store inventory (against a
+    // receipt the inventory keeps, so a save that cannot be opened and so looks new every start
+    // is not paid again), one catch of cat 3 once per save, then "init" is set. A save with
+    // "init" set records the receipt in an inventory without one. Waits (without setting "init")
+    // while the store inventory has not been given its asset declarations or cannot pay, so the
+    // grant is never lost. Always true.
     virtual bool init();
 
     // In-memory flags of the run (never saved).
@@ -130,6 +134,11 @@ public:
     // takes effect at the start of the next step, before the next frame, not at once. The
     // atmosphere stays.
     void resetFieldData(int field);
+    // The same clearing at once, as one save transaction (joining one that is open).
+    void clearFieldData(int field);
+    // Forgets the field's last catch: its cat, growth finished time and friend (a new seed
+    // begins a new catch). Joins an open save transaction.
+    void forgetFieldCatch(int field);
 
     // Per cat.
     int getCatCropNumber(int catId) const;
@@ -168,6 +177,13 @@ public:
     // that is killed after paying and pays the same thing again after the restart pays nothing
     // the second time. False when the receipt had been paid (or the store refused).
     bool payOnce(int silver, int gold, const std::string& receipt);
+    // The fish a landing earned, owed until settleLandingPayments pays them: written with the
+    // landing in its save transaction ("landing_payments"), so that the landing and its fish
+    // cannot part in a crash, since the billing store is a database of its own.
+    void addLandingPayment(const std::string& receipt, int silver, int gold);
+    // Pays every owed landing once (by its receipt: one paid before a kill is not paid again)
+    // and forgets them. Called after each pull and at launch.
+    void settleLandingPayments();
     int getGold() const;
     void addGold(int n);
     // 0 for ids <= 0.
@@ -201,8 +217,8 @@ public:
     // "need_intimacy") that is not planted; the starter cat alone when nothing is planted and no
     // cat is friendly.
     engine::VariantList getIdleCats() const;
-    // Exactly 42 slots {"cat_id", "crop_num"}: the cats deepest first (a cat goes before
-    // earlier-listed cats of equal depth), then cat id 0.
+    // One slot {"cat_id", "crop_num"} per cat of the table, at least 42: the cats deepest first
+    // (a cat goes before earlier-listed cats of equal depth), then cat id 0.
     engine::VariantList getHouseCats() const;
     // True when any field has a seed.
     bool isSeedExist() const;

@@ -8,6 +8,7 @@
 #include <engine/actions/ActionInterval.h>
 #include <engine/actions/Animate.h>
 #include <engine/core/Clock.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/AnimationCache.h>
 #include <engine/render/ClippingNode.h>
@@ -186,11 +187,14 @@ void CatIcon::onTimeIsUp(long argument)
     m_catId = userData->getCatIdForField(m_locationId);
     if (m_catId > 0)
         return;
+    // The cat, the moment it came and the friend the field draws with it are one save.
+    engine::KeyValueStore::Transaction drawing;
     m_catId = tama::GameData::getInstance()->getRandomCatId(m_seedId);
     userData->setCatIdForField(m_locationId, m_catId);
     userData->setGrowthFinishedTime(m_locationId, now());
     if (m_timeUpCallback)
         m_timeUpCallback(static_cast<int>(argument));
+    drawing.commit();
 }
 
 void CatIcon::saveData()
@@ -207,6 +211,9 @@ void CatIcon::loadData()
     if (m_locationId < 1)
         return;
     tama::UserData* userData = tama::UserData::getInstance();
+    // The field's values move on together (a new update time with the atmosphere of now), or
+    // a crash would lose or repeat the time in between.
+    engine::KeyValueStore::Transaction loading;
     const long elapsed = now() - userData->getUpdateTimeForField(m_locationId);
     if (elapsed < 0) {
         // The device clock was set back: the field is emptied without a catch.
@@ -214,7 +221,8 @@ void CatIcon::loadData()
         m_catId = 0;
         updateStatus(0.0f);
         setVisible(false);
-        userData->resetFieldData(m_locationId);
+        userData->clearFieldData(m_locationId);
+        loading.commit();
         return;
     }
 
@@ -231,6 +239,7 @@ void CatIcon::loadData()
     }
     updateStatus(0.0f);
     updateCatFace();
+    loading.commit();
 }
 
 void CatIcon::fadeIn()

@@ -11,7 +11,9 @@
 #include <engine/actions/ActionInterval.h>
 #include <engine/actions/Animate.h>
 #include <engine/core/Clock.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/render/AnimationCache.h>
+#include <engine/util/KillPoint.h>
 #include <engine/util/Random.h>
 
 #include <cmath>
@@ -216,11 +218,21 @@ bool FieldSprite::plant(int seedId)
         return false;
     setPlantMarkVisible(false);
     CatIcon* icon = getCatIcon();
-    icon->setSeedId(seedId);
-    // The countdown's starting point goes into the save store with the planting time, so that a
-    // crash before the next save still resumes it.
-    if (icon->getFullAtmosphere() > 0)
-        tama::UserData::getInstance()->setAtmosphereForField(getTag(), icon->getAtmosphere());
+    tama::UserData* userData = tama::UserData::getInstance();
+    {
+        // One save: a crash never leaves the new seed with the last catch's countdown (a field
+        // ripe at once) or its cat and friend.
+        engine::KeyValueStore::Transaction planting;
+        icon->setSeedId(seedId);
+        userData->forgetFieldCatch(getTag());
+        engine::KillPoint::reach("planting");
+        // The countdown's starting point goes into the save store with the planting time, so
+        // that a crash before the next save still resumes it.
+        if (icon->getFullAtmosphere() > 0)
+            userData->setAtmosphereForField(getTag(), icon->getAtmosphere());
+        planting.commit();
+    }
+    m_friendId = 0;
     randomMoveIcon();
     onStep(0.0f);
     return true;

@@ -42,6 +42,7 @@
 #include <engine/core/Log.h>
 #include <engine/events/Touch.h>
 #include <engine/io/FileUtils.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/layout/Timeline.h>
 #include <engine/render/AnimationCache.h>
@@ -50,6 +51,7 @@
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/scene/Director.h>
 #include <engine/scene/Scene.h>
+#include <engine/util/KillPoint.h>
 #include <engine/scene/TransitionFade.h>
 #include <engine/ui/Widget.h>
 #include <engine/util/Random.h>
@@ -243,9 +245,16 @@ void MainScene::onEnter()
             onRodClick(sender);
         });
         if (!rodPanel->getChildByName(GestureLayer::kName)) {
+            // The panel covers the rod, its tip and the pull arrow; the swipe runs on down over
+            // the pond, so its area is the panel widened and lengthened downward, with the start
+            // kept to the panel (a drag that starts on a field stays the field's).
+            const engine::Size panel = rodPanel->getContentSize();
             GestureLayer* gestures = GestureLayer::create();
             gestures->setName(GestureLayer::kName);
-            gestures->setContentSize(rodPanel->getContentSize());
+            gestures->setPosition(-kPullReachAside, -kPullReachBelow);
+            gestures->setContentSize(
+                engine::Size(panel.width + 2.0f * kPullReachAside, panel.height + kPullReachBelow));
+            gestures->setStartArea(engine::Rect(kPullReachAside, kPullReachBelow, panel.width, panel.height));
             gestures->setSwipeCallback([this](int direction) {
                 if (direction == GestureLayer::kSwipeDown)
                     onRodPull();
@@ -710,23 +719,39 @@ void MainScene::onRodPull()
     setMode(FieldMode::Landing);
     setPullNoticeVisible(false);
     tama::Audio::getInstance()->playEffect("rod_land.mp3");
-    // Every reward is paid and saved here, before any animation: a run that stops mid-landing
-    // neither loses nor repeats a payment.
+    // Every reward is drawn and saved here, before any animation: a run that stops mid-landing
+    // neither loses nor repeats a payment. The pull is one save: the catches counted with their
+    // fish owed, the series of cards and the emptied fields reach the save together or not at
+    // all, so that after any crash each catch is either landed or still waiting.
+    tama::UserData* userData = tama::UserData::getInstance();
     const std::vector<int> tags = m_fieldLayer->getLandingTagQueue();
-    for (int tag : tags) {
-        if (FieldSprite* field = m_fieldLayer->getFieldByTag(tag))
-            onLand(field);
+    {
+        engine::KeyValueStore::Transaction pull;
+        std::vector<int> landed;
+        for (int tag : tags) {
+            FieldSprite* field = m_fieldLayer->getFieldByTag(tag);
+            if (field && onLand(field))
+                landed.push_back(tag);
+        }
+        // The entries read the fields' friends from the save: the fields are emptied after.
+        m_fieldLayer->landAllCats();
+        for (int tag : landed)
+            userData->clearFieldData(tag);
+        engine::KillPoint::reach("pull");
+        pull.commit();
     }
-    m_fieldLayer->landAllCats();
+    engine::KillPoint::reach("pull-paying");
+    userData->settleLandingPayments();
     tama::TempData::getInstance()->loadLandingNumberOfCats(m_fieldLayer->getLandingQueue());
+    engine::KillPoint::reach("pulled");
 }
 
-void MainScene::onLand(FieldSprite* field)
+bool MainScene::onLand(FieldSprite* field)
 {
     const int catId = field->getCatIcon()->getCatId();
     LandingRewards::Reward reward;
     if (!LandingRewards::payLanding(field->getTag(), catId, &reward))
-        return;
+        return false;
     field->setGotSilver(reward.silver);
     field->setGotGold(reward.gold);
     runAction(engine::Sequence::create(engine::DelayTime::create(kHeaderReloadDelay), engine::CallFunc::create([this, catId] {
@@ -736,6 +761,7 @@ void MainScene::onLand(FieldSprite* field)
                                                turnEventFan(true);
                                        })));
     tama::GoogleAnalyticsTracker::sendEvent("Event2", ("CROPPED_CAT_" + std::to_string(catId)).c_str(), "Android");
+    return true;
 }
 
 void MainScene::checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord)

@@ -82,7 +82,9 @@ public:
     void showIfNewCatCanFish();
 
     // Landing: rewards at the pull, the card sequence, the fish flying into the header.
-    void onLand(FieldSprite* field);
+    // False when the field's cat has no record (nothing paid or counted; the field keeps its
+    // save).
+    bool onLand(FieldSprite* field);
     void checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord);
     void onCatLandingPopAboutToClose(int fieldTag);
     void onCatLandingPopClose(int fieldTag);
@@ -141,6 +143,11 @@ public:
     static constexpr int kSwingActionTag = 1;
     static constexpr int kShakingActionTag = 2;
     static constexpr const char* kStepKey = "MainScene.onStep";
+    // A pull starts on the rod's touch area ("RodPanel") and is recognised when the finger has
+    // gone 150 points down, which may be well below the panel: the swipe's area reaches this far
+    // below the panel, and this far beside it for a finger that drifts sideways on the way.
+    static constexpr float kPullReachBelow = 320.0f;
+    static constexpr float kPullReachAside = 160.0f;
 
 private:
     engine::Node* findInLayout(const std::string& name) const;

@@ -72,10 +72,19 @@ engine::Node* HouseLayer::getSlot(int slot) const
     return panel ? panel->getChildByName("Node" + std::to_string(slot)) : nullptr;
 }
 
+int HouseLayer::getSlotCount() const
+{
+    int count = 0;
+    while (getSlot(count + 1))
+        ++count;
+    return count;
+}
+
 std::vector<HouseCatSprite*> HouseLayer::getCats() const
 {
     std::vector<HouseCatSprite*> cats;
-    for (int slot = 1; slot <= HouseSlotRules::kSlotCount; ++slot) {
+    const int slots = getSlotCount();
+    for (int slot = 1; slot <= slots; ++slot) {
         engine::Node* node = getSlot(slot);
         if (!node)
             continue;
@@ -100,13 +109,13 @@ HouseCatSprite* HouseLayer::findCat(int catId) const
 
 int HouseLayer::convertDepthToSpotId(int depth)
 {
-    std::vector<float> slotY(HouseSlotRules::kSlotCount, 0.0f);
-    std::vector<bool> occupied(HouseSlotRules::kSlotCount, true);
-    for (int slot = 1; slot <= HouseSlotRules::kSlotCount; ++slot) {
-        if (engine::Node* node = getSlot(slot)) {
-            slotY[slot - 1] = node->getPositionY();
-            occupied[slot - 1] = node->getChildByName(kCatName) != nullptr;
-        }
+    const int slots = getSlotCount();
+    std::vector<float> slotY(static_cast<std::size_t>(slots), 0.0f);
+    std::vector<bool> occupied(static_cast<std::size_t>(slots), true);
+    for (int slot = 1; slot <= slots; ++slot) {
+        engine::Node* node = getSlot(slot);
+        slotY[static_cast<std::size_t>(slot - 1)] = node->getPositionY();
+        occupied[static_cast<std::size_t>(slot - 1)] = node->getChildByName(kCatName) != nullptr;
     }
     return HouseSlotRules::chooseSlot(depth, getContentSize().height, slotY, occupied);
 }
@@ -123,9 +132,8 @@ void HouseLayer::loadCats()
     const float layerHeight = getContentSize().height;
     const engine::VariantList houseCats = userData->getHouseCats();
     float depth = 0.0f;
-    const std::size_t count = std::min<std::size_t>(houseCats.size(), HouseSlotRules::kSlotCount);
-    for (std::size_t i = 0; i < count; ++i) {
-        const engine::VariantMap& entry = houseCats[i].asMap();
+    for (const engine::Variant& slotEntry : houseCats) {
+        const engine::VariantMap& entry = slotEntry.asMap();
         const int catId = engine::lookup(entry, "cat_id").asInt();
         if (catId == 0 || engine::lookup(entry, "crop_num").asInt() == 0)
             continue;
@@ -161,7 +169,7 @@ void HouseLayer::loadCats()
         marker->setPosition(0.0f, cat->getContentSize().height / 2.0f);
         slotNode->addChild(marker);
     }
-    if (engine::Node* deepest = getSlot(HouseSlotRules::kSlotCount))
+    if (engine::Node* deepest = getSlot(getSlotCount()))
         depth += deepest->getPositionY();
     m_depth = depth;
     setContentSize(engine::Size(getContentSize().width, depth));
@@ -224,7 +232,8 @@ void HouseLayer::setFGVisible(bool visible)
 
 void HouseLayer::setPhotoMarkersVisible(bool visible)
 {
-    for (int slot = 1; slot <= HouseSlotRules::kSlotCount; ++slot) {
+    const int slots = getSlotCount();
+    for (int slot = 1; slot <= slots; ++slot) {
         engine::Node* node = getSlot(slot);
         if (!node || !node->getChildByName(kCatName))
             continue;
@@ -236,7 +245,8 @@ void HouseLayer::setPhotoMarkersVisible(bool visible)
 
 void HouseLayer::onCameraFocus(HouseCatSprite* cat)
 {
-    for (int slot = 1; slot <= HouseSlotRules::kSlotCount; ++slot) {
+    const int slots = getSlotCount();
+    for (int slot = 1; slot <= slots; ++slot) {
         engine::Node* node = getSlot(slot);
         if (!node || !node->getChildByName(kCatName))
             continue;

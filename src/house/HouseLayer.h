@@ -9,8 +9,9 @@
 
 class HouseCatSprite;
 
-// The house tank of one house theme ("house/HouseLayer<N>.csb"): "BGPanel" with the 42 slot
-// nodes "Node1" … "Node42" placed down a tall tank, and "FG" with "FGPanel" and "ScaleImage".
+// The house tank of one house theme ("house/HouseLayer<N>.csb"): "BGPanel" with a slot node
+// for every cat of the table, at least 42, "Node1" (shallowest) … "Node<N>" (deepest), placed
+// down a tall tank, and "FG" with "FGPanel" and "ScaleImage".
 // Every cat caught at least once lives in a slot matching its depth, wanders and turns a little
 // around it, eats when the player drops food on it and, at its level-up, gives birth (one birth
 // at a time, shown by a KittyBirthLayer on the house scene). The layer shrinks to the height its
@@ -43,7 +44,7 @@ public:
 
     // Puts every caught cat of the house list into its slot.
     void loadCats();
-    // The slot, 1 to 42, for a cat of the depth in metres (HouseSlotRules::chooseSlot).
+    // The slot, 1 to getSlotCount(), for a cat of the depth in metres (HouseSlotRules::chooseSlot).
     int convertDepthToSpotId(int depth);
     // Food dropped at a world point: the cat there starts eating and is returned when it is
     // hungry; a full cat shows that it is full; nullptr otherwise.
@@ -66,10 +67,12 @@ public:
     void onEnterForeground();
     void loadTheme() {}
 
-    // Every cat in the tank, slots 1 to 42 (slot 1 may hold more than one).
+    // Every cat in the tank, slot 1 to the deepest (slot 1 may hold more than one).
     std::vector<HouseCatSprite*> getCats() const;
     // The slot node "Node<slot>", or nullptr.
     engine::Node* getSlot(int slot) const;
+    // How many slots the tank's layout has: "Node1", "Node2", … up to the first one missing.
+    int getSlotCount() const;
     // The cat with that id, or nullptr.
     HouseCatSprite* findCat(int catId) const;
 

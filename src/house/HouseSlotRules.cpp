@@ -18,14 +18,14 @@ std::vector<float> HouseSlotRules::scaleMarkYs(float layerHeight)
 int HouseSlotRules::chooseSlot(int metres, float layerHeight, const std::vector<float>& slotY,
                                const std::vector<bool>& occupied)
 {
-    if (slotY.size() < static_cast<std::size_t>(kSlotCount) ||
-        occupied.size() < static_cast<std::size_t>(kSlotCount)) {
-        engine::log("house: a tank needs %d slots, got %zu", kSlotCount, slotY.size());
+    const std::size_t count = slotY.size();
+    if (count < static_cast<std::size_t>(kMinSlotCount) || occupied.size() != count) {
+        engine::log("house: a tank needs at least %d slots, got %zu", kMinSlotCount, count);
         return 1;
     }
     const float threshold = depthToPoints(metres);
-    const float top = layerHeight - slotY[kSlotCount - 1];
-    for (int n = kSlotCount; n >= 2; --n) {
+    const float top = layerHeight - slotY[count - 1];
+    for (int n = static_cast<int>(count); n >= 2; --n) {
         if (!occupied[n - 1] && threshold >= top - slotY[n - 1])
             return n;
     }

@@ -128,8 +128,10 @@ void FriendEatingLayer::onSkipClick(engine::Ref* /*sender*/)
 void FriendEatingLayer::closeWithoutDraw()
 {
     // Without the records there is nothing to show, but the series must go on: the layer closes
-    // as a failed draw would, or it would keep every touch for ever.
+    // as a failed draw would, or it would keep every touch for ever. The field hears that the
+    // food is done with, or it would stay fed and refuse the next friend that comes to it.
     runAction(engine::Sequence::create(engine::CallFunc::create([this] {
+                                           tellFoodAte();
                                            if (closeCallback)
                                                closeCallback(m_friendId, false);
                                        }),

@@ -53,6 +53,8 @@ void FriendLandingPopup::setCatId(int catId)
 void FriendLandingPopup::setFriendId(int friendId)
 {
     m_friendId = friendId;
+    // The theme's gauge belongs to a partnership made during this visit (checkAchievement).
+    setAchievementGaugeVisible(false);
     const engine::VariantMap record = tama::GameData::getInstance()->getFriendData(friendId);
     if (record.empty())
         return;

@@ -16,8 +16,13 @@ int LandingRewards::drawSilver(const engine::VariantMap& catRecord)
 
 int LandingRewards::drawGold(const engine::VariantMap& catRecord)
 {
-    const int rare = engine::lookup(catRecord, "rare").asInt();
-    return engine::randomInt(1, 100) <= 2 * rare ? kGoldAmount : 0;
+    return goldForRoll(catRecord, engine::randomInt(1, 100));
+}
+
+int LandingRewards::goldForRoll(const engine::VariantMap& catRecord, int roll)
+{
+    const long long rare = engine::lookup(catRecord, "rare").asInt();
+    return roll <= 2 * rare ? kGoldAmount : 0;
 }
 
 void LandingRewards::checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord)
@@ -40,14 +45,11 @@ bool LandingRewards::payLanding(int fieldTag, int catId, Reward* reward)
     paid.silver = drawSilver(record);
     paid.gold = drawGold(record);
     tama::UserData* user = tama::UserData::getInstance();
-    // The field is cleared only at the next frame: a run killed before that finds the same catch
-    // waiting after the restart and lands it again. The receipt names this catch (field, cat and
-    // the moment it was drawn), so the second landing pays nothing.
+    // The fish are owed in the save with the catch and paid from there. The receipt names this
+    // catch (field, cat and the moment it was drawn), so that it is never paid twice.
     const std::string receipt = "landing:" + std::to_string(fieldTag) + ":" + std::to_string(catId) + ":" +
                                 std::to_string(user->getGrowthFinishedTime(fieldTag));
-    if (!user->payOnce(paid.silver, paid.gold, receipt))
-        paid = Reward();
-    user->resetFieldData(fieldTag);
+    user->addLandingPayment(receipt, paid.silver, paid.gold);
     checkIfNewCatBeforeIncrement(record);
     user->addCatCropNumber(catId, 1);
     if (reward)

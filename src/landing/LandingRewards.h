@@ -17,14 +17,20 @@ public:
     // Uniform in ["crop_min", "crop_max"]; a record whose "crop_max" is below its "crop_min"
     // pays in ["crop_max", "crop_max" + 1].
     static int drawSilver(const engine::VariantMap& catRecord);
-    // 5 when a roll of 1 to 100 is at most 2 × "rare", else 0.
+    // goldForRoll with a roll of 1 to 100 from the shared generator.
     static int drawGold(const engine::VariantMap& catRecord);
+    // 5 when the roll (1 to 100) is at most 2 × "rare", else 0: a rarity-5 cat brings gold in
+    // one landing of ten.
+    static int goldForRoll(const engine::VariantMap& catRecord, int roll);
     // Before the catch count goes up: a first catch makes the cat a newcomer of the house; the
     // catch that reaches "need_intimacy" makes it a new friendly cat (never the starter cat 3).
     static void checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord);
-    // Pays the landing of the cat caught in the field: silver and gold into the store, the
-    // field's saved state cleared, the newcomer checks, the catch counted. false (nothing
-    // paid, nothing cleared) for a cat without a record.
+    // Settles the landing of the cat caught in the field in the save: its silver and gold drawn
+    // and owed (UserData::addLandingPayment; UserData::settleLandingPayments pays them), the
+    // newcomer checks, the catch counted. The caller empties the field's saved state once the
+    // landing entry is built, in the same save transaction, so that after any crash the save
+    // holds either the whole landing or the catch still waiting. false (nothing owed, nothing
+    // counted) for a cat without a record.
     [[nodiscard]] static bool payLanding(int fieldTag, int catId, Reward* reward);
 
     static constexpr int kStarterCatId = 3;

@@ -2,6 +2,8 @@
 
 #include "data/UserData.h"
 
+#include <engine/io/KeyValueStore.h>
+
 bool SpotChange::hasPlantedField()
 {
     const tama::UserData* user = tama::UserData::getInstance();
@@ -23,11 +25,14 @@ bool SpotChange::moveIfIdle(int spotId)
 void SpotChange::callBackCatsAndMove(int spotId)
 {
     tama::UserData* user = tama::UserData::getInstance();
+    // One save: the cats called back from every field and the new spot.
+    engine::KeyValueStore::Transaction moving;
     user->resetLandingTagQueue();
     user->resetLandingQueue();
     for (int field = 1; field <= kFieldCount; ++field) {
         if (user->getSeedIdForField(field) > 0)
-            user->resetFieldData(field);
+            user->clearFieldData(field);
     }
     user->setFishingSpot(spotId);
+    moving.commit();
 }

@@ -269,6 +269,7 @@ void ThemeLayer::leaveSoon()
 {
     if (m_leaving)
         return;
+    m_leaveScheduled = true;
     scheduleOnce(
         [this](float) {
             if (m_leaving)
@@ -286,7 +287,7 @@ void ThemeLayer::replaceWithVariantScene()
 
 void ThemeLayer::close(engine::Ref*)
 {
-    if (m_leaving)
+    if (m_leaving || m_leaveScheduled)
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
     m_leaving = true;

@@ -54,7 +54,8 @@ protected:
     virtual const char* getScreenName() const { return "THEME"; }
     // Replaces the running scene by the variant's own (the main scene here).
     virtual void replaceWithVariantScene();
-    // Leaves for the variant's scene 0.3 s from now unless already leaving.
+    // Leaves for the variant's scene 0.3 s from now unless already leaving; "close" is ignored
+    // from now on.
     void leaveSoon();
 
     engine::VariantList m_themes;
@@ -68,4 +69,6 @@ private:
 
     bool m_pageMoving = false;
     bool m_leaving = false;
+    // A choice has been confirmed and the scene change is on its way: "close" no longer works.
+    bool m_leaveScheduled = false;
 };

@@ -123,6 +123,31 @@ TEST_F(GestureLayerTest, APanelSizedLayerReportsOnlySwipesInsideIt)
     }
 }
 
+TEST_F(GestureLayerTest, AStartAreaLimitsWhereASwipeMayBeginButNotWhereItIsRecognised)
+{
+    // The layer's lower half is a run-out: a swipe must start in the upper half.
+    layer->setStartArea(engine::Rect(0.0f, 568.0f, 640.0f, 568.0f));
+    struct Case {
+        const char* label;
+        float x1, y1, x2, y2;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"starts in the area, recognised below it", 320.0f, 700.0f, 320.0f, 300.0f, true},
+        {"starts on the area's lower edge", 320.0f, 568.0f, 320.0f, 300.0f, true},
+        {"starts below the area", 320.0f, 560.0f, 320.0f, 300.0f, false},
+        {"starts below, ends in the area", 320.0f, 300.0f, 320.0f, 700.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        codes.clear();
+        layer->resetSwiped();
+        swipe(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(!codes.empty(), c.reported);
+        EXPECT_EQ(layer->isSwiped(), c.reported);
+    }
+}
+
 TEST_F(GestureLayerTest, TheClickEndingASwipeIsIgnoredOnceThenClicksWork)
 {
     // A button below the gesture layer: claims touches inside its box and clicks when released

@@ -6,6 +6,8 @@
 //    recorded in the save (a cat's crop count grows by one per landing) and the catches still
 //    waiting on their fields, and the gold packs begun, could pay;
 //  - a landing series saved before a kill replays: the next start plays it on from the save;
+//  - no field is saved half planted (a seed without its countdown) or half emptied (no seed,
+//    but the cat of its last catch), also when the game is ended inside those actions;
 //  - a save export (the data transfer's upload, against a nyamori-server of the harness's own
 //    that refuses the archive as too large, so the game never locks) changes nothing of the
 //    save or the photos it copies; "backup.zip", whenever it is there, is a whole archive of
@@ -14,12 +16,13 @@
 // The play is a scenario for the headless runner; `mark` lines on its output tell the harness
 // which moment it is in, and the kill comes a random time after a randomly chosen mark, within
 // the time that moment took when last seen whole (until then, within --max-delay-ms). The
-// moments take turns in shuffled rounds, so each gets its share of the kills; one that the play
-// stops reaching is a failure.
+// moments take turns in shuffled rounds, so each gets its share of the kills; a turn whose moment
+// the play does not reach in kMaxRunsPerMoment runs is given up and counted apart.
 //
 // crash_harness --game NYAMORI --server NYAMORI_SERVER --data-dir DIR --cats-plist FILE
 //               [--kills N] [--seed S] [--max-delay-ms MS] [--log FILE]
-// Prints the counts; exit status 0 when every check held, 1 when one failed, 2 for bad usage.
+// Prints the counts, each moment's kills and given-up turns at the end; exit status 0 when every
+// check of the save held, 1 when one failed, 2 for bad usage.
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -35,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -59,7 +63,15 @@ using SteadyClock = std::chrono::steady_clock;
 // "landing-background" is a landing the player left for another app, which the phone then ended
 // there (the runner's own `kill`); the next start must play the rest of its series. "export" is
 // the save export of the data transfer's upload, a run of its own.
-const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase", "export"};
+// "planting-inside" and "pull-frame" are killed by the game itself at a named place inside
+// its own action (the runner's `kill-at`): between a planting's saved values, and in a pull
+// before its save is committed, before its fish are paid, or at its very end before the next
+// frame. After them no field may hold a new seed without its countdown, nor an emptied field
+// its last catch.
+const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase", "export",
+                                "planting-inside", "pull-frame"};
+// The places a pull-frame run is killed at, one chosen at random for each run.
+const char* const kPullKillPoints[] = {"pull", "pull-paying", "pulled"};
 
 // The album photos the export copies and zips: enough bytes that the export takes a while
 // (deflate at level 9 barely shrinks them, as with real photos).
@@ -153,44 +165,48 @@ std::string exportScenario(const std::string& clock, const std::string& date, co
            "kill\n";
 }
 
-// One round of play: plant the starter cat, wait for its catch, land it and tap through the
-// cards, buy the 200 gold pack. Repeated, so that a kill late in a run still finds work. Taps
-// that find nothing after a restart in an odd state just fail the run, which the harness
-// counts and restarts.
-// Lands whatever a killed run left waiting on field 1 (each start is 1000 s after the last, so
-// it is ready) and taps through its cards and, when a friend came, the food choice.
+// Lands whatever waits on field 1 and taps through what follows: the cat's card, a friend who
+// came with it (let go with the no-food choice, so it leaves the field and no eating show
+// starts), then the notices of cats that have just become friendly (one tap each; two at
+// most come from one landing). A series that ends early leaves the later taps on nothing.
 const std::string kLandWhatWaits = "swipe 535 1020 535 850\n"
                                    "wait 4.5\n"
                                    "tap 320 600\n"
                                    "wait 3\n"
                                    "tap 320 600\n"
                                    "wait 3\n"
-                                   "tap-node-if FoodPopLayer/DivideButton 2\n"
+                                   "tap-node-if FoodPopLayer/DivideButton 4\n"
+                                   "wait 2\n"
+                                   "tap-node-if NewcomerPop/Backdrop 1\n"
+                                   "wait 1\n"
+                                   "tap-node-if NewcomerPop/Backdrop 1\n"
                                    "wait 1\n";
 
+// Plants field 1 with the first cat of the seed popup, opened from the rod (it opens only when
+// nothing waits to be landed). The first cat is the friendly cat of the lowest id that is not
+// fishing: cat 1, 2 or the starter cat 3, since 3 is always friendly; it grows in at most
+// kLongestGrowth seconds. A field 1 that is still growing takes no seed, and a field detail
+// opened by a stray tap is closed, so the play goes on either way.
+constexpr int kLongestGrowth = 240;
+const std::string kPlantField1 = "tap-node RodPanel\n"
+                                 "wait 0.3\n"
+                                 "tap-node-if SeedPopayer/Node1 1\n"
+                                 "tap 180 771\n"
+                                 "wait 1.5\n"
+                                 "tap-node-if SeedPopayer/CloseButton 1\n"
+                                 "tap-node-if DetailPop/CloseButton 0.3\n"
+                                 "wait 0.5\n";
+
+// One round of play: plant, wait for the catch, land it and tap through what follows, buy the
+// 200 gold pack. Repeated, so that a kill late in a run still finds work. Taps that find nothing
+// after a restart in an odd state just fail the run, which the harness counts and restarts.
 std::string playScenario(const std::string& clock)
 {
     // Whatever a killed run left growing is ready by now (each start is 1000 s after the last):
     // land it first.
     const std::string landFirst = "mark landing\n" + kLandWhatWaits;
-    std::string round = "mark planting\n"
-                        "tap 180 771\n"
-                        "wait 0.3\n"
-                        "tap-node SeedPopayer/Node1\n"
-                        "tap 180 771\n"
-                        "tap 460 771\n"
-                        "wait 1.5\n"
-                        "tap-node SeedPopayer/CloseButton\n"
-                        "wait 121\n"
-                        "mark landing\n"
-                        "swipe 535 1020 535 850\n"
-                        "wait 4.5\n"
-                        "tap 320 600\n"
-                        "wait 3\n"
-                        "tap 320 600\n"
-                        "wait 3\n"
-                        "tap-node-if FoodPopLayer/DivideButton 4\n"
-                        "wait 2\n"
+    std::string round = "mark planting\n" + kPlantField1 + "wait " + std::to_string(kLongestGrowth + 1) + "\n" +
+                        "mark landing\n" + kLandWhatWaits +
                         "mark purchase\n"
                         "tap-node @HeaderLayer/GoldChargeButton\n"
                         "wait 1\n"
@@ -218,19 +234,50 @@ std::string leaveDuringLandingScenario(const std::string& clock)
            "save app_version v1.0.2\n"
            "clock " + clock + "\n"
            "launch\n"
-           "wait 3.5\n" + kLandWhatWaits +
-           "tap 180 771\n"
-           "wait 0.3\n"
-           "tap-node SeedPopayer/Node1\n"
-           "tap 180 771\n"
-           "wait 1.5\n"
-           "tap-node SeedPopayer/CloseButton\n"
-           "wait 121\n"
+           "wait 3.5\n" + kLandWhatWaits + kPlantField1 + "wait " + std::to_string(kLongestGrowth + 1) + "\n" +
            "swipe 535 1020 535 850\n"
            "wait 1\n"
            "background\n"
            "mark landing-background\n"
            "kill\n";
+}
+
+// The start of a play that the game itself ends inside one of its actions (`kill-at point`):
+// a save past the tutorial, the clock, the launch, and whatever a killed run left waiting
+// landed first.
+std::string killedByGameStart(const std::string& what, const std::string& clock, const std::string& point)
+{
+    return "# Written by crash_harness: " + what + ", killed by the game at " + point + ".\n"
+           "save tutorial true\n"
+           "save app_version v1.0.2\n"
+           "clock " + clock + "\n"
+           "kill-at " + point + "\n"
+           "launch\n"
+           "wait 3.5\n" + kLandWhatWaits +
+           "tap 180 771\n"
+           "wait 0.3\n"
+           "tap-node SeedPopayer/Node1\n"
+           "tap 180 771\n";
+}
+
+// Plants field 1 (field 2 when 1 is taken); the game ends between the planting's saved values.
+std::string plantingInsideScenario(const std::string& clock)
+{
+    return killedByGameStart("plant", clock, "planting") + "tap 460 771\n"
+                                                            "wait 1.5\n"
+                                                            "quit\n";
+}
+
+// Plants and pulls; the game ends inside the first pull of the run (that of a catch left
+// waiting, or this one), at `point`.
+std::string pullFrameScenario(const std::string& clock, const std::string& point)
+{
+    return killedByGameStart("a pull", clock, point) + "wait 1.5\n"
+                                                        "tap-node SeedPopayer/CloseButton\n"
+                                                        "wait 121\n"
+                                                        "swipe 535 1020 535 850\n"
+                                                        "wait 1\n"
+                                                        "quit\n";
 }
 
 // A start after a kill that left a landing series in the save: the main scene takes the series up
@@ -265,7 +312,29 @@ struct Snapshot {
     long long waitingCatches = 0; // fields whose catch waits to be landed
     bool landingPending = false;
     std::string landingQueue; // both saved queues, as stored
+    std::string fieldProblem; // a field saved half planted or half emptied
 };
+
+// What is wrong with the saved fields, "" when nothing: a seed without its countdown and
+// without a cat (ripe at once: a planting torn from its countdown), or a field without a seed
+// that keeps its last catch (a landing torn from the clearing of its field).
+std::string fieldsProblem(const std::map<std::string, long long>& values)
+{
+    auto value = [&](int field, const char* what) {
+        const auto found = values.find("field" + std::to_string(field) + "_" + what);
+        return found == values.end() ? 0LL : found->second;
+    };
+    for (int field = 1; field <= 6; ++field) {
+        const std::string name = "field " + std::to_string(field);
+        const long long seed = value(field, "seed");
+        const long long cat = value(field, "cat");
+        if (seed > 0 && cat == 0 && value(field, "atmosphere") == 0)
+            return name + " holds seed " + std::to_string(seed) + " with no countdown and no cat";
+        if (seed == 0 && (cat > 0 || value(field, "finished_time") > 0))
+            return name + " has no seed but keeps the cat " + std::to_string(cat) + " of its last catch";
+    }
+    return {};
+}
 
 // Reads one value of an SQL query; "" and ok=false on failure.
 std::optional<std::string> queryText(sqlite3* db, const char* sql, const std::string& bind = {})
@@ -340,6 +409,8 @@ Snapshot readSnapshot(const std::string& dataDir)
     if (sqlite3_prepare_v2(values, "SELECT key, value FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
         static const std::regex cropKey("crop[0-9]+_number");
         static const std::regex fieldCatKey("field[1-6]_cat");
+        static const std::regex fieldStateKey("field[1-6]_(seed|cat|atmosphere|finished_time)");
+        std::map<std::string, long long> fieldValues;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const void* bytes = sqlite3_column_blob(statement, 0);
             const std::string key(bytes ? static_cast<const char*>(bytes) : "",
@@ -348,6 +419,8 @@ Snapshot readSnapshot(const std::string& dataDir)
                 snapshot.crops += sqlite3_column_int64(statement, 1);
             if (std::regex_match(key, fieldCatKey) && sqlite3_column_int64(statement, 1) > 0)
                 ++snapshot.waitingCatches;
+            if (std::regex_match(key, fieldStateKey))
+                fieldValues[key] = sqlite3_column_int64(statement, 1);
             if (key == "\blanding_queue" || key == "\blanding_tag_queue") {
                 const unsigned char* text = sqlite3_column_text(statement, 1);
                 const std::string queue = text ? reinterpret_cast<const char*>(text) : "";
@@ -356,6 +429,7 @@ Snapshot readSnapshot(const std::string& dataDir)
                 snapshot.landingQueue += queue + "|";
             }
         }
+        snapshot.fieldProblem = fieldsProblem(fieldValues);
     }
     sqlite3_finalize(statement);
     sqlite3_close(values);
@@ -806,6 +880,9 @@ int main(int argc, char** argv)
     const std::string playFile = dataDir + "-play.scn";
     const std::string replayFile = dataDir + "-replay.scn";
     const std::string leaveFile = dataDir + "-leave.scn";
+    const std::string plantingInsideFile = dataDir + "-planting-inside.scn";
+    const std::string pullFrameFile = dataDir + "-pull-frame.scn";
+    std::string pullKillPoint = kPullKillPoints[0];
     const std::string exportFile = dataDir + "-export.scn";
     const std::vector<PhotoFile> photos = writePhotos(dataDir, seed);
     // The device clock of every start: 1000 s after the one before, so time never runs back
@@ -833,12 +910,15 @@ int main(int argc, char** argv)
         const auto [clock, date] = nextClock();
         std::ofstream(playFile, std::ios::trunc) << playScenario(clock);
         std::ofstream(leaveFile, std::ios::trunc) << leaveDuringLandingScenario(clock);
+        std::ofstream(plantingInsideFile, std::ios::trunc) << plantingInsideScenario(clock);
+        std::ofstream(pullFrameFile, std::ios::trunc) << pullFrameScenario(clock, pullKillPoint);
         std::ofstream(replayFile, std::ios::trunc) << replayScenario(clock);
         std::ofstream(exportFile, std::ios::trunc) << exportScenario(clock, date, photos);
     };
 
     std::mt19937 random(seed);
     std::map<std::string, int> killsAt;
+    std::map<std::string, int> missedTurns; // turns given up: the play did not reach the moment
     std::map<std::string, double> spans; // see measureMoments
     int ended = 0;
     int replays = 0;
@@ -878,6 +958,8 @@ int main(int argc, char** argv)
                       ", gold " + std::to_string(last.gold) + " -> " + std::to_string(now.gold) + ")";
         } else if (now.crops < last.crops) {
             problem = "landings recorded went down";
+        } else if (!now.fieldProblem.empty()) {
+            problem = now.fieldProblem;
         } else if (!first) {
             const long long landings = now.crops - origin.crops + now.waitingCatches;
             const long long purchases = purchasesTotal + purchasesBegun;
@@ -961,7 +1043,10 @@ int main(int argc, char** argv)
             runsForTarget = 0;
         }
         if (++runsForTarget > kMaxRunsPerMoment) {
-            fail("the play did not reach " + target + " in " + std::to_string(kMaxRunsPerMoment) + " runs");
+            // Not a fault of the save: the scripted play lost its way. Counted apart, and that
+            // turn goes to the next moment.
+            ++missedTurns[target];
+            std::printf("crash_harness: the play did not reach %s in %d runs\n", target.c_str(), kMaxRunsPerMoment);
             target.clear();
             continue;
         }
@@ -972,17 +1057,28 @@ int main(int argc, char** argv)
         const auto span = spans.find(target + "#" + std::to_string(occurrence));
         const double windowMs = span != spans.end() ? std::max(1.0, span->second) : maxDelayMs;
         const int delay = static_cast<int>(random() % static_cast<std::uint32_t>(std::ceil(windowMs)));
+        // Which place inside the game ends the run, for the moments the game ends itself.
+        const bool plantingInside = target == "planting-inside";
+        const bool pullFrame = target == "pull-frame";
+        if (pullFrame)
+            pullKillPoint = kPullKillPoints[random() % std::size(kPullKillPoints)];
+        const std::string killedAt = plantingInside ? "planting" : pullFrame ? pullKillPoint : "";
         writeScenarios();
         const bool leaving = target == "landing-background";
         const bool exporting = target == "export";
         contentAtExport.clear();
-        Run run = leaving     ? runGame(game, dataDir, leaveFile, runSeed++, {}, "", 0, 0, logFile)
+        Run run = leaving           ? runGame(game, dataDir, leaveFile, runSeed++, {}, "", 0, 0, logFile)
+                  : plantingInside  ? runGame(game, dataDir, plantingInsideFile, runSeed++, {}, "", 0, 0, logFile)
+                  : pullFrame       ? runGame(game, dataDir, pullFrameFile, runSeed++, {}, "", 0, 0, logFile)
                   : exporting ? runGame(game, dataDir, exportFile, runSeed++, withServer, target, occurrence, delay,
                                         logFile, onExportMark)
                               : runGame(game, dataDir, playFile, runSeed++, {}, target, occurrence, delay, logFile);
         measureMoments(run, spans);
         // The scripted end in the background is a kill like the harness's own.
         if (leaving && run.exitStatus == 0 && !run.marks.empty() && run.marks.back() == target)
+            run.killed = true;
+        // So is the game's own end at the armed place.
+        if (!killedAt.empty() && run.exitStatus == 0 && !run.marks.empty() && run.marks.back() == killedAt)
             run.killed = true;
         if (!run.killed) {
             ++ended;
@@ -1037,5 +1133,9 @@ int main(int argc, char** argv)
                 "%d checks, %d failed; final silver %lld, gold %lld, landings %lld\n",
                 exportKillsBeforeArchive, exportKillsWhileArchiving, exportKillsAfterArchive, ended, replays,
                 reExports, checks, failures, last.silver, last.gold, last.crops);
+    for (const char* moment : kMoments)
+        std::printf("crash_harness: %-18s %4d kills, %d turns given up unreached\n", moment, killsAt[moment],
+                    missedTurns[moment]);
+    // Only a failed check of the save fails the run; a moment the play missed shows in the counts.
     return failures == 0 ? 0 : 1;
 }

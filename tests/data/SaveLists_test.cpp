@@ -167,13 +167,15 @@ TEST_F(SaveLists, HouseHasFortyTwoSlotsDeepestFirst)
     EXPECT_EQ(engine::lookup(slots[41].asMap(), "crop_num").asInt(), 0);
 }
 
-TEST_F(SaveLists, HouseKeepsTheFortyTwoDeepestOfTheShippedCats)
+TEST_F(SaveLists, HouseHasASlotForEveryShippedCat)
 {
     const VariantList slots = m_userData->getHouseCats();
-    ASSERT_EQ(slots.size(), 42u);
+    ASSERT_EQ(slots.size(), 45u);
     const std::vector<int> house = ids(slots, "cat_id");
     EXPECT_NE(std::find(house.begin(), house.end(), 3), house.end()) << "the starter lives in the house";
     EXPECT_EQ(std::find(house.begin(), house.end(), 0), house.end());
+    // The shallowest cats come last: 8 (2 m), then 32 and 31 (1 m, the later table entry first).
+    EXPECT_EQ(std::vector<int>(house.end() - 3, house.end()), (std::vector<int>{8, 32, 31}));
 }
 
 TEST_F(SaveLists, OwnedFoodsInTableOrder)

@@ -113,6 +113,47 @@ TEST_F(SettingsTest, EnvironmentNamesTheFile)
     EXPECT_EQ(Settings::getInstance().getReviewPageUrl(), "https://example.org/review");
 }
 
+// The file NYAMORI_SETTINGS names is used whole or refused (the program then does not start,
+// as with --settings); a byte-order mark before the JSON is no reason to refuse it.
+TEST_F(SettingsTest, TheNamedFileIsUsedOrRefusedWhole)
+{
+    const std::string review = R"({"review_page_url":"https://example.org/review"})";
+    struct Case {
+        const char* what;
+        std::string text; // "" with written false: no file
+        bool written;
+        bool used;
+    };
+    const Case cases[] = {
+        {"plain JSON", review, true, true},
+        {"JSON after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + review, true, true},
+        {"not JSON", "review_page_url = https://example.org/review\n", true, false},
+        {"JSON cut short", review.substr(0, review.size() / 2), true, false},
+        {"a JSON list", "[" + review + "]", true, false},
+        {"an empty file", "", true, false},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", true, false},
+        {"a file that is not there", "", false, false},
+    };
+    Settings& settings = Settings::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.resetToDefaults();
+        const std::string defaultReview = settings.getReviewPageUrl();
+        std::string path = writeFile(c.text);
+        if (!c.written) {
+            std::filesystem::remove(path);
+            path += ".missing";
+        }
+        ::setenv("NYAMORI_SETTINGS", path.c_str(), 1);
+        EXPECT_EQ(settings.loadDefault(), c.used);
+        EXPECT_EQ(settings.getRefusedDefaultFile(), c.used ? "" : path);
+        EXPECT_EQ(settings.getReviewPageUrl(), c.used ? "https://example.org/review" : defaultReview);
+        // The same file named on the command line reads the same.
+        settings.resetToDefaults();
+        EXPECT_EQ(settings.loadFromFile(path), c.used);
+    }
+}
+
 } // namespace
 
 namespace {

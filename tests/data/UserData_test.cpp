@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,50 @@ TEST_F(UserDataTest, FirstRunGrantWaitsForTheStoreDeclarations)
     EXPECT_TRUE(m_userData->init());
     EXPECT_EQ(m_userData->getSilver(), 1000);
     EXPECT_EQ(m_userData->getCatCropNumber(3), 1);
+}
+
+// A save that cannot be opened looks new at every start; the inventory's receipt keeps the fish
+// and the food from being granted again (1000, not 2000, 3000 ...).
+TEST_F(UserDataTest, FirstRunGrantIsPaidOncePerInventoryWhenTheSaveCannotBeOpened)
+{
+    const std::string unopenable = m_directory + "UserDefault-unopenable.sqlite";
+    ASSERT_TRUE(std::filesystem::create_directory(unopenable));
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_FALSE(kv().open(unopenable)) << "the save runs in memory";
+        EXPECT_FALSE(kv().getBoolForKey("init"));
+        EXPECT_TRUE(m_userData->init());
+        EXPECT_EQ(m_userData->getSilver(), 1000);
+        EXPECT_EQ(m_userData->getItemNumber(3), 5);
+        // The save's own part of the grant, in this run's save.
+        EXPECT_EQ(m_userData->getCatCropNumber(3), 1);
+        EXPECT_TRUE(kv().getBoolForKey("init"));
+    }
+    ASSERT_TRUE(kv().open(m_directory + "UserDefault.sqlite"));
+}
+
+// An inventory from before the receipt, whose save had its grant, gets the receipt at the next
+// start: losing the save later does not pay the grant again. A fresh inventory (the old one set
+// aside) under a save that had its grant is paid nothing either.
+TEST_F(UserDataTest, ASaveThatHadItsGrantMarksItsInventory)
+{
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    ASSERT_TRUE(inventory.give("currency_silver", 1000).ok()); // the grant as earlier versions paid it
+    kv().setBoolForKey("init", true);
+    EXPECT_TRUE(m_userData->init());
+    EXPECT_EQ(m_userData->getSilver(), 1000);
+
+    ASSERT_TRUE(kv().open(m_directory + "UserDefault-lost.sqlite")); // the save is gone
+    EXPECT_TRUE(m_userData->init());
+    EXPECT_EQ(m_userData->getSilver(), 1000);
+    EXPECT_EQ(m_userData->getItemNumber(3), 0);
+    EXPECT_EQ(m_userData->getCatCropNumber(3), 1);
+
+    ASSERT_TRUE(inventory.open(m_directory + "StoreInventory-fresh.sqlite"));
+    EXPECT_TRUE(m_userData->init());
+    EXPECT_EQ(m_userData->getSilver(), 0);
+    ASSERT_TRUE(kv().open(m_directory + "UserDefault.sqlite"));
+    ASSERT_TRUE(inventory.open(m_directory + "StoreInventory.sqlite"));
 }
 
 TEST_F(UserDataTest, KeysKeepTheirExactBytes)

@@ -286,3 +286,34 @@ TEST_F(FieldLayerTest, TheSavedLandingQueueFollowsTheSeriesWithoutABackgroundSav
 }
 
 } // namespace
+
+// A seed begins a new catch: a save that still names the field's last cat and friend (as one
+// left by a crash in the middle of a landing) does not hand them to the new seed. Planting is
+// one save: the seed, its countdown and its planting time together.
+TEST_F(FieldLayerTest, PlantingStartsANewCatchWithItsOwnCountdown)
+{
+    constexpr int kStaleCat = 30;
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    userData->setCatIdForField(3, kStaleCat);
+    userData->setGrowthFinishedTime(3, 1798000000);
+    userData->setFriendId(3, 2);
+    userData->setAtmosphereForField(3, 0);
+    FieldSprite* field = layer->getFieldByTag(3);
+    ASSERT_TRUE(field->plant(kStarter));
+    EXPECT_FALSE(store.inTransaction());
+    EXPECT_EQ(userData->getSeedIdForField(3), kStarter);
+    EXPECT_EQ(userData->getAtmosphereForField(3), field->getCatIcon()->getFullAtmosphere());
+    EXPECT_GT(userData->getAtmosphereForField(3), 0) << "a new seed is never ripe at once";
+    EXPECT_EQ(userData->getUpdateTimeForField(3), static_cast<long>(engine::Clock::getInstance().now()));
+    EXPECT_EQ(userData->getCatIdForField(3), 0);
+    EXPECT_EQ(userData->getGrowthFinishedTime(3), 0);
+    EXPECT_EQ(userData->getFriendId(3), 0);
+
+    field->getCatIcon()->setAtmosphere(1);
+    field->onStep(1.0f);
+    engine::Node* notice = field->getChildByName("NoticeSprite");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible()) << "the catch is announced";
+    EXPECT_EQ(userData->getCatIdForField(3), field->getCatIcon()->getCatId());
+    EXPECT_EQ(userData->getGrowthFinishedTime(3), static_cast<long>(engine::Clock::getInstance().now()));
+}

@@ -17,6 +17,7 @@
 #include <store/StoreInventory.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -131,6 +132,82 @@ TEST_F(SaveProblemTest, TheNoticeSpeaksThePlayersLanguage)
         // Kept as build/screens/save-problem-<language>.png to look at.
         shoot("save-problem-" + std::to_string(language) + ".png");
     }
+}
+
+// A store that had to be set aside (damaged) or cannot be opened at all is told in the game too,
+// each in its own words; what the stores did about it is theirs (engine and store tests).
+TEST_F(SaveProblemTest, AStoreSetAsideOrUnopenableIsTold)
+{
+    using Problem = SaveProblemNotice::Problem;
+    struct Case {
+        const char* what;
+        const char* file;      // in the data directory
+        bool directory;        // a folder in its place, else bytes that are no database
+        Problem told;
+    };
+    const Case cases[] = {
+        {"a damaged save", "UserDefault.sqlite", false, Problem::SaveSetAside},
+        {"a damaged inventory", "StoreInventory.sqlite", false, Problem::InventorySetAside},
+        {"a save that cannot be opened", "UserDefault.sqlite", true, Problem::CannotOpen},
+        {"an inventory that cannot be opened", "StoreInventory.sqlite", true, Problem::CannotOpen},
+    };
+    int language = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        language = language % 3 + 1;
+        userData->setLanguageCode(language);
+        SaveProblemNotice::reset();
+        SaveProblemNotice::install();
+        engine::KeyValueStore::getInstance().close();
+        store::StoreInventory::getInstance().close();
+        const std::string path = m_directory + c.file;
+        fs::remove_all(path);
+        fs::remove(path + "-wal");
+        fs::remove(path + "-shm");
+        if (c.directory)
+            fs::create_directory(path);
+        else
+            std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
+        engine::KeyValueStore::getInstance().open(m_directory + "UserDefault.sqlite");
+        store::StoreInventory::getInstance().open(m_directory + "StoreInventory.sqlite");
+        userData->setLanguageCode(language);
+
+        enterMainScene();
+        stepSeconds(1.0);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts().front()->getMessage(), SaveProblemNotice::text(c.told, language));
+        shoot(std::string("save-problem-") + c.file + (c.directory ? "-unopenable" : "-set-aside") + ".png");
+
+        engine::KeyValueStore::getInstance().close();
+        store::StoreInventory::getInstance().close();
+        fs::remove_all(path);
+        ASSERT_TRUE(engine::KeyValueStore::getInstance().open(m_directory + "UserDefault.sqlite"));
+        ASSERT_TRUE(store::StoreInventory::getInstance().open(m_directory + "StoreInventory.sqlite"));
+    }
+    for (Problem problem : {Problem::CannotWrite, Problem::CannotOpen, Problem::SaveSetAside, Problem::InventorySetAside})
+        for (int language = 1; language <= 3; ++language)
+            EXPECT_FALSE(SaveProblemNotice::text(problem, language).empty());
+}
+
+// Problems reported before the alert can come share one alert; a later one gets its own.
+TEST_F(SaveProblemTest, ProblemsReportedTogetherShareOneAlert)
+{
+    using Problem = SaveProblemNotice::Problem;
+    SaveProblemNotice::report(Problem::SaveSetAside);
+    SaveProblemNotice::report(Problem::InventorySetAside);
+    enterMainScene();
+    stepSeconds(1.0);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().front()->getMessage(),
+              SaveProblemNotice::text(Problem::SaveSetAside, 1) + "\n\n" + SaveProblemNotice::text(Problem::InventorySetAside, 1));
+    alerts().front()->removeFromParent();
+    SaveProblemNotice::report(Problem::InventorySetAside);
+    stepSeconds(1.0);
+    EXPECT_TRUE(alerts().empty()) << "told once";
+    engine::StorageFailure::report("a refused write");
+    stepSeconds(1.0);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().front()->getMessage(), SaveProblemNotice::text(1));
 }
 
 } // namespace

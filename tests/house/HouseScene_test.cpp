@@ -9,6 +9,7 @@
 #include <engine/core/Clock.h>
 #include <engine/events/EventTouch.h>
 #include <engine/io/FileUtils.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/render/Image.h>
 #include <engine/render/SdlRenderer.h>
 #include <engine/layout/LayoutLoader.h>
@@ -99,7 +100,8 @@ TEST_F(HouseSceneTest, CaughtCatsLiveAtTheirDepthAndUncaughtOnesStayOut)
 
     // The tank is as tall as its deepest cat needs, and the scroll view holds all of it.
     HouseCatSprite* deepest = tank->findCat(30);
-    EXPECT_GE(tank->getDepth(), 3300.0f - deepest->getParent()->getPositionY());
+    const float tankHeight = tank->getChildByName("BGPanel")->getContentSize().height;
+    EXPECT_GE(tank->getDepth(), tankHeight - deepest->getParent()->getPositionY());
     EXPECT_EQ(house->getScrollView()->getInnerContainerSize().height,
               std::max(tank->getDepth(), house->getScrollView()->getContentSize().height));
     EXPECT_EQ(gameData->getLastSceneID(), tama::SceneID::House);
@@ -315,8 +317,94 @@ TEST_F(HouseSceneTest, NoTanksFloorHidesTheDepthScale)
     }
 }
 
-TEST_F(HouseSceneTest, EveryHouseThemeHasATankWithFortyTwoSlots)
+TEST_F(HouseSceneTest, EveryCaughtCatOfTheTableSwimsInTheTankEachInItsOwnSlotInDepthOrder)
 {
+    std::vector<int> all;
+    for (const engine::Variant& cat : gameData->getCats())
+        all.push_back(engine::lookup(cat.asMap(), "id").asInt());
+    ASSERT_GT(all.size(), 42u) << "the table has more cats than the house once had slots";
+    HouseScene* house = openHouse(all);
+    ASSERT_NE(house, nullptr);
+    EXPECT_TRUE(m_problems.empty()) << m_problems.front();
+    HouseLayer* tank = house->getHouseLayer();
+    std::set<int> shown;
+    std::set<engine::Node*> slots;
+    for (HouseCatSprite* cat : tank->getCats()) {
+        shown.insert(cat->getCatId());
+        slots.insert(cat->getParent());
+    }
+    EXPECT_EQ(shown, std::set<int>(all.begin(), all.end()));
+    EXPECT_EQ(slots.size(), all.size()) << "a slot of its own for every cat";
+    for (int shallowest : {8, 31, 32})
+        EXPECT_NE(tank->findCat(shallowest), nullptr) << "cat " << shallowest;
+
+    // In the order of the house list, deepest first: no cat sits above one listed before it, and
+    // cats of equal depth side by side.
+    const engine::VariantList list = userData->getHouseCats();
+    float above = -1.0f;
+    int aboveDepth = 0;
+    for (const engine::Variant& entry : list) {
+        const int id = engine::lookup(entry.asMap(), "cat_id").asInt();
+        HouseCatSprite* cat = tank->findCat(id);
+        ASSERT_NE(cat, nullptr) << id;
+        const float y = cat->getParent()->getPositionY();
+        const int depth = engine::lookup(gameData->getCatData(id), "depth").asInt();
+        if (depth == aboveDepth)
+            EXPECT_FLOAT_EQ(y, above) << "cat " << id;
+        else
+            EXPECT_GT(y, above) << "cat " << id;
+        above = y;
+        aboveDepth = depth;
+    }
+}
+
+TEST_F(HouseSceneTest, ASaveOfTheFortyTwoSlotHouseLoadsAndItsShallowCatsJoinWhenCaught)
+{
+    // What a save of the house of 42 slots holds: catches of the 42 deepest cats only (the three
+    // shallowest never showed), a cat with its kitty, and the house list it carried along.
+    std::vector<int> deepest;
+    for (const engine::Variant& entry : userData->getHouseCats()) {
+        const int id = engine::lookup(entry.asMap(), "cat_id").asInt();
+        if (id != 8 && id != 31 && id != 32)
+            deepest.push_back(id);
+    }
+    ASSERT_EQ(deepest.size(), 42u);
+    std::string carried;
+    for (int id : deepest)
+        carried += (carried.empty() ? "" : ",") + std::to_string(id);
+    engine::KeyValueStore::getInstance().setStringForKey("house_cats", carried);
+    userData->setCatLevel(30, 2);
+    HouseScene* house = openHouse(deepest);
+    ASSERT_NE(house, nullptr);
+    HouseLayer* tank = house->getHouseLayer();
+    EXPECT_EQ(tank->getCats().size(), 42u);
+    ASSERT_NE(tank->findCat(30), nullptr);
+    EXPECT_NE(tank->findCat(30)->getKitty(), nullptr);
+    EXPECT_EQ(tank->findCat(8), nullptr) << "not caught yet";
+    EXPECT_EQ(engine::KeyValueStore::getInstance().getStringForKey("house_cats", ""), carried);
+
+    // Caught now, the three take the shallow slots; the others keep theirs.
+    std::vector<float> before;
+    for (int id : deepest)
+        before.push_back(tank->findCat(id)->getParent()->getPositionY());
+    house = openHouse({8, 31, 32});
+    tank = house->getHouseLayer();
+    EXPECT_EQ(tank->getCats().size(), 45u);
+    for (std::size_t i = 0; i < deepest.size(); ++i) {
+        ASSERT_NE(tank->findCat(deepest[i]), nullptr) << "cat " << deepest[i];
+        EXPECT_FLOAT_EQ(tank->findCat(deepest[i])->getParent()->getPositionY(), before[i]) << "cat " << deepest[i];
+    }
+    for (int id : {8, 31, 32}) {
+        ASSERT_NE(tank->findCat(id), nullptr) << "cat " << id;
+        EXPECT_GT(tank->findCat(id)->getParent()->getPositionY(), tank->findCat(3)->getParent()->getPositionY());
+    }
+}
+
+TEST_F(HouseSceneTest, EveryHouseThemeHasATankWithASlotForEveryCat)
+{
+    // A whole cat picture (240 points tall, standing on its slot) fits below the tank's top.
+    constexpr float kCatPictureHeight = 240.0f;
+    const int cats = static_cast<int>(gameData->getCats().size());
     engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
     loader.registerReader(HouseLayer::kReaderName, &HouseLayer::createForReader);
     for (const engine::Variant& theme : gameData->getHouseThemes()) {
@@ -324,8 +412,12 @@ TEST_F(HouseSceneTest, EveryHouseThemeHasATankWithFortyTwoSlots)
         ASSERT_FALSE(name.empty()) << engine::lookup(theme.asMap(), "filename").asString();
         engine::RefPtr<HouseLayer> tank(loader.createNode<HouseLayer>(name));
         ASSERT_NE(tank.get(), nullptr) << name;
-        for (int slot = 1; slot <= 42; ++slot)
-            EXPECT_NE(tank->getSlot(slot), nullptr) << name << " slot " << slot;
+        EXPECT_EQ(tank->getSlotCount(), std::max(42, cats)) << name;
+        engine::Node* panel = tank->getChildByName("BGPanel");
+        ASSERT_NE(panel, nullptr) << name;
+        for (int slot = 1; slot <= tank->getSlotCount(); ++slot)
+            EXPECT_LE(tank->getSlot(slot)->getPositionY() + kCatPictureHeight, panel->getContentSize().height)
+                << name << " slot " << slot;
         engine::Node* foreground = tank->getChildByName("FG");
         ASSERT_NE(foreground, nullptr) << name;
         EXPECT_NE(foreground->getChildByName("FGPanel"), nullptr) << name;

@@ -4,8 +4,10 @@
 #include "landing/FishShower.h"
 #include "landing/LandingRewards.h"
 
+#include <engine/io/KeyValueStore.h>
 #include <engine/util/Random.h>
 
+#include <cstdint>
 #include <set>
 
 namespace {
@@ -37,26 +39,43 @@ TEST(LandingRewards, SilverStaysInsideTheCropRangeAndAReversedRangePaysMaxOrOneM
     }
 }
 
-TEST(LandingRewards, GoldIsFiveWithTwiceTheRarityPerCentAndNeverForRarityZero)
+TEST(LandingRewards, GoldIsFiveExactlyWhenTheRollIsAtMostTwiceTheRarity)
 {
-    engine::randomSeed(11);
-    int rareZeroGold = 0;
-    int rareFiveGold = 0;
-    constexpr int kDraws = 20000;
-    for (int i = 0; i < kDraws; ++i) {
-        rareZeroGold += LandingRewards::drawGold(catRecord(1, 1, 2, 0));
-        const int gold = LandingRewards::drawGold(catRecord(1, 1, 2, 5));
-        ASSERT_TRUE(gold == 0 || gold == LandingRewards::kGoldAmount);
-        rareFiveGold += gold > 0 ? 1 : 0;
+    struct Case {
+        int rare;
+        int roll;
+        int gold;
+    } cases[] = {
+        {0, 1, 0},   {0, 100, 0},                 // rarity 0 never brings gold
+        {1, 1, 5},   {1, 2, 5},   {1, 3, 0},      // 2 in 100
+        {3, 6, 5},   {3, 7, 0},
+        {5, 1, 5},   {5, 10, 5},  {5, 11, 0},     // 10 in 100
+        {5, 100, 0}, {50, 100, 5}, {-2, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LandingRewards::goldForRoll(catRecord(1, 1, 2, c.rare), c.roll), c.gold)
+            << "rare " << c.rare << ", roll " << c.roll;
+}
+
+TEST(LandingRewards, TheGoldDrawRollsOneToAHundredFromTheSharedGenerator)
+{
+    // The draw is the shared generator's roll of 1 to 100 fed to the rule above, seed by seed.
+    const engine::VariantMap rareFive = catRecord(1, 1, 2, 5);
+    int golden = 0;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        engine::randomSeed(seed);
+        const int roll = engine::randomInt(1, 100);
+        engine::randomSeed(seed);
+        const int gold = LandingRewards::drawGold(rareFive);
+        EXPECT_EQ(gold, LandingRewards::goldForRoll(rareFive, roll)) << "seed " << seed;
+        golden += gold > 0;
     }
-    EXPECT_EQ(rareZeroGold, 0);
-    // 10 % of the landings, within a generous margin.
-    EXPECT_NEAR(rareFiveGold, kDraws / 10, kDraws / 50);
+    EXPECT_GT(golden, 0);
 }
 
 class LandingRewardsSave : public AppFixture {};
 
-TEST_F(LandingRewardsSave, PayingALandingWritesSilverGoldAndTheCatchAndClearsTheField)
+TEST_F(LandingRewardsSave, ALandingCountsTheCatchAndOwesItsFishUntilTheyAreSettled)
 {
     engine::randomSeed(3);
     userData->setSeedIdForField(2, 3);
@@ -70,38 +89,42 @@ TEST_F(LandingRewardsSave, PayingALandingWritesSilverGoldAndTheCatchAndClearsThe
 
     EXPECT_GE(reward.silver, 250);
     EXPECT_LE(reward.silver, 501);
+    EXPECT_EQ(userData->getCatCropNumber(30), 1);
+    // The fish are owed in the save with the catch, and paid once settled.
+    EXPECT_EQ(userData->getSilver(), silverBefore);
+    userData->settleLandingPayments();
     EXPECT_EQ(userData->getSilver(), silverBefore + reward.silver);
     EXPECT_EQ(userData->getGold(), goldBefore + reward.gold);
-    EXPECT_EQ(userData->getCatCropNumber(30), 1);
-    director.step(0.0f); // the field's save values are cleared on the main thread's next step
-    EXPECT_EQ(userData->getSeedIdForField(2), 0);
-    EXPECT_EQ(userData->getCatIdForField(2), 0);
+    userData->settleLandingPayments();
+    EXPECT_EQ(userData->getSilver(), silverBefore + reward.silver) << "settled fish are forgotten";
+    // Emptying the field is the caller's, with the landing entry built.
+    EXPECT_EQ(userData->getCatIdForField(2), 30);
 }
 
-// A run killed before the next frame clears the field finds the same catch after the restart
-// and lands it again: it is paid once. A later catch of the same cat on the field is paid anew.
-TEST_F(LandingRewardsSave, TheSameCatchLandedAgainAfterARestartIsPaidOnce)
+// A run killed while it pays finds the same fish still owed after the restart: they are paid
+// once. A later catch of the same cat on the same field is paid anew.
+TEST_F(LandingRewardsSave, FishOwedAgainAfterACrashArePaidOnce)
 {
     engine::randomSeed(5);
     userData->setSeedIdForField(2, 3);
     userData->setCatIdForField(2, 30);
     userData->setGrowthFinishedTime(2, 1798020000);
     const int silverBefore = userData->getSilver();
+    const std::string owedBefore = engine::KeyValueStore::getInstance().getStringForKey("landing_payments");
     LandingRewards::Reward first;
     ASSERT_TRUE(LandingRewards::payLanding(2, 30, &first));
-    // No step: the field still holds the catch, as after a kill.
-    LandingRewards::Reward again;
-    ASSERT_TRUE(LandingRewards::payLanding(2, 30, &again));
-    EXPECT_EQ(again.silver, 0);
-    EXPECT_EQ(again.gold, 0);
+    const std::string owed = engine::KeyValueStore::getInstance().getStringForKey("landing_payments");
+    EXPECT_EQ(owedBefore, "");
+    userData->settleLandingPayments();
+    // The crash came before the owed fish were forgotten.
+    engine::KeyValueStore::getInstance().setStringForKey("landing_payments", owed);
+    userData->settleLandingPayments();
     EXPECT_EQ(userData->getSilver(), silverBefore + first.silver);
 
-    director.step(0.0f);
-    userData->setSeedIdForField(2, 3);
-    userData->setCatIdForField(2, 30);
     userData->setGrowthFinishedTime(2, 1798023600);
     LandingRewards::Reward next;
     ASSERT_TRUE(LandingRewards::payLanding(2, 30, &next));
+    userData->settleLandingPayments();
     EXPECT_GT(next.silver, 0);
     EXPECT_EQ(userData->getSilver(), silverBefore + first.silver + next.silver);
 }

@@ -10,6 +10,8 @@
 #include "landing/CatLandingPopup.h"
 #include "landing/FriendLandingPopup.h"
 
+#include <engine/core/Clock.h>
+
 #include <vector>
 
 namespace {
@@ -223,4 +225,77 @@ TEST_F(MainSceneLandingTest, ARodTapPreparesTheLandingAndComingBackToTheFieldLan
     EXPECT_GT(userData->getSilver(), silver);
     EXPECT_EQ(tapThroughCards(), 1);
     EXPECT_TRUE(userData->getLandingTagQueue().empty());
+}
+
+// A friend whose record is missing is fed (or not) and leaves like any other: its field is free
+// for the next friend, who can be fed in turn.
+TEST_F(MainSceneLandingTest, AFriendWithoutARecordLeavesItsFieldReadyForTheNextFriend)
+{
+    constexpr int kMissingFriend = 999;
+    userData->addItemNumber(3, 2);
+    engine::VariantList queue;
+    for (int friendId : {kMissingFriend, 2})
+        queue.push_back(engine::VariantMap{{"field_tag", 3}, {"seed_id", kStarter}, {"cat_id", 1}, {"friend_id", friendId},
+                                           {"got_silver", 0}, {"got_gold", 0}, {"cat_showed", false}});
+    userData->setLandingQueue(queue);
+    userData->setFriendId(3, kMissingFriend);
+    enterMainScene();
+
+    EXPECT_EQ(tapThroughCards(3), 2);
+    EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty()) << "the second friend was never fed";
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_EQ(userData->getItemNumber(3), 0) << "both friends ate";
+    EXPECT_FALSE(field(3)->isFoodGot());
+    EXPECT_EQ(userData->getFriendId(3), 0);
+}
+
+// The pull writes the whole landing in its own frame: the fields are emptied in the save at
+// once (with the friend already in the entry), so an app that ends before the next frame starts
+// again with the cards and an empty field, and the next seed there brings a new catch that pays.
+TEST_F(MainSceneLandingTest, APullLeavesTheWholeLandingInTheSaveWithinItsOwnFrame)
+{
+    enterMainScene();
+    plantAndFinish(2);
+    const int catId = field(2)->getCatIcon()->getCatId();
+    const long now = static_cast<long>(engine::Clock::getInstance().now());
+    userData->setFriendId(2, 1);
+    userData->setFriendComingTime(2, now);
+    userData->setFriendStayingSeconds(2, 7200);
+    enterMainScene(); // the friend is seen staying at the field
+    ASSERT_EQ(field(2)->getFriendId(), 1);
+    const int silver = userData->getSilver();
+
+    mainScene->onRodPull(); // and no frame after it
+    EXPECT_EQ(userData->getSeedIdForField(2), 0);
+    EXPECT_EQ(userData->getCatIdForField(2), 0);
+    EXPECT_EQ(userData->getGrowthFinishedTime(2), 0);
+    EXPECT_EQ(userData->getFriendId(2), 0);
+    const engine::VariantList saved = userData->getLandingQueue();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(engine::lookup(saved[0].asMap(), "cat_id").asInt(), catId);
+    EXPECT_EQ(engine::lookup(saved[0].asMap(), "friend_id").asInt(), 1);
+    const int paid = engine::lookup(saved[0].asMap(), "got_silver").asInt();
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(userData->getSilver(), silver + paid);
+
+    // The next start shows the card; then the same field is planted again.
+    enterMainScene();
+    EXPECT_EQ(tapThroughCards(-1), 1);
+    EXPECT_EQ(userData->getSilver(), silver + paid);
+    const int crops = userData->getCatCropNumber(catId);
+    plantAndFinish(2);
+    EXPECT_GT(userData->getGrowthFinishedTime(2), 0) << "the new catch is drawn, not the last one reused";
+    engine::Node* notice = field(2)->getChildByName("NoticeSprite");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible()) << "the new catch is announced";
+    const int caught = field(2)->getCatIcon()->getCatId();
+    const int caughtBefore = userData->getCatCropNumber(caught);
+    const int before = userData->getSilver();
+    mainScene->onRodPull();
+    ASSERT_EQ(mainScene->getFieldLayer()->getLandingQueue().size(), 1u);
+    const int paidAgain = engine::lookup(mainScene->getFieldLayer()->getLandingQueue()[0].asMap(), "got_silver").asInt();
+    EXPECT_GT(paidAgain, 0);
+    EXPECT_EQ(userData->getSilver(), before + paidAgain);
+    EXPECT_EQ(userData->getCatCropNumber(caught), caughtBefore + 1);
+    EXPECT_EQ(userData->getCatCropNumber(catId), caught == catId ? crops + 1 : crops);
 }

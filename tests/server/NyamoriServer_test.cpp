@@ -637,6 +637,13 @@ TEST_F(MemoryRequestTest, RequestsAnsweredWithoutASocketTakeTheSameRoutes)
     const std::string unknown = server.answerRequest("GET /nothing HTTP/1.1\r\n\r\n");
     EXPECT_EQ(unknown.rfind("HTTP/1.1 404 ", 0), 0u) << unknown;
     EXPECT_NE(unknown.find("\"error_code\":2"), std::string::npos) << unknown;
+
+    // The checks made before routing hold here too: a request hidden behind a Content-Length and
+    // a Transfer-Encoding gets no answer of its own.
+    const std::string smuggled = server.answerRequest(
+        "POST /app-dm/backups/ HTTP/1.1\r\nContent-Length: 40\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+        "GET /nothing HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(answerStatuses(smuggled), std::vector<int> {400}) << smuggled;
 }
 
 } // namespace

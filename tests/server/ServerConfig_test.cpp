@@ -38,6 +38,8 @@ TEST_F(ServerSettingsTest, TheGamesSettingsFileGivesTheSecretsAndTheServersOwnKe
     const std::string path = write(R"({"news_text_key":"operatorNewsKey1","token_secret":"operatorSecret16",)"
                                    R"("server_max_upload_bytes":1048576,"server_retention_days":7,)"
                                    R"("server_sealing_at_once":2,"server_sealing_queue":5,)"
+                                   R"("server_max_header_count":50,"server_max_header_bytes":16384,)"
+                                   R"("server_header_timeout_seconds":20,"server_min_body_bytes_per_second":512,)"
                                    R"("server_archive_key":"00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF"})");
     server::ServerConfig config;
     bool developmentSecrets = true;
@@ -51,6 +53,10 @@ TEST_F(ServerSettingsTest, TheGamesSettingsFileGivesTheSecretsAndTheServersOwnKe
     EXPECT_EQ(config.sealingAtOnce, 2u);
     EXPECT_EQ(config.sealingQueue, 5u);
     EXPECT_EQ(config.archiveKey, "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF");
+    EXPECT_EQ(config.requestLimits.maxHeaderCount, 50u);
+    EXPECT_EQ(config.requestLimits.maxHeaderBytes, 16384u);
+    EXPECT_EQ(config.requestLimits.headTimeout, std::chrono::seconds(20));
+    EXPECT_EQ(config.requestLimits.minBodyBytesPerSecond, 512u);
 
     // Without the secrets the game's development values apply, and the server knows it.
     server::ServerConfig defaults;
@@ -68,11 +74,16 @@ TEST_F(ServerSettingsTest, BadFilesAndValuesAreRefused)
                              R"({"server_max_upload_bytes":-5})", R"({"server_max_upload_bytes":18446744073709551615})",
                              R"({"server_archive_key":"short"})", R"({"server_archive_key":12})",
                              R"({"server_archive_key":"zz112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"})",
-                             R"({"server_sealing_at_once":0})", R"({"server_sealing_queue":100000000})"}) {
+                             R"({"server_sealing_at_once":0})", R"({"server_sealing_queue":100000000})",
+                             R"({"server_max_header_count":0,"server_retention_days":1})",
+                             R"({"server_max_header_bytes":1000000000})", R"({"server_header_timeout_seconds":86400})",
+                             R"({"server_min_body_bytes_per_second":true})",
+                             R"({"server_max_header_count":5,"server_retention_days":40000})"}) {
         server::ServerConfig untouched;
         EXPECT_FALSE(server::applyServerSettingsFile(write(text), untouched)) << text;
         EXPECT_EQ(untouched.maxUploadBytes, 64 * server::ServerConfig::kMiB) << text;
         EXPECT_EQ(untouched.archiveKey, server::kDevelopmentArchiveKey) << text;
+        EXPECT_EQ(untouched.requestLimits.maxHeaderCount, server::RequestLimits().maxHeaderCount) << text;
     }
 }
 

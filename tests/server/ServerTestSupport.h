@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +77,88 @@ inline std::string photoSizedArchive(std::string& photo)
         writer.close();
     }
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A client connection on a plain socket, written to byte for byte as a test wants (slowly,
+// unfinished, hostile). Closed with the object.
+class RawConnection {
+public:
+    explicit RawConnection(int port)
+        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_socket >= 0 && ::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+        // However the server behaves, a test never waits on one read for more than this.
+        timeval limit {20, 0};
+        if (m_socket >= 0)
+            ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    }
+    ~RawConnection()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool isConnected() const { return m_socket >= 0; }
+    int socket() const { return m_socket; }
+
+    // False when not all of it could be sent (the server closed, or its buffers are full).
+    bool send(const std::string& bytes)
+    {
+        std::size_t done = 0;
+        while (m_socket >= 0 && done < bytes.size()) {
+            const ssize_t n = ::send(m_socket, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return m_socket >= 0;
+    }
+
+    // Whether the server has written something or closed the connection.
+    bool hasAnswerOrEnd() const
+    {
+        pollfd fd {m_socket, POLLIN, 0};
+        return m_socket < 0 || ::poll(&fd, 1, 0) != 0;
+    }
+
+    // Everything the server writes until it closes the connection (or a read waits 20 s).
+    std::string readToEnd()
+    {
+        std::string in;
+        char buffer[4096];
+        for (ssize_t n; m_socket >= 0 && (n = ::recv(m_socket, buffer, sizeof(buffer), 0)) > 0;)
+            in.append(buffer, static_cast<std::size_t>(n));
+        return in;
+    }
+
+    // Whether the server closed its side: the next read finds the end (after any answer bytes).
+    bool isClosedByServer()
+    {
+        readToEnd();
+        char byte = 0;
+        return m_socket >= 0 && ::recv(m_socket, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int m_socket;
+};
+
+// The statuses of the answers in `bytes`, in order.
+inline std::vector<int> answerStatuses(const std::string& bytes)
+{
+    std::vector<int> statuses;
+    for (std::size_t at = bytes.find("HTTP/1.1 "); at != std::string::npos; at = bytes.find("HTTP/1.1 ", at + 1))
+        statuses.push_back(std::atoi(bytes.c_str() + at + 9));
+    return statuses;
 }
 
 // A server on a free loopback port with its own data directory and a clock the test moves.

@@ -14,6 +14,7 @@
 
 #include "app/CSUtils.h"
 #include "data/Localization.h"
+#include "data/SceneID.h"
 #include "field/HeaderLayer.h"
 #include "field/MainScene.h"
 #include "house/HouseScene.h"
@@ -218,6 +219,26 @@ TEST_F(ShopScreensTest, ChoosingAHouseThemeLeavesOnceAfterThreeTenths)
     themes->onThemeChanged(0);
     stepSeconds(0.5);
     EXPECT_EQ(userData->getHouseThemeId(), 0) << "the choice itself is stored";
+}
+
+// Opened from the main scene, a confirmed house theme still ends in the house: a "close" tapped
+// while the change is on its way is ignored, at once and just before the scene changes.
+TEST_F(ShopScreensTest, CloseIsIgnoredBetweenAConfirmedThemeAndTheSceneChange)
+{
+    for (double closeAfter : {0.0, 0.25}) {
+        SCOPED_TRACE(closeAfter);
+        userData->addItemNumber(12, 1);
+        gameData->setLastSceneID(tama::SceneID::Main);
+        show(HouseThemeScene::createScene());
+        HouseThemeLayer* themes = findOfClass<HouseThemeLayer>(director.getRunningScene());
+        ASSERT_NE(themes, nullptr);
+        themes->onThemeChanged(40);
+        stepSeconds(closeAfter);
+        themes->close(nullptr);
+        stepSeconds(1.0);
+        EXPECT_NE(findOfClass<HouseScene>(director.getRunningScene()), nullptr);
+        EXPECT_EQ(findOfClass<MainScene>(director.getRunningScene()), nullptr);
+    }
 }
 
 TEST_F(ShopScreensTest, TheFirstTapSelectsAndOnlyASecondTapOnTheSameItemOpensTheBuyingPopup)

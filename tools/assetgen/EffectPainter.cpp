@@ -102,17 +102,7 @@ void signalFrames(AssetSink& sink)
         // Small enough to sit above the float without hiding the cat's face.
         const double s = k == 1 ? 1.0 : 1.15;
         sink.addFrame("pack1", numbered("signal%d.png", k), picture(64, 72, [&](cairo_t* cr) {
-            cairo_translate(cr, 32, 34);
-            cairo_scale(cr, s * 0.56, s * 0.56);
-            draw::part(cr, [](cairo_t* c) {
-                draw::ellipse(c, 0, -6, 40, 40);
-                draw::roundedPolygon(c, {{-8, 26}, {0, 50}, {10, 26}}, 3);
-            }, k == 1 ? palette::kYellow : palette::kOrange);
-            draw::setColor(cr, palette::kRed);
-            draw::roundedRect(cr, -6, -32, 12, 34, 6);
-            cairo_fill(cr);
-            draw::ellipse(cr, 0, 14, 7, 7);
-            cairo_fill(cr);
+            pieces::catchSign(cr, 32, 34, s * 0.56, k == 1 ? palette::kYellow : palette::kOrange);
         }));
     }
 }

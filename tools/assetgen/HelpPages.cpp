@@ -7,6 +7,7 @@
 #include "Draw.h"
 #include "FriendPainter.h"
 #include "HelpPageTexts.h"
+#include "ItemPainter.h"
 #include "Jobs.h"
 #include "Pieces.h"
 #include "Scenery.h"
@@ -80,50 +81,113 @@ void finger(cairo_t* cr, double x, double y)
     cairo_stroke(cr);
 }
 
-void arrow(cairo_t* cr, double x0, double y0, double x1, double y1)
+void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& color = palette::kOrange)
 {
-    draw::outlinedStroke(cr, [&](cairo_t* c) { cairo_move_to(c, x0, y0); cairo_line_to(c, x1, y1); }, 10, palette::kOrange, 3.0);
+    draw::outlinedStroke(cr, [&](cairo_t* c) { cairo_move_to(c, x0, y0); cairo_line_to(c, x1, y1); }, 10, color, 3.0);
     const double a = std::atan2(y1 - y0, x1 - x0);
     draw::part(cr, [&](cairo_t* c) {
         draw::roundedPolygon(c, {{x1 + 22 * std::cos(a), y1 + 22 * std::sin(a)},
                                  {x1 + 16 * std::cos(a + 2.2), y1 + 16 * std::sin(a + 2.2)},
                                  {x1 + 16 * std::cos(a - 2.2), y1 + 16 * std::sin(a - 2.2)}}, 3);
-    }, palette::kOrange, {}, 0.3, 3.0);
+    }, color, {}, 0.3, 3.0);
+}
+
+// The photo frame around a focused cat: a tap on it takes the picture.
+void photoFrame(cairo_t* cr, double x, double y, double w, double h)
+{
+    cairo_new_path(cr);
+    draw::roundedRect(cr, x, y, w, h, 14);
+    draw::setColor(cr, palette::kLine);
+    cairo_set_line_width(cr, 9);
+    cairo_stroke_preserve(cr);
+    draw::setColor(cr, palette::kWhite);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
+// The red arrow the field shows beside the rod while a catch waits, pointing down from (x, y).
+void pullArrow(cairo_t* cr, double x, double y, double scale)
+{
+    draw::part(cr, [&](cairo_t* c) {
+        cairo_move_to(c, x - 13 * scale, y);
+        cairo_line_to(c, x + 13 * scale, y);
+        cairo_line_to(c, x + 13 * scale, y + 40 * scale);
+        cairo_line_to(c, x + 29 * scale, y + 40 * scale);
+        cairo_line_to(c, x, y + 78 * scale);
+        cairo_line_to(c, x - 29 * scale, y + 40 * scale);
+        cairo_line_to(c, x - 13 * scale, y + 40 * scale);
+        cairo_close_path(c);
+    }, palette::kRed);
+}
+
+// A cat icon on its field filling with water to `level` (0 to 1), as the field shows it while
+// its cat fishes.
+void fishingIcon(cairo_t* cr, int id, double x, double y, double scale, int mood, double level)
+{
+    icon(cr, id, x, y, scale, mood);
+    if (level <= 0.0)
+        return;
+    const double r = CatPainter::kIconSize * scale / 2;
+    cairo_save(cr);
+    draw::ellipse(cr, x, y, r * 0.95, r * 0.95);
+    cairo_clip(cr);
+    const double top = y + r - 2 * r * level;
+    cairo_move_to(cr, x - r, top);
+    for (int i = 0; i <= 8; ++i)
+        cairo_line_to(cr, x - r + i * r / 4, top + (i % 2 == 0 ? 0 : 4));
+    cairo_line_to(cr, x + r, y + r);
+    cairo_line_to(cr, x - r, y + r);
+    cairo_close_path(cr);
+    draw::setColor(cr, palette::kWater.withAlpha(0.55));
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 std::vector<Page> gardenPages()
 {
     return {
         {"ねこの釣り堀へようこそ！",
-         "池のまわりには釣り場が6つあります。ねこたちがやってきて、のんびり釣りをしてくれます。たくさんのねこと仲良くなりましょう。",
+         "池のまわりに釣り場が6つあります。なかよしのねこを釣りに行かせると、ねこを釣ってきてくれます。たくさんのねこと仲良くなろう！",
          [](cairo_t* cr) {
              pond(cr);
              for (int i = 0; i < 3; ++i)
                  cat(cr, 1 + i * 2, 100 + i * 130, 300, 0.6);
          }},
-        {"たねをまこう",
-         "あいている釣り場をタップして、たねをまきましょう。たねによって、やってくるねこがかわります。",
+        {"釣りに行くねこをえらぼう",
+         "あいている釣り場をタップすると、釣りに行けるねこが出てきます。ねこをえらんで、あいている釣り場をタップしましょう。行くねこによって、釣れるねこがかわります。",
          [](cairo_t* cr) {
              pond(cr);
-             field(cr, 230, 220);
-             finger(cr, 260, 210);
+             // The choice of cats above the pond, the chosen one lit.
+             pieces::panel(cr, 24, 20, 250, 120, 18, palette::kPaper, palette::kWood);
+             pieces::panel(cr, 40, 32, 100, 96, 14, palette::kYellow, palette::kOrange);
+             icon(cr, 3, 90, 80, 0.62, 1);
+             icon(cr, 1, 205, 80, 0.62, 1);
+             arrow(cr, 130, 140, 220, 195);
+             field(cr, 300, 250);
+             finger(cr, 320, 240);
          }},
-        {"ねこを待とう",
-         "たねをまくと、ねこのアイコンが出てきます。時間がたつと水がたまり、いっぱいになると、ねこが釣りにきてくれます。",
+        {"釣れるのを待とう",
+         "ねこが釣り場に着くと、ねこのアイコンが出てきます。時間がたつとアイコンに水がたまり、いっぱいになると「！」が出ます。なにかが釣れたあいずです。",
          [](cairo_t* cr) {
              pond(cr);
              for (int m = 1; m <= 3; ++m) {
                  field(cr, 90 + (m - 1) * 140, 250);
-                 icon(cr, 3, 90 + (m - 1) * 140, 170, 0.8, 4 - m);
+                 fishingIcon(cr, 3, 90 + (m - 1) * 140, 190, 0.8, 4 - m, m / 3.0);
              }
+             pieces::catchSign(cr, 410, 100, 0.8, palette::kYellow);
          }},
-        {"釣りざおをふろう",
-         "ねこが来たら、釣りざおを上にスワイプして投げましょう。うきがゆれたら、ねこが釣れたあいずです。",
+        {"釣りざおを引こう",
+         "「！」が出ると、釣りざおがゆれて赤い矢印が出ます。釣りざおを下にスワイプして引き上げると、待っているねこがみんな上がってきます。",
          [](cairo_t* cr) {
              pond(cr);
-             pieces::rod(cr, 390, 320, 260, -40, 0.2, false, 60);
-             arrow(cr, 400, 300, 400, 160);
-             pieces::bobber(cr, 170, 200, 60, false, -8);
+             field(cr, 95, 285);
+             fishingIcon(cr, 3, 95, 232, 0.6, 1, 1.0);
+             pieces::catchSign(cr, 130, 170, 0.6, palette::kYellow);
+             pieces::rod(cr, 470, 330, 320, -48, 0.15, false, 50);
+             // The red arrow beside the rod's tip, and the finger pulling the rod down.
+             pullArrow(cr, 190, 30, 1.0);
+             finger(cr, 340, 175);
+             arrow(cr, 392, 150, 392, 300);
          }},
         {"銀の魚と金の魚",
          "釣れたねこは、おみやげに銀の魚をもってきてくれます。めずらしいねこほど、たくさん！ ときどき金の魚も。",
@@ -134,7 +198,7 @@ std::vector<Page> gardenPages()
                  pieces::moneyFish(cr, 300 + (i % 3) * 50, 120 + i * 36, 70, i == 2, -20 + i * 10);
          }},
         {"池のヌシがやってきた",
-         "ときどき、池のヌシが釣れることがあります。ごはんをえらんであげると、仲良くなってくれるかも。",
+         "釣りに行ったねこが、池のヌシを連れてくることがあります。ヌシのカードのあとで、ごはんをえらんであげると、なかよしになってくれるかも。",
          [](cairo_t* cr) {
              pond(cr);
              lord(cr, 1, 230, 330, 0.9);
@@ -144,20 +208,27 @@ std::vector<Page> gardenPages()
          [](cairo_t* cr) {
              pond(cr);
              lord(cr, 4, 150, 320, 0.7);
-             pieces::moneyFish(cr, 340, 240, 80, false, -20);
+             // A food of the shop (the rice bowl), not the silver fish the player pays with.
+             cairo_save(cr);
+             cairo_translate(cr, 280, 170);
+             cairo_scale(cr, 0.8, 0.8);
+             paintItem(cr, 3);
+             cairo_restore(cr);
              draw::setColor(cr, palette::kPink);
              draw::heart(cr, 260, 120, 60);
              cairo_fill(cr);
          }},
         {"写真をとろう",
-         "カメラのボタンを押すと写真モードになります。ねこをタップして、すてきな一枚をアルバムにのこしましょう。",
+         "メニューの「写真をとる」で写真モードに。マークの出たねこをタップして、出てきたわくをタップすると、アルバムにのこせます。",
          [](cairo_t* cr) {
              pond(cr);
              cat(cr, 19, 230, 310, 0.9);
+             photoFrame(cr, 130, 90, 200, 230);
              pieces::camera(cr, 400, 80, 90);
+             finger(cr, 300, 290);
          }},
         {"釣りスポットをえらぼう",
-         "マップから、釣りに行くスポットをえらべます。スポットごとに、会えるねこやヌシがちがいます。",
+         "マップから釣りに行くスポットをえらべます。スポットごとに、会えるねこやヌシがちがいます。かえると、釣りに行っているねこはもどってきます。",
          [](cairo_t* cr) {
              Scenery::paint(cr, Scenery::forSpot(5), kPicW, kPicH, 0.35);
              for (int i = 0; i < 3; ++i) {
@@ -191,8 +262,8 @@ std::vector<Page> housePages()
              cat(cr, 5, 320, 320, 0.8, CatAnimation::eatingPose(3));
              arrow(cr, 80, 280, 210, 240);
          }},
-        {"なかよしゲージ",
-         "ごはんを食べると、ねこの頭の上のゲージがたまっていきます。おなかがいっぱいになると、けぷっ。",
+        {"ごはんのゲージ",
+         "ごはんを食べるたびに、ねこのゲージがたまっていきます。食べたばかりのねこは、おなかがいっぱいで「けぷっ」。5分たつと、また食べられます。",
          [](cairo_t* cr) {
              Scenery::paint(cr, Scenery::forTheme(42, "bg42"), kPicW, kPicH, 0.2);
              cat(cr, 11, 230, 320, 0.85);
@@ -200,7 +271,7 @@ std::vector<Page> housePages()
              draw::part(cr, [](cairo_t* c) { draw::roundedRect(c, 160, 80, 100, 22, 11); }, palette::kPink, {}, 0.3, 3.0);
          }},
         {"子ねこが生まれるよ",
-         "ゲージがいっぱいになると、子ねこが生まれることがあります。子ねこはずかんで見られます。",
+         "ゲージがいっぱいになると、子ねこが生まれます。子ねこは親ねこのそばを泳いで、ずかんでも見られます。",
          [](cairo_t* cr) {
              Scenery::paint(cr, Scenery::forTheme(42, "bg42"), kPicW, kPicH, 0.2);
              cat(cr, 3, 170, 320, 0.85);
@@ -210,10 +281,11 @@ std::vector<Page> housePages()
              cairo_restore(cr);
          }},
         {"ハウスの写真",
-         "写真ボタンで、いま見えているところの写真や、ハウス全体の大きな写真をとることができます。",
+         "カメラのボタンで写真モードに。ねこをタップして、出てきたわくをタップすると、アルバムにのこせます。大きな写真のボタンでは、ハウス全体をとれます。",
          [](cairo_t* cr) {
              Scenery::paint(cr, Scenery::forTheme(42, "bg42"), kPicW, kPicH, 0.2);
              cat(cr, 36, 160, 320, 0.7);
+             photoFrame(cr, 70, 120, 180, 210);
              pieces::camera(cr, 360, 170, 120);
          }},
     };

@@ -1,6 +1,8 @@
 // The shop's goods: foods for the lords, the big bag of silver fish, house furniture and toys.
 // "items/<file>.png" and the highlighted "items/highlight/<file>.png" (the same goods on a glow,
 // shown for the selected one).
+#include "ItemPainter.h"
+
 #include "Canvas.h"
 #include "Draw.h"
 #include "Jobs.h"
@@ -31,6 +33,8 @@ void plate(cairo_t* cr, const Rgb& color = palette::kWhite)
         cairo_fill(c);
     }, 0.5);
 }
+
+} // namespace
 
 void paintItem(cairo_t* cr, int id)
 {
@@ -237,8 +241,6 @@ void paintItem(cairo_t* cr, int id)
         break;
     }
 }
-
-} // namespace
 
 void addItemJobs(Context& context, JobList& jobs)
 {

@@ -100,6 +100,23 @@ void bobber(cairo_t* cr, double cx, double top, double size, bool gold, double t
     cairo_restore(cr);
 }
 
+void catchSign(cairo_t* cr, double cx, double cy, double scale, const Rgb& color)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, scale, scale);
+    draw::part(cr, [](cairo_t* c) {
+        draw::ellipse(c, 0, -6, 40, 40);
+        draw::roundedPolygon(c, {{-8, 26}, {0, 50}, {10, 26}}, 3);
+    }, color);
+    draw::setColor(cr, palette::kRed);
+    draw::roundedRect(cr, -6, -32, 12, 34, 6);
+    cairo_fill(cr);
+    draw::ellipse(cr, 0, 14, 7, 7);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void rod(cairo_t* cr, double x, double y, double length, double angle, double bend, bool gold, double line)
 {
     const double a = angle * kPi / 180.0;

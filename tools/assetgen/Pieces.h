@@ -33,5 +33,7 @@ void ribbon(cairo_t* cr, double x, double y, double w, double h, const Rgb& colo
 void lock(cairo_t* cr, double cx, double cy, double size);
 // A camera (photo markers).
 void camera(cairo_t* cr, double cx, double cy, double size);
+// The sign of a catch: a "!" in a speech bubble pointing down, `scale` 1 about 80 pixels wide.
+void catchSign(cairo_t* cr, double cx, double cy, double scale, const Rgb& color);
 
 } // namespace assetgen::pieces

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes the house tank layouts, assets/layouts/house/HouseLayer<N>.json, one per theme.
 
-Run it again after changing the cats' depths or the themes in assets/data-ja. Each tank is
-3300 points tall with the 42 slot nodes "Node1" (shallowest) to "Node42" (deepest) under
-"BGPanel". The game puts a cat of depth D metres into the deepest free slot n whose
-layer height - y(Node42) - y(Node n) is at most D / 5 * 260 points, so slot n is placed
-where that value equals the depth of the n-th shallowest house cat: every cat of the shipped
-table finds a slot at its own depth, cats of equal depth side by side.
+Run it again after changing the cats or the themes in assets/data-ja. Each tank is at least 3300
+points tall (taller when its shallowest cat would not stay in the water) with a slot node for every cat of the table, and never fewer than 42: "Node1"
+(shallowest) to "Node<N>" (deepest) under "BGPanel". The game puts a cat of depth D metres into
+the deepest free slot n whose layer height - y(Node<N>) - y(Node n) is at most D / 5 * 260
+points, so slot n is placed where that value equals the depth of the n-th shallowest cat: every
+cat of the shipped table finds a slot at its own depth, cats of equal depth side by side.
 """
 import json
 import re
@@ -18,32 +18,44 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 DATA = os.path.join(ROOT, "assets", "data-ja")
 OUT = os.path.join(ROOT, "assets", "layouts", "house")
 
-SLOTS = 42
+MIN_SLOTS = 42
 WIDTH = 640
 POINTS_PER_METRE = 260 / 5
 # Slot x positions, cycled so that cats of close depths stand apart; clear of the scale.
 COLUMNS = [200, 460, 330, 530, 260, 400]
+MIN_HEIGHT = 3300
+# Room a cat needs above its slot: about 175 points of cat, and it wanders up to 50 points.
+HEADROOM = 225
 
 
 def house_depths(cats):
-    # The house keeps the 42 deepest cats (the game's house list); shallowest first here.
-    depths = sorted((int(c["depth"]) for c in cats), reverse=True)[:SLOTS]
-    depths += [0] * (SLOTS - len(depths))
-    return sorted(depths)
+    # One slot per cat (the game's house list), padded to 42; shallowest first here.
+    depths = sorted(int(c["depth"]) for c in cats)
+    return [0] * (MIN_SLOTS - len(depths)) + depths
+
+
+def tank_height(depths):
+    # The deepest slot lies at (height - deepest) / 2 and the shallowest
+    # (height + deepest) / 2 - shallowest (in points); the shallowest cat must fit below the top.
+    deepest = max(depths) * POINTS_PER_METRE
+    shallowest = min(d for d in depths if d > 0) * POINTS_PER_METRE
+    needed = deepest - 2 * shallowest + 2 * HEADROOM
+    return max(MIN_HEIGHT, int(-(-needed // 50) * 50))
 
 
 def tank(theme_number, depths):
     deepest = max(depths)
-    height = 3300
-    y42 = (height - deepest * POINTS_PER_METRE) / 2
-    top = height - y42
+    height = tank_height(depths)
+    y_deepest = (height - deepest * POINTS_PER_METRE) / 2
+    top = height - y_deepest
     slots = []
-    for n in range(1, SLOTS + 1):
+    for n in range(1, len(depths) + 1):
         y = top - depths[n - 1] * POINTS_PER_METRE
-        x = COLUMNS[(n - 1) % len(COLUMNS)]
+        # Counted from the deepest slot, so a slot keeps its column when cats are added above.
+        x = COLUMNS[(n - len(depths) - 1) % len(COLUMNS)]
         slots.append({"type": "Node", "name": "Node%d" % n, "position": [x, round(y, 1)]})
     water = {"type": "Sprite", "name": "Water", "image": "house/house_bg%d.png" % theme_number,
-             "anchor": [0, 0], "position": [0, 0], "scale": [2, 2], "z": -1}
+             "anchor": [0, 0], "position": [0, 0], "size": [WIDTH, height], "z": -1}
     return {
         "version": 1,
         "root": {

@@ -23,6 +23,8 @@ namespace {
 enum StoredType : int { kBool = 1, kInteger = 2, kDouble = 3, kText = 4 };
 
 constexpr const char* kFileName = "UserDefault.sqlite";
+// How the store names itself in StorageFailure reports.
+constexpr const char* kStoreName = "save";
 
 // WAL with synchronous=NORMAL: a commit appends its frames to the -wal file with write() before
 // sqlite3_step returns, so once a set has returned its data is in the kernel and survives the
@@ -184,12 +186,16 @@ KeyValueStore::~KeyValueStore() = default;
 bool KeyValueStore::open(const std::string& databasePath)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_transactionDepth > 0)
+        failTransactionLocked("the store was opened again");
     return openLocked(databasePath);
 }
 
 void KeyValueStore::close()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_transactionDepth > 0)
+        failTransactionLocked("the store was closed");
     closeLocked();
 }
 
@@ -310,6 +316,8 @@ bool KeyValueStore::openLocked(const std::string& path)
             if (result == OpenResult::Ok) {
                 log("KeyValueStore: %s was unreadable (%s); moved it to %s and started a fresh store",
                     path.c_str(), reason.c_str(), aside.c_str());
+                StorageFailure::report(StorageFailure::Problem::SetAside, kStoreName,
+                                       "the save " + path + " was unreadable and was moved to " + aside);
                 return true;
             }
             reason = "moved to " + aside + ", but a fresh store failed too: " + retryReason;
@@ -325,7 +333,8 @@ bool KeyValueStore::openLocked(const std::string& path)
         if (Database::adoptMemory(StorageFailure::loadIntoMemory(path, loadReason), m_db)) {
             log("KeyValueStore: %s cannot be written (%s); this run goes on with its values in memory",
                 path.c_str(), reason.c_str());
-            StorageFailure::report("the save " + path + " cannot be written (" + reason + ")");
+            StorageFailure::report(StorageFailure::Problem::CannotWrite, kStoreName,
+                                   "the save " + path + " cannot be written (" + reason + ")");
             return false;
         }
         reason += "; reading it failed too: " + loadReason;
@@ -337,7 +346,8 @@ bool KeyValueStore::openLocked(const std::string& path)
     std::string memoryReason;
     if (Database::tryOpen(":memory:", m_db, memoryReason) == OpenResult::Ok)
         m_db->inMemory = true;
-    StorageFailure::report("the save " + path + " cannot be opened (" + reason + ")");
+    StorageFailure::report(StorageFailure::Problem::CannotOpen, kStoreName,
+                           "the save " + path + " cannot be opened (" + reason + ")");
     return false;
 }
 
@@ -411,7 +421,7 @@ Variant KeyValueStore::getValueForKey(const std::string& key)
     int rc = SQLITE_OK;
     Variant value = readValue(m_db->select, key, rc);
     if (rc != SQLITE_OK)
-        handleFailure(rc, "read", key);
+        recoverLocked(rc, "read", key, false);
     return value;
 }
 
@@ -422,67 +432,79 @@ bool KeyValueStore::hasKey(const std::string& key)
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value)
 {
-    writeValue(key, kBool, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value ? 1 : 0); });
+    writeValue(key, kBool, Variant(value));
 }
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value)
 {
-    writeValue(key, kInteger, [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+    writeValue(key, kInteger, Variant(value));
 }
 
 void KeyValueStore::setDoubleForKey(const std::string& key, double value)
 {
-    writeValue(key, kDouble, [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); });
+    writeValue(key, kDouble, Variant(value));
 }
 
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value)
 {
-    writeValue(key, kText, [&value](sqlite3_stmt* s) {
-        return sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+    writeValue(key, kText, Variant(value));
 }
 
-void KeyValueStore::writeValue(const std::string& key, int type, const std::function<int(sqlite3_stmt*)>& bindValue)
+int KeyValueStore::stepWrite(const PendingWrite& write)
+{
+    if (write.type == 0) {
+        StatementUse use(m_db->remove);
+        bindKey(use.get(), write.key);
+        return sqlite3_step(use.get());
+    }
+    StatementUse use(m_db->upsert);
+    int rc = bindKey(use.get(), write.key);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_int(use.get(), 2, write.type);
+    if (rc == SQLITE_OK) {
+        switch (write.type) {
+        case kBool:
+            rc = sqlite3_bind_int(use.get(), 3, write.value.asBool() ? 1 : 0);
+            break;
+        case kInteger:
+            rc = sqlite3_bind_int64(use.get(), 3, write.value.asInt());
+            break;
+        case kDouble:
+            rc = sqlite3_bind_double(use.get(), 3, write.value.asDouble());
+            break;
+        default: {
+            const std::string& text = write.value.asString();
+            rc = sqlite3_bind_text(use.get(), 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    return rc == SQLITE_OK ? sqlite3_step(use.get()) : rc;
+}
+
+void KeyValueStore::writeValue(const std::string& key, int type, const Variant& value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ensureOpen();
+    if (m_transactionDepth > 0 && m_transactionFailed)
+        return; // the transaction was undone: none of its writes is made
+    PendingWrite write{key, type, value};
     // A damaged file found by this very write is replaced, and the write goes to the fresh store.
     for (int attempt = 0; attempt < 2 && m_db; ++attempt) {
-        int rc = SQLITE_OK;
-        {
-            StatementUse use(m_db->upsert);
-            rc = bindKey(use.get(), key);
-            if (rc == SQLITE_OK)
-                rc = sqlite3_bind_int(use.get(), 2, type);
-            if (rc == SQLITE_OK)
-                rc = bindValue(use.get());
-            if (rc == SQLITE_OK) {
-                rc = sqlite3_step(use.get());
-                if (rc == SQLITE_DONE)
-                    return;
-            }
+        const int rc = stepWrite(write);
+        if (rc == SQLITE_DONE) {
+            if (m_transactionDepth > 0)
+                m_pending.push_back(std::move(write));
+            return;
         }
-        if (!handleFailure(rc, "save", key))
+        if (!recoverLocked(rc, type == 0 ? "delete" : "save", key, true))
             return;
     }
 }
 
 void KeyValueStore::deleteValueForKey(const std::string& key)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
-    if (!m_db)
-        return;
-    for (int attempt = 0; attempt < 2 && m_db; ++attempt) {
-        int rc = SQLITE_OK;
-        {
-            StatementUse use(m_db->remove);
-            bindKey(use.get(), key);
-            rc = sqlite3_step(use.get());
-        }
-        if (rc == SQLITE_DONE || !handleFailure(rc, "delete", key))
-            return;
-    }
+    writeValue(key, 0, Variant());
 }
 
 std::vector<std::string> KeyValueStore::getAllKeys()
@@ -502,7 +524,7 @@ std::vector<std::string> KeyValueStore::getAllKeys()
         }
     }
     if (rc != SQLITE_DONE)
-        handleFailure(rc, "list", "");
+        recoverLocked(rc, "list", "", false);
     return keys;
 }
 
@@ -525,7 +547,7 @@ bool KeyValueStore::checkIntegrity()
     return ok;
 }
 
-bool KeyValueStore::handleFailure(int rc, const char* action, const std::string& key)
+bool KeyValueStore::handleFailure(int rc, const char* action, const std::string& key, const std::string& reasonGiven)
 {
     if (isDamage(rc) && m_db && !m_db->inMemory) {
         // openLocked logs the one line about moving the file aside.
@@ -535,20 +557,155 @@ bool KeyValueStore::handleFailure(int rc, const char* action, const std::string&
     if (StorageFailure::isDiskRefusal(rc) && m_db && !m_db->inMemory) {
         // The disk refuses (full, read-only, failing): go on with a copy of the store in memory,
         // so this set and the rest of the run work and the file keeps what it had.
-        const std::string reason = sqlite3_errmsg(m_db->handle);
+        const std::string reason = reasonGiven.empty() ? sqlite3_errmsg(m_db->handle) : reasonGiven;
         std::unique_ptr<Database> memory;
         if (Database::adoptMemory(StorageFailure::copyIntoMemory(m_db->handle), memory)) {
             m_db = std::move(memory);
             log("KeyValueStore: cannot %s key \"%s\" into %s (%s); this run goes on in memory, the file "
                 "keeps what it has",
                 action, printableKey(key).c_str(), m_path.c_str(), reason.c_str());
-            StorageFailure::report("cannot " + std::string(action) + " into " + m_path + " (" + reason + ")");
+            StorageFailure::report(StorageFailure::Problem::CannotWrite, kStoreName,
+                                   "cannot " + std::string(action) + " into " + m_path + " (" + reason + ")");
             return true;
         }
     }
     log("KeyValueStore: cannot %s key \"%s\": %s", action, printableKey(key).c_str(),
-        m_db ? sqlite3_errmsg(m_db->handle) : sqlite3_errstr(rc));
+        !reasonGiven.empty() ? reasonGiven.c_str() : m_db ? sqlite3_errmsg(m_db->handle) : sqlite3_errstr(rc));
     return false;
+}
+
+bool KeyValueStore::recoverLocked(int rc, const char* action, const std::string& key, bool isWrite)
+{
+    const bool inTransaction = m_transactionDepth > 0 && !m_transactionFailed;
+    const bool replacesStore = isDamage(rc) || StorageFailure::isDiskRefusal(rc);
+    if (!inTransaction || !(isWrite || replacesStore))
+        return handleFailure(rc, action, key);
+    // The transaction's writes so far go to whatever store takes over (a fresh file, memory),
+    // and a store that is copied into memory is copied as it was before the transaction.
+    const std::string reason = m_db ? sqlite3_errmsg(m_db->handle) : sqlite3_errstr(rc);
+    rollbackDatabaseLocked();
+    if (!handleFailure(rc, action, key, reason)) {
+        failTransactionLocked("a write inside it failed");
+        return false;
+    }
+    return resumeTransactionLocked();
+}
+
+bool KeyValueStore::inTransaction() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_transactionDepth > 0;
+}
+
+void KeyValueStore::rollbackDatabaseLocked()
+{
+    if (m_db && sqlite3_get_autocommit(m_db->handle) == 0)
+        sqlite3_exec(m_db->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void KeyValueStore::failTransactionLocked(const char* why)
+{
+    if (!m_transactionFailed)
+        log("KeyValueStore: a transaction of %zu write(s) is undone: %s", m_pending.size(), why);
+    rollbackDatabaseLocked();
+    m_transactionFailed = true;
+    m_pending.clear();
+}
+
+bool KeyValueStore::resumeTransactionLocked()
+{
+    if (!m_db) {
+        failTransactionLocked("no store is open");
+        return false;
+    }
+    int rc = sqlite3_exec(m_db->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < m_pending.size(); ++i) {
+        rc = stepWrite(m_pending[i]);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK)
+        return true;
+    log("KeyValueStore: cannot take up a transaction again: %s", sqlite3_errmsg(m_db->handle));
+    failTransactionLocked("it could not be made again");
+    return false;
+}
+
+void KeyValueStore::beginTransaction()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_transactionDepth++ > 0)
+        return;
+    m_transactionFailed = false;
+    m_pending.clear();
+    ensureOpen();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!m_db) {
+            failTransactionLocked("no store is open");
+            return;
+        }
+        const int rc = sqlite3_exec(m_db->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        if (!handleFailure(rc, "begin a transaction in", "")) {
+            failTransactionLocked("it could not begin");
+            return;
+        }
+    }
+    failTransactionLocked("it could not begin");
+}
+
+bool KeyValueStore::endTransaction(bool commit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_transactionDepth == 0)
+        return false;
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        if (!commit)
+            failTransactionLocked("an inner part of it was not committed");
+        return !m_transactionFailed;
+    }
+    // The depth stays 1 until the end, so that a failing commit is recovered as a transaction.
+    bool committed = false;
+    if (!commit || m_transactionFailed) {
+        rollbackDatabaseLocked();
+    } else {
+        for (int attempt = 0; attempt < 2 && m_db && !m_transactionFailed; ++attempt) {
+            const int rc = sqlite3_exec(m_db->handle, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                committed = true;
+                break;
+            }
+            if (!recoverLocked(rc, "commit", "", true))
+                break;
+        }
+        if (!committed)
+            rollbackDatabaseLocked();
+    }
+    m_transactionDepth = 0;
+    m_transactionFailed = false;
+    m_pending.clear();
+    return committed;
+}
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : m_store(store)
+{
+    m_store.beginTransaction();
+}
+
+KeyValueStore::Transaction::~Transaction()
+{
+    if (m_open)
+        m_store.endTransaction(false);
+}
+
+bool KeyValueStore::Transaction::commit()
+{
+    if (!m_open)
+        return false;
+    m_open = false;
+    return m_store.endTransaction(true);
 }
 
 } // namespace engine

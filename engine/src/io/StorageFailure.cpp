@@ -20,9 +20,9 @@ std::mutex& listenerMutex()
     return mutex;
 }
 
-StorageFailure::Listener& listener()
+StorageFailure::ReportListener& listener()
 {
-    static StorageFailure::Listener instance;
+    static StorageFailure::ReportListener instance;
     return instance;
 }
 
@@ -41,19 +41,33 @@ bool backup(sqlite3* source, sqlite3* target)
 
 void StorageFailure::setListener(Listener newListener)
 {
+    if (!newListener) {
+        setReportListener({});
+        return;
+    }
+    setReportListener([whatListener = std::move(newListener)](const Report& report) { whatListener(report.what); });
+}
+
+void StorageFailure::setReportListener(ReportListener newListener)
+{
     std::lock_guard<std::mutex> lock(listenerMutex());
     listener() = std::move(newListener);
 }
 
 void StorageFailure::report(const std::string& what)
 {
-    Listener current;
+    report(Problem::CannotWrite, {}, what);
+}
+
+void StorageFailure::report(Problem problem, const std::string& store, const std::string& what)
+{
+    ReportListener current;
     {
         std::lock_guard<std::mutex> lock(listenerMutex());
         current = listener();
     }
     if (current)
-        current(what);
+        current(Report{problem, store, what});
 }
 
 bool StorageFailure::isDiskRefusal(int sqliteResult)

@@ -2,6 +2,8 @@
 
 #include "ui/WidgetRenderers.h"
 
+#include "engine/text/Label.h"
+
 namespace engine::ui {
 
 Button* Button::create()
@@ -132,6 +134,11 @@ void Button::onPressStateChanged()
 void Button::onEnabledChanged()
 {
     updateLook();
+}
+
+const Label* Button::getTitleLabel() const
+{
+    return dynamic_cast<const Label*>(m_titleRenderer.get());
 }
 
 void Button::updateLook()

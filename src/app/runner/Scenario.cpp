@@ -44,6 +44,7 @@ const std::map<std::string, CommandRule>& rules()
         {"foreground", {0, 0, Phase::AfterLaunch}},
         {"quit", {0, 0, Phase::AfterLaunch}},
         {"kill", {0, 0, Phase::AfterLaunch}},
+        {"kill-at", {1, 1, Phase::AnyTime}},
         {"tap", {2, 2, Phase::AfterLaunch}},
         {"press", {2, 2, Phase::AfterLaunch}},
         {"move", {2, 2, Phase::AfterLaunch}},

@@ -3,6 +3,7 @@
 #include "app/runner/NodePath.h"
 #include "app/runner/SaveDump.h"
 #include "data/SaveBackup.h"
+#include "app/SaveProblemNotice.h"
 #include "data/Settings.h"
 #include "data/UserData.h"
 
@@ -28,6 +29,7 @@
 #include <engine/ui/Text.h>
 #include <engine/ui/TextField.h>
 #include <engine/events/TextInputSink.h>
+#include <engine/util/KillPoint.h>
 #include <engine/util/Random.h>
 
 #include <arpa/inet.h>
@@ -141,6 +143,7 @@ ScenarioRunner::ScenarioRunner(const Options& options, Scenario scenario)
 
 ScenarioRunner::~ScenarioRunner()
 {
+    engine::KillPoint::arm("", {});
     engine::HttpClient::getInstance().shutdown();
     engine::HttpClient::getInstance().setBeforeTransferHook({});
     if (m_refusingSocket >= 0)
@@ -165,6 +168,11 @@ int ScenarioRunner::run()
         }
         if (outcome.stop)
             break;
+    }
+    if (!m_armedKillPoint.empty()) {
+        std::fprintf(stderr, "%s: kill-at %s: the game never got there\n", m_scenario.path.c_str(),
+                     m_armedKillPoint.c_str());
+        return kFailed;
     }
     std::printf("%s: passed (%zu commands)\n", m_scenario.path.c_str(), m_scenario.commands.size());
     return kPassed;
@@ -290,6 +298,18 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
         std::fflush(stderr);
         std::_Exit(kPassed);
     }
+    if (name == "kill-at") {
+        // The process ends inside the game's own action, as a kill at that instant would; the
+        // mark tells a watching tool that it got there.
+        m_armedKillPoint = a[0];
+        engine::KillPoint::arm(a[0], [point = a[0]] {
+            std::printf("mark: %s\n", point.c_str());
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(kPassed);
+        });
+        return {};
+    }
     if (name == "mark") {
         // Tools that watch a run (the crash harness) learn at once how far it got.
         std::printf("mark: %s\n", a[0].c_str());
@@ -376,6 +396,9 @@ ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
 
 ScenarioRunner::Outcome ScenarioRunner::launch()
 {
+    // The values below open the save: a store that has to be set aside or cannot be opened is
+    // told to the player like at any start.
+    SaveProblemNotice::install();
     engine::randomSeed(m_seed);
     // The scenario's own language line wins over the command line's --language.
     if (const int code = m_languageCode != 0 ? m_languageCode : m_options.language; code != 0)

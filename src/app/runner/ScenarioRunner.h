@@ -104,6 +104,9 @@ private:
     std::unique_ptr<engine::SdlRenderer> m_renderer; // made for the first screenshot
     bool m_launched = false;
     bool m_inBackground = false;
+    // The place armed by `kill-at`; reaching it ends the process, so one still set at the end
+    // was never reached.
+    std::string m_armedKillPoint;
     std::uint32_t m_seed = 0;
     int m_languageCode = 0; // 0: leave the saved language
     // Values written into the save store at launch (key, value as the dump writes it; asText

@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace engine {
+class Label;
+} // namespace engine
+
 namespace engine::ui {
 
 // A push button: a normal, a pressed and a disabled image (the last two optional), an optional
@@ -44,6 +48,9 @@ public:
     float getTitleFontSize() const { return m_titleFontSize; }
     void setTitleColor(const Color3B& color);
     const Color3B& getTitleColor() const { return m_titleColor; }
+    // The label that draws the title, centred on the button without a box of its own;
+    // nullptr without a title.
+    const Label* getTitleLabel() const;
 
     // Growth while pressed without a pressed image: 0.1 = 10 %. 0 turns it off.
     void setZoomScale(float scale) { m_zoomScale = scale; }
