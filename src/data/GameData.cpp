@@ -138,23 +138,35 @@ void GameData::loadTables(const std::string& dataDirectory)
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string japaneseDirectory = japaneseDirectoryBeside(dataDirectory);
     const bool japanese = japaneseDirectory == dataDirectory;
+    // A translation of the shipped data ("data-en", ...) stands on the Japanese tables beside it:
+    // those must be whole too. Other directories (a test's tables) stand alone.
+    const std::size_t slash = dataDirectory.find_last_of('/');
+    const bool translation =
+        !japanese && dataDirectory.compare(slash == std::string::npos ? 0 : slash + 1, 5, "data-") == 0;
     m_damagedTables.clear();
-    auto whole = [](engine::VariantList records) { return isWholeTable(records) ? records : engine::VariantList{}; };
+    auto damaged = [&](const std::string& directory, const char* file) {
+        if (std::find(m_damagedTables.begin(), m_damagedTables.end(), file) != m_damagedTables.end())
+            return;
+        engine::log("GameData: the master data %s/%s is missing or damaged", directory.c_str(), file);
+        m_damagedTables.emplace_back(file);
+    };
     auto table = [&](const char* file) {
-        const std::string path = dataDirectory + "/" + file;
-        engine::VariantList records = files.getValueListFromFile(path);
-        // Beside whole Japanese tables, a translation's damaged table is no table: the Japanese
-        // one stands in.
+        engine::VariantList records = files.getValueListFromFile(dataDirectory + "/" + file);
         if (!japanese) {
-            engine::VariantList base = whole(files.getValueListFromFile(japaneseDirectory + "/" + file));
+            engine::VariantList base = files.getValueListFromFile(japaneseDirectory + "/" + file);
+            if (!isWholeTable(base)) {
+                if (translation)
+                    damaged(japaneseDirectory, file);
+                base.clear();
+            }
+            // Beside whole Japanese tables, a translation's damaged table is no table: the
+            // Japanese one stands in.
             if (!base.empty())
-                records = withJapaneseFallback(whole(std::move(records)), base, path);
+                records = withJapaneseFallback(isWholeTable(records) ? records : engine::VariantList{}, base,
+                                               dataDirectory + "/" + file);
         }
-        if (!isWholeTable(records) &&
-            std::find(m_damagedTables.begin(), m_damagedTables.end(), file) == m_damagedTables.end()) {
-            engine::log("GameData: the master data %s/%s is missing or damaged", dataDirectory.c_str(), file);
-            m_damagedTables.emplace_back(file);
-        }
+        if (!isWholeTable(records))
+            damaged(dataDirectory, file);
         return records;
     };
     m_items = table("items.plist");

@@ -95,8 +95,9 @@ public:
 
     // Loads every table from the directory (searched like any file name; an absolute directory
     // is used as it is) without touching the search paths. Any directory but "data-ja" is a
-    // translation: a table or record missing there is taken from "data-ja" beside it (one log
-    // line per table), and the records keep the Japanese table's order.
+    // translation: a table or record missing or damaged there is taken from "data-ja" beside it
+    // (one log line per table), and the records keep the Japanese table's order. For a
+    // "data-<language>" directory a damaged Japanese table counts as damaged (getDamagedTables).
     void loadTables(const std::string& dataDirectory);
     // The master-data directory of a language code: "data-zh-tw" for 2, "data-zh-cn" for 3,
     // "data-en" for 4, "data-ja" for every other code.

@@ -136,6 +136,27 @@ TEST_F(LanguageDataLoading, MissingTablesAndRecordsFallBackToJapanese)
     EXPECT_EQ(m_gameData->getFoods().size(), 1u);
 }
 
+TEST_F(LanguageDataLoading, ADamagedTranslationGivesWayAndDamagedJapaneseTablesStopTheStart)
+{
+    for (const char* table : kTables)
+        write("data-ja", table, {cat(1, "ちゃとら", 1)});
+    for (const char* table : kTables)
+        write("data-xx", table, {cat(1, "Ginger Tabby", 1)});
+    // A translated table cut short: the Japanese one stands in, and the data is whole.
+    engine::FileUtils::getInstance().writeStringToFile("<?xml version=\"1.0\"?><plist><array><dict>",
+                                                       m_directory + "data-xx/cats.plist");
+    m_gameData->loadTables(m_directory + "data-xx");
+    EXPECT_EQ(engine::lookup(m_gameData->getCatData(1), "name").asString(), "ちゃとら");
+    EXPECT_EQ(engine::lookup(m_gameData->getItemData(1), "name").asString(), "Ginger Tabby");
+    EXPECT_TRUE(m_gameData->getDamagedTables().empty());
+    // The Japanese table a translation stands on cut short: the start stops, whatever the
+    // translation holds.
+    write("data-xx", "cats.plist", {cat(1, "Ginger Tabby", 1)});
+    engine::FileUtils::getInstance().writeStringToFile("", m_directory + "data-ja/spots.plist");
+    m_gameData->loadTables(m_directory + "data-xx");
+    EXPECT_EQ(m_gameData->getDamagedTables(), std::vector<std::string>{"spots.plist"});
+}
+
 TEST_F(LanguageDataLoading, InitLoadsThePlayersLanguage)
 {
     // init() searches the resource tree: here a "res" that is the source tree's assets.

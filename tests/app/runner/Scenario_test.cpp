@@ -54,7 +54,7 @@ TEST(ScenarioParser, RefusesMalformedScenariosWithTheLineNumber)
         {"launch\ntap 10 20 30\n", 2},                 // too many
         {"launch\ntap ten 20\n", 2},                   // not a number
         {"launch\nwait -1\n", 2},                      // negative wait
-        {"language 4\nlaunch\n", 1},                   // no such language
+        {"language 5\nlaunch\n", 1},                   // no such language
         {"seed -3\nlaunch\n", 1},                      // bad seed
         {"clock 2026-02-30T10:00:00Z\nlaunch\n", 1},   // no such day
         {"clock 2026-12-23 10:00:00\nlaunch\n", 1},    // not the clock format
