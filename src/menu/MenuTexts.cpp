@@ -25,7 +25,7 @@ std::string MenuTexts::getAlbums() { return Localization::pick("アルバム", "
 std::string MenuTexts::getShop() { return Localization::pick("ショップ", "商店", "商店", "Shop"); }
 std::string MenuTexts::getThemes() { return Localization::pick("テーマ", "主題", "主题", "Themes"); }
 std::string MenuTexts::getVarezor() { return Localization::pick("ガチャ", "扭蛋", "扭蛋", "Gacha"); }
-std::string MenuTexts::getCamera() { return Localization::pick("写真をとる", "拍照", "拍照", "Take a Photo"); }
+std::string MenuTexts::getCamera() { return Localization::pick("写真をとる", "拍照", "拍照", "Photo"); }
 std::string MenuTexts::getHelp() { return Localization::pick("ヘルプ", "說明", "说明", "Help"); }
 std::string MenuTexts::getSettings() { return Localization::pick("設定", "設定", "设置", "Settings"); }
 std::string MenuTexts::getReview() { return Localization::pick("レビューで金の魚", "評價送金魚", "评价送金鱼", "Review for Gold"); }

@@ -37,7 +37,7 @@ const std::array<Translated, 10> kGarden = {{
      {"A pond lord's favourite food", "Every pond lord has a favourite food. Give it that food and it is more likely to become your friend."}},
     {{"來拍照吧", "選單裡的「拍照」會進入拍照模式。點一下有標記的貓咪就會出現框框，再點一下框框來拍照，把美好的一張留在相簿裡吧。"},
      {"来拍照吧", "菜单里的「拍照」会进入拍照模式。点一下有标记的猫咪就会出现框框，再点一下框框来拍照，把美好的一张留在相册里吧。"},
-     {"Let's take photos", "\"Take a Photo\" in the menu starts photo mode. Tap a marked cat to show a frame, then tap the frame to take a photo and keep the best ones in the album."}},
+     {"Let's take photos", "\"Photo\" in the menu starts photo mode. Tap a marked cat to show a frame, then tap the frame to take a photo and keep the best ones in the album."}},
     {{"選擇釣魚地點", "可以從地圖選擇要去釣魚的地點。每個地點能遇到的貓咪和湖主都不一樣。換地點時，正在釣魚的貓咪會回來。"},
      {"选择钓鱼地点", "可以从地图选择要去钓鱼的地点。每个地点能遇到的猫咪和湖主都不一样。换地点时，正在钓鱼的猫咪会回来。"},
      {"Choose a fishing spot", "Choose where to fish on the map. Each spot has its own cats and pond lords. When you move, the cats fishing now come back."}},
