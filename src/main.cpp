@@ -21,11 +21,12 @@
 namespace {
 
 // A headless start without a scenario: launch and run the intro into the main scene.
-int runHeadless(std::uint32_t seed)
+int runHeadless(std::uint32_t seed, int language)
 {
     constexpr double kSeconds = 5.0;
     engine::randomSeed(seed);
     AppDelegate app(false);
+    app.setStartLanguage(language, true);
     if (!app.applicationDidFinishLaunching())
         return 1;
     engine::Director& director = engine::Director::getInstance();
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     if (options->headless) {
         runner::ScenarioRunner::prepareHeadless();
         if (options->scenarioFile.empty())
-            return runHeadless(options->seed.value_or(0));
+            return runHeadless(options->seed.value_or(0), options->language);
         runner::ScenarioValues values;
         std::string valuesError;
         if (!options->valuesFile.empty() && !runner::ScenarioParser::readValues(options->valuesFile, values, valuesError)) {
@@ -107,5 +108,6 @@ int main(int argc, char** argv)
     }
     engine::randomSeed(options->seed.value_or(std::random_device{}()));
     AppDelegate app;
+    app.setStartLanguage(options->language, true);
     return app.run();
 }

@@ -30,7 +30,7 @@ PageFiles::PageFiles(std::string pagesDirectory)
 
 bool PageFiles::isKnownLanguage(const std::string& language)
 {
-    return language == "ja" || language == "zh-tw" || language == "zh-cn";
+    return language == "ja" || language == "zh-tw" || language == "zh-cn" || language == "en";
 }
 
 std::string PageFiles::contentTypeFor(const std::string& fileName)

@@ -5,7 +5,7 @@
 
 namespace server {
 
-// The web pages below DIR/pages/<language>/ (languages "ja", "zh-tw", "zh-cn"), served for
+// The web pages below DIR/pages/<language>/ (languages "ja", "zh-tw", "zh-cn", "en"), served for
 // "/nyamori/<language>/<file>" and "/pomeri/<language>/<file>". Only plain file names of letters,
 // digits, "-" and "_" with a known extension are looked up, so that no request can name anything
 // outside the pages directory. Immutable; any thread.

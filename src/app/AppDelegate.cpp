@@ -6,6 +6,7 @@
 #include "app/IntroScene.h"
 #include "app/LocalNotification.h"
 #include "app/SaveProblemNotice.h"
+#include "data/DesktopLanguage.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/SaveKeys.h"
@@ -35,6 +36,12 @@
 
 AppDelegate::AppDelegate(bool opensWindow) : m_opensWindow(opensWindow) {}
 
+void AppDelegate::setStartLanguage(int forcedCode, bool followDesktop)
+{
+    m_forcedLanguage = forcedCode;
+    m_followDesktopLanguage = followDesktop;
+}
+
 AppDelegate::~AppDelegate()
 {
     platform::HostBridge& bridge = platform::HostBridge::getInstance();
@@ -55,6 +62,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     engine::Director& director = engine::Director::getInstance();
     const tama::Settings& settings = tama::Settings::getInstance();
     applyNetworkSettings();
+    // Before anything reads the language or the master data in it; the first-run mark tells a
+    // first start.
+    tama::UserData::getInstance()->chooseStartLanguage(
+        m_forcedLanguage, m_followDesktopLanguage ? tama::DesktopLanguage::fromEnvironment() : 0);
     // What a data transfer cut short by the end of the game left (copies of a save among them).
     DataTransferLeftovers::removeAll(engine::FileUtils::getInstance().getWritablePath());
     // A save that cannot be written (full disk, read-only directory) is told to the player.

@@ -58,6 +58,12 @@ public:
     // Starts the frame loop, resumes the music and cancels every reminder.
     void applicationWillEnterForeground() override;
 
+    // What launching does with the player's language before anything reads it: forcedCode 1 to
+    // 4 (the command line's choice) is saved; with followDesktop a first start takes the
+    // desktop's locale (tama::DesktopLanguage). The default, for tests and scenarios, leaves the
+    // save's language alone.
+    void setStartLanguage(int forcedCode, bool followDesktop);
+
     // Hands the settings' network time-outs to the shared HTTP client (launching does this first).
     static void applyNetworkSettings();
 
@@ -67,6 +73,8 @@ public:
 
 private:
     bool m_opensWindow;
+    int m_forcedLanguage = 0;
+    bool m_followDesktopLanguage = false;
     bool m_damagedFiles = false;
     // The host this object installed, removed again by the destructor if still installed (the
     // host schedules on the director, so it must not outlive the run).

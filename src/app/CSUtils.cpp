@@ -14,7 +14,7 @@ const char* CSUtils::getDefaultFontName()
 
 namespace {
 
-// The three fonts are not shipped, so fontconfig stands in for them. Told each font's language, it
+// The fonts are not shipped, so fontconfig stands in for them. Told each font's language, it
 // gives kanji-only Japanese (設定, 万) Japanese forms and Traditional Chinese its own forms, where a
 // guess from the text would take both for Simplified Chinese.
 void tellFontLanguages()
@@ -24,6 +24,7 @@ void tellFontLanguages()
         fonts.setFontLanguage(CSUtils::kJapaneseFont, "ja");
         fonts.setFontLanguage(CSUtils::kTraditionalChineseFont, "zh-tw");
         fonts.setFontLanguage(CSUtils::kSimplifiedChineseFont, "zh-cn");
+        fonts.setFontLanguage(CSUtils::kEnglishFont, "en");
         return true;
     }();
     (void)told;
@@ -39,6 +40,8 @@ const char* CSUtils::getFontNameForLanguage(int languageCode)
         return kTraditionalChineseFont;
     case 3:
         return kSimplifiedChineseFont;
+    case 4:
+        return kEnglishFont;
     default:
         return kJapaneseFont;
     }

@@ -18,6 +18,9 @@ public:
     static constexpr const char* kJapaneseFont = "fonts/keifont.ttf";
     static constexpr const char* kTraditionalChineseFont = "fonts/DFPWaWa-B5.ttf";
     static constexpr const char* kSimplifiedChineseFont = "fonts/DFPWaWaW5-GB.TTF";
+    // English: the rounded Comfortaa of Debian's fonts-comfortaa, found through fontconfig;
+    // Japanese and Chinese names in it come from the installed CJK font.
+    static constexpr const char* kEnglishFont = "Comfortaa";
 
     // By tama::UserData::getLanguageCode(): 2 Traditional Chinese, 3 Simplified Chinese, any
     // other code Japanese. The font cache knows each name's language ("ja", "zh-tw", "zh-cn"), so

@@ -34,6 +34,8 @@ std::string DamagedFilesLayer::text(int languageCode)
         return "遊戲的檔案好像損壞了，\n現在沒辦法開始遊戲。\n\n麻煩您重新安裝遊戲。\n到目前為止的遊戲紀錄\n都好好地保留著喔。";
     case 3:
         return "游戏的文件好像损坏了，\n现在没办法开始游戏。\n\n麻烦您重新安装游戏。\n到目前为止的游戏记录\n都好好地保留着哦。";
+    case 4:
+        return "The game's files seem to be\ndamaged, so it cannot start now.\n\nPlease install the game again.\nEverything you have played\nso far is kept safe.";
     default:
         return "ゲームのファイルが\nこわれているようです。\nいまは遊ぶことができません。\n\nお手数ですが、ゲームを\nインストールしなおして\nください。\n"
                "これまでの記録は\nそのまま残っています。";

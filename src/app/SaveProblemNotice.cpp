@@ -80,13 +80,15 @@ std::string SaveProblemNotice::text(int languageCode)
 
 std::string SaveProblemNotice::text(Problem problem, int languageCode)
 {
-    const int language = languageCode == 2 || languageCode == 3 ? languageCode : 1;
+    const int language = languageCode >= 2 && languageCode <= 4 ? languageCode : 1;
     switch (problem) {
     case Problem::CannotWrite:
         if (language == 2)
             return "無法儲存遊戲資料。\n請確認可用空間與寫入權限。\n可以繼續遊玩，\n但之後的進度不會被儲存。";
         if (language == 3)
             return "无法保存游戏数据。\n请确认可用空间与写入权限。\n可以继续游戏，\n但之后的进度不会被保存。";
+        if (language == 4)
+            return "The game data cannot be saved.\nPlease check the free space\nand write permissions.\nYou can keep playing, but\nprogress from now on will not be saved.";
         return "ゲームデータを保存できません。\n空き容量と書き込み権限を\n確認してください。\nこのまま遊べますが、\n"
                "これからの進行は保存されません。";
     case Problem::CannotOpen:
@@ -94,6 +96,8 @@ std::string SaveProblemNotice::text(Problem problem, int languageCode)
             return "無法開啟遊戲資料。\n請確認可用空間與讀寫權限。\n可以繼續遊玩，\n但之後的進度不會被儲存。";
         if (language == 3)
             return "无法打开游戏数据。\n请确认可用空间与读写权限。\n可以继续游戏，\n但之后的进度不会被保存。";
+        if (language == 4)
+            return "The game data cannot be opened.\nPlease check the free space\nand read and write permissions.\nYou can keep playing, but\nprogress from now on will not be saved.";
         return "ゲームデータを開けません。\n空き容量と読み書きの権限を\n確認してください。\nこのまま遊べますが、\n"
                "これからの進行は保存されません。";
     case Problem::SaveSetAside:
@@ -101,12 +105,16 @@ std::string SaveProblemNotice::text(Problem problem, int languageCode)
             return "遊戲資料損壞了，\n所以重新建立了一份新的。\n損壞的資料\n已經另外保留下來了。";
         if (language == 3)
             return "游戏数据损坏了，\n所以重新建立了一份新的。\n损坏的数据\n已经另外保留下来了。";
+        if (language == 4)
+            return "The game data was damaged,\nso a new one has been made.\nThe damaged data has been\nkept under another name.";
         return "ゲームデータがこわれていたので、\n新しく作りなおしました。\nこわれたデータは\n別の名前で残してあります。";
     case Problem::InventorySetAside:
         if (language == 2)
             return "銀魚、金魚和道具的紀錄\n損壞了，\n所以重新建立了一份新的。\n損壞的紀錄\n已經另外保留下來了。";
         if (language == 3)
             return "银鱼、金鱼和道具的记录\n损坏了，\n所以重新建立了一份新的。\n损坏的记录\n已经另外保留下来了。";
+        if (language == 4)
+            return "The record of silver fish,\ngold fish and items was damaged,\nso a new one has been made.\nThe damaged record has been\nkept under another name.";
         return "銀の魚・金の魚と持ち物の記録が\nこわれていたので、\n新しく作りなおしました。\nこわれた記録は\n"
                "別の名前で残してあります。";
     }

@@ -111,6 +111,11 @@ int CatDetailLayer::getNumber(int id)
     return tama::UserData::getInstance()->getCatCropNumber(id);
 }
 
+std::string CatDetailLayer::getNumberText(int n)
+{
+    return Localization::getCatCount(n);
+}
+
 void CatDetailLayer::showDetail(const engine::VariantMap& record)
 {
     auto character = record.find("character");

@@ -23,6 +23,8 @@ public:
     void showPhoto(const engine::VariantMap& record) override;
     void showDepth(const engine::VariantMap& record) override;
     int getNumber(int id) override;
+    // How many of this cat have been caught.
+    std::string getNumberText(int n) override;
     void showDetail(const engine::VariantMap& record) override;
     void close(engine::Ref* sender) override;
     virtual void updateKittyButton(int id);

@@ -178,7 +178,12 @@ void FriendDetailLayer::showNumber(const engine::VariantMap& record)
 {
     engine::Node* background = getChildByName("NumberBGSprite");
     setText(background ? background->getChildByName("NumberLabel") : nullptr,
-            std::to_string(getNumber(intOf(record, "id"))) + Localization::getText(29));
+            getNumberText(getNumber(intOf(record, "id"))));
+}
+
+std::string FriendDetailLayer::getNumberText(int n)
+{
+    return Localization::getPartnerCount(n);
 }
 
 void FriendDetailLayer::setDetailText(const std::string& text)

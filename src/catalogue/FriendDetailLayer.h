@@ -33,6 +33,8 @@ public:
     virtual void showDepth(const engine::VariantMap& record);
     virtual int getNumber(int id);
     virtual void showNumber(const engine::VariantMap& record);
+    // The count under the picture: how many of this friend are partners.
+    virtual std::string getNumberText(int n);
     virtual void showDetail(const engine::VariantMap& record);
     virtual void close(engine::Ref* sender);
 

@@ -31,7 +31,7 @@ int LoginBonus::getBonus(int day, int* amount)
 
 std::string LoginBonus::getCloseHint()
 {
-    return Localization::pick("画面をタッチしてとじてね", "點擊畫面即可關閉", "点击画面即可关闭");
+    return Localization::pick("画面をタッチしてとじてね", "點擊畫面即可關閉", "点击画面即可关闭", "Tap the screen to close");
 }
 
 std::string LoginBonus::getItemName(int type)

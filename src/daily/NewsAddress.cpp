@@ -7,6 +7,8 @@ std::string NewsAddress::getTopUrl(const std::string& base, int languageCode, lo
         path = "/nyamori/zh-tw/news.html?";
     else if (languageCode == 3)
         path = "/nyamori/zh-cn/news.html?";
+    else if (languageCode == 4)
+        path = "/nyamori/en/news.html?";
     const long rounded = step > 0 ? now - now % step : now;
     return base + path + std::to_string(rounded);
 }

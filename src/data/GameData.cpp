@@ -30,6 +30,46 @@ constexpr int kLastNewId = 30;
 constexpr std::size_t kAppTokenDigestLength = 56;
 constexpr unsigned kAppTokenSaltLength = 8;
 
+// The directory's name with its last component replaced by the Japanese one, which every other
+// language falls back to.
+std::string japaneseDirectoryBeside(const std::string& directory)
+{
+    const std::size_t slash = directory.find_last_of('/');
+    return slash == std::string::npos ? kDataDirectory : directory.substr(0, slash + 1) + kDataDirectory;
+}
+
+// The language's table in the Japanese table's order; a record the language lacks (or the whole
+// table) is taken from the Japanese one, told once per table.
+engine::VariantList withJapaneseFallback(const engine::VariantList& language, const engine::VariantList& japanese,
+                                         const std::string& path)
+{
+    if (japanese.empty())
+        return language;
+    if (language.empty()) {
+        engine::log("GameData: %s is missing or empty; the Japanese table stands in", path.c_str());
+        return japanese;
+    }
+    engine::VariantList merged;
+    merged.reserve(japanese.size());
+    int missing = 0;
+    for (const engine::Variant& record : japanese) {
+        const engine::Variant& id = engine::lookup(record.asMap(), "id");
+        const engine::Variant* found = nullptr;
+        for (const engine::Variant& candidate : language) {
+            if (engine::lookup(candidate.asMap(), "id") == id) {
+                found = &candidate;
+                break;
+            }
+        }
+        if (!found)
+            ++missing;
+        merged.push_back(found ? *found : record);
+    }
+    if (missing > 0)
+        engine::log("GameData: %s lacks %d record(s); their Japanese records stand in", path.c_str(), missing);
+    return merged;
+}
+
 std::string withSuffix(const engine::VariantMap& record, const char* suffix)
 {
     if (record.empty())
@@ -79,21 +119,54 @@ bool GameData::init()
     files.setSearchPaths({"res", "sounds"});
     files.addSearchPath("res-ja");
     files.addSearchPath("csb-ja");
-    loadTables(kDataDirectory);
+    loadTables(getDataDirectory(UserData::getInstance()->getLanguageCode()));
     return true;
+}
+
+std::string GameData::getDataDirectory(int languageCode)
+{
+    switch (languageCode) {
+    case 2: return "data-zh-tw";
+    case 3: return "data-zh-cn";
+    case 4: return "data-en";
+    default: return kDataDirectory;
+    }
 }
 
 void GameData::loadTables(const std::string& dataDirectory)
 {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string japaneseDirectory = japaneseDirectoryBeside(dataDirectory);
+    const bool japanese = japaneseDirectory == dataDirectory;
+    // A translation of the shipped data ("data-en", ...) stands on the Japanese tables beside it:
+    // those must be whole too. Other directories (a test's tables) stand alone.
+    const std::size_t slash = dataDirectory.find_last_of('/');
+    const bool translation =
+        !japanese && dataDirectory.compare(slash == std::string::npos ? 0 : slash + 1, 5, "data-") == 0;
     m_damagedTables.clear();
+    auto damaged = [&](const std::string& directory, const char* file) {
+        if (std::find(m_damagedTables.begin(), m_damagedTables.end(), file) != m_damagedTables.end())
+            return;
+        engine::log("GameData: the master data %s/%s is missing or damaged", directory.c_str(), file);
+        m_damagedTables.emplace_back(file);
+    };
     auto table = [&](const char* file) {
         engine::VariantList records = files.getValueListFromFile(dataDirectory + "/" + file);
-        if (!isWholeTable(records) &&
-            std::find(m_damagedTables.begin(), m_damagedTables.end(), file) == m_damagedTables.end()) {
-            engine::log("GameData: the master data %s/%s is missing or damaged", dataDirectory.c_str(), file);
-            m_damagedTables.emplace_back(file);
+        if (!japanese) {
+            engine::VariantList base = files.getValueListFromFile(japaneseDirectory + "/" + file);
+            if (!isWholeTable(base)) {
+                if (translation)
+                    damaged(japaneseDirectory, file);
+                base.clear();
+            }
+            // Beside whole Japanese tables, a translation's damaged table is no table: the
+            // Japanese one stands in.
+            if (!base.empty())
+                records = withJapaneseFallback(isWholeTable(records) ? records : engine::VariantList{}, base,
+                                               dataDirectory + "/" + file);
         }
+        if (!isWholeTable(records))
+            damaged(dataDirectory, file);
         return records;
     };
     m_items = table("items.plist");
@@ -335,6 +408,14 @@ int GameData::getRandomFriendId(int catId) const
 
 std::string GameData::convertNumToStr(int n)
 {
+    if (Localization::isEnglish()) {
+        // Thousands in groups, then tenths of thousands: "9,998", "12.3K".
+        if (n <= 9998)
+            return Localization::groupDigits(n);
+        char number[64];
+        std::snprintf(number, sizeof(number), "%.1f", static_cast<double>(n) / 1000.0);
+        return number + Localization::getText(28);
+    }
     if (n <= 9998)
         return std::to_string(n);
     // Counts in the game stay far below 99999998; larger ones keep the same form.

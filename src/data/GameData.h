@@ -12,7 +12,7 @@
 namespace tama {
 
 // Everything the game knows but does not save: the seven master-data tables read from the
-// property lists in "data-ja/" (items, cats, friends, field themes, kitties, house themes, spots),
+// property lists of the player's language ("data-ja/", "data-zh-tw/", ...; items, cats, friends, field themes, kitties, house themes, spots),
 // the server-time and news state of the current run and the last scene. On top of the tables it
 // offers look-ups, the names of images and animations built from records, the weighted draws of
 // the cat a seed brings and the friend that visits, number and time texts, the news text cipher
@@ -78,8 +78,8 @@ public:
     bool isInEvent() const;
 
     // Sets the search paths to "res", "sounds", "res-ja", "csb-ja" and (re)loads every table from
-    // "data-ja". A missing file leaves its table empty (and is listed by getDamagedTables). Always
-    // true.
+    // the directory of the player's language (UserData::getLanguageCode). A missing file leaves
+    // its table empty (and is listed by getDamagedTables). Always true.
     virtual bool init();
 
     virtual engine::VariantList getItems() const;
@@ -94,8 +94,14 @@ public:
     virtual void setLastSceneID(SceneID scene);
 
     // Loads every table from the directory (searched like any file name; an absolute directory
-    // is used as it is) without touching the search paths. init() calls it with "data-ja".
+    // is used as it is) without touching the search paths. Any directory but "data-ja" is a
+    // translation: a table or record missing or damaged there is taken from "data-ja" beside it
+    // (one log line per table), and the records keep the Japanese table's order. For a
+    // "data-<language>" directory a damaged Japanese table counts as damaged (getDamagedTables).
     void loadTables(const std::string& dataDirectory);
+    // The master-data directory of a language code: "data-zh-tw" for 2, "data-zh-cn" for 3,
+    // "data-en" for 4, "data-ja" for every other code.
+    static std::string getDataDirectory(int languageCode);
     // The file names ("cats.plist") of the tables the last load did not read whole: a file that
     // is missing, cut short, empty or not a list of records each with a whole-number "id". Empty
     // when every table is whole. A game started on such data would take the player's planted
@@ -159,7 +165,8 @@ public:
     // neither list answers or the spot or cat is unknown.
     int getRandomFriendId(int catId) const;
 
-    // Decimal up to 9998; from 9999 on "<n / 10000 with one decimal><text 28>" ("1.2万").
+    // Decimal up to 9998; from 9999 on "<n / 10000 with one decimal><text 28>" ("1.2万"). In
+    // English digits are grouped ("9,998") and large counts are thousands ("12.3K").
     static std::string convertNumToStr(int n);
     // Remaining time in seconds as a rounded, localised text ("約2時間半").
     static std::string getTextFromSeconds(int seconds);

@@ -10,13 +10,14 @@
 
 namespace {
 
-enum class Language { Japanese, TraditionalChinese, SimplifiedChinese };
+enum class Language { Japanese, TraditionalChinese, SimplifiedChinese, English };
 
 Language currentLanguage()
 {
     switch (tama::UserData::getInstance()->getLanguageCode()) {
     case 2: return Language::TraditionalChinese;
     case 3: return Language::SimplifiedChinese;
+    case 4: return Language::English;
     default: return Language::Japanese;
     }
 }
@@ -26,16 +27,29 @@ struct Patterns {
     std::string_view ja;
     std::string_view tc;
     std::string_view sc;
+    std::string_view en;
 
     std::string_view pick() const
     {
         switch (currentLanguage()) {
         case Language::TraditionalChinese: return tc;
         case Language::SimplifiedChinese: return sc;
+        case Language::English: return en;
         default: return ja;
         }
     }
 };
+
+bool inEnglish()
+{
+    return currentLanguage() == Language::English;
+}
+
+// English counts: "1 cat", "2 cats", "1,000 cats".
+std::string countOf(long long n, const char* one, const char* many)
+{
+    return Localization::groupDigits(n) + " " + (n == 1 ? one : many);
+}
 
 constexpr int kTextCount = Localization::kTextCount;
 constexpr int kShareTextId = 20;
@@ -241,6 +255,73 @@ constexpr std::array<std::string_view, kTextCount> kSimplifiedChinese = {
     /* 63 */ "v1.0.0において、購入されたごはんを使ってないにもかかわらず、消えてしまうバグが発生しました。\nこちらのバグは現行バージョンで修正いたしました。ご迷惑をお掛けして申し訳ございません。\nお詫びとして50金の魚を差し上げます。今後ともよろしくお願い申し上げます。",
 };
 
+constexpr std::array<std::string_view, kTextCount> kEnglish = {
+    /* 0 */ "silver fish",
+    /* 1 */ "gold fish",
+    /* 2 */ "The photo could not be taken.",
+    /* 3 */ "Save this photo?",
+    /* 4 */ "Save this photo on this device?",
+    /* 5 */ "The photo is saved in the album.",
+    /* 6 */ "The photo is saved on this device.",
+    /* 7 */ "?????",
+    /* 8 */ "Done!",
+    /* 9 */ "The cat has reached the very bottom!",
+    /* 10 */ "About 1 hour",
+    /* 11 */ "About 1 minute",
+    /* 12 */ "Purchases don't seem to be supported here.",
+    /* 13 */ "The items could not be updated.",
+    /* 14 */ "Looks like your cat has caught something!",
+    /* 15 */ "You haven't been fishing for a whole day!",
+    /* 16 */ "How about a little fishing?",
+    /* 17 */ "Come and say hello soon!",
+    /* 18 */ "The cats are feeling lonely...",
+    /* 19 */ "The cats are waiting for you!",
+    /* 20 */ "", // built with the store links, see shareText()
+    /* 21 */ "Your support\nkeeps us going!\nPlease leave a review!",
+    /* 22 */ "Your support\nkeeps us going!\nPlease leave a review!\n\nWrite a review and get\n100 gold fish!",
+    /* 23 */ "A kitten was born!",
+    /* 24 */ "Huh?",
+    /* 25 */ "Something about the cat",
+    /* 26 */ "seems a little odd...",
+    /* 27 */ "Bought",
+    /* 28 */ "K",
+    /* 29 */ " friends", // counts are built by getPartnerCount
+    /* 30 */ "Code",
+    /* 31 */ "Please enter a code!",
+    /* 32 */ "That code isn't right!",
+    /* 33 */ "You already have this!",
+    /* 34 */ "Data Transfer",
+    /* 35 */ "How to transfer",
+    /* 36 */ "Save game data\nto the server",
+    /* 37 */ "Restore data saved\non the server",
+    /* 38 */ "Please read the notes below carefully and agree to them before you start the transfer.",
+    /* 39 */ "Please note\n1. You cannot play while the data transfer is in progress.\n2. Data is kept on the server for 30 days. After 30 days it is deleted automatically, so please finish the transfer within that time.\n3. You will need the \"transfer code\" and \"PIN\" shown after saving your data to the server. Without them your data cannot be restored.\n4. We accept no responsibility if game data cannot be transferred correctly because of any trouble, and we give no guarantee of any kind.",
+    /* 40 */ "Start the transfer?",
+    /* 41 */ "The game data could not be exported.\nAn error occurred.\nPlease restart your device and try again.",
+    /* 42 */ "The game data could not be saved.\nAn error occurred.\nPlease try again later.",
+    /* 43 */ "The transfer could not be cancelled.\nAn error occurred.\nPlease try again later.",
+    /* 44 */ "The transfer cannot be cancelled.\nIt has been completed on another device.\n\nTo play on this device,\nplease delete the app\nand download it again\nfrom the store.",
+    /* 45 */ "Uploading game data...",
+    /* 46 */ "Delete the data saved on the server\nand cancel the transfer?\n\nAfter cancelling\nyou can keep playing\non this device.",
+    /* 47 */ "Please enter the transfer code.",
+    /* 48 */ "Please enter the PIN.",
+    /* 49 */ "Please enter the transfer code and the PIN.",
+    /* 50 */ "Cannot connect to the server.\nPlease check your connection and try again.",
+    /* 51 */ "An error occurred on the server.\nPlease try again later.",
+    /* 52 */ "The transfer code or PIN is not correct.\nPlease check them and try again.",
+    /* 53 */ "The server is very busy.\nPlease try again later.",
+    /* 54 */ "The data has expired\n(after 30 days).\nPlease start the transfer again from the beginning.",
+    /* 55 */ "The data format is not correct.\nPlease try again later.",
+    /* 56 */ "The game data could not be loaded.\nPlease check the transfer code and PIN and try again.",
+    /* 57 */ "The game data transfer\nis complete.",
+    /* 58 */ "The game data transfer\nhas been cancelled.",
+    /* 59 */ "Go fishing here?",
+    /* 60 */ "You are fishing at this spot now.",
+    /* 61 */ "Call back the cat that is\nfishing now and move\nto the new spot?",
+    /* 62 */ "Its favourite food! So happy!",
+    /* 63 */ "In an older version, some friends were shown with the wrong backgrounds.\nThis has been fixed in the current version. We are sorry for the trouble.\nPlease accept 200 gold fish as our apology. Thank you for playing.",
+};
+
 // Text 20, the share text, names the store pages of the deployment.
 std::string shareText(Language language)
 {
@@ -252,6 +333,9 @@ std::string shareText(Language language)
     case Language::SimplifiedChinese:
         return "会长出猫咪的神奇田园【波美里】\u3000URL( iPhone: " + settings.getStoreLinkIphoneChinese() +
                " Android: " + settings.getStoreLinkAndroidChinese() + " ) #pomeri";
+    case Language::English:
+        return "Cats go fishing... and catch cats!? #nyamori URL( iPhone: " + settings.getStoreLinkIphone() +
+               " Android: " + settings.getStoreLinkAndroid() + " )";
     default:
         return "ねこが釣りにでてねこを釣る！？ #にゃもり URL( iPhone: " + settings.getStoreLinkIphone() +
                " Android: " + settings.getStoreLinkAndroid() + " )";
@@ -267,6 +351,7 @@ std::string textOf(Language language, int id)
     switch (language) {
     case Language::TraditionalChinese: return std::string(kTraditionalChinese[id]);
     case Language::SimplifiedChinese: return std::string(kSimplifiedChinese[id]);
+    case Language::English: return std::string(kEnglish[id]);
     default: return std::string(kJapanese[id]);
     }
 }
@@ -280,13 +365,24 @@ std::string Localization::getText(int id)
     return textOf(currentLanguage(), id);
 }
 
-std::string Localization::pick(const char* ja, const char* tc, const char* sc)
+std::string Localization::pick(const char* ja, const char* tc, const char* sc, const char* en)
 {
     switch (currentLanguage()) {
     case Language::TraditionalChinese: return tc;
     case Language::SimplifiedChinese: return sc;
+    case Language::English: return en;
     default: return ja;
     }
+}
+
+bool Localization::isEnglish()
+{
+    return inEnglish();
+}
+
+std::string Localization::getTextEn(int id)
+{
+    return textOf(Language::English, id);
 }
 
 std::string Localization::getTextJa(int id)
@@ -306,95 +402,125 @@ std::string Localization::getTextSc(int id)
 
 std::string Localization::getShopItemTitle(const std::string& name)
 {
+    if (inEnglish())
+        return name;
     return fillText("【%s】", {name});
 }
 
 std::string Localization::getShopItemDetail(const std::string& text1, const std::string& text2, int n)
 {
+    if (inEnglish())
+        return fillText("%s\n%s: %s", {text1, text2, groupDigits(n)});
     return fillText("%s\n%s：%d", {text1, text2, n});
+}
+
+std::string Localization::groupDigits(long long n)
+{
+    std::string digits = std::to_string(n < 0 ? -(n + 1) + 1ULL : static_cast<unsigned long long>(n));
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
 }
 
 std::string Localization::getShopItemOwnNumber(int n)
 {
-    return fillText(Patterns{"所持数: %d", "已持有: %d", "已持有: %d"}.pick(), {n});
+    if (inEnglish())
+        return "Owned: " + groupDigits(n);
+    return fillText(Patterns{"所持数: %d", "已持有: %d", "已持有: %d", "Owned: %d"}.pick(), {n});
 }
 
 std::string Localization::getShopItemNeedMoney(int n)
 {
-    return fillText(Patterns{"%d 必要", "需要 %d", "需要 %d"}.pick(), {n});
+    if (inEnglish())
+        return "Costs " + groupDigits(n);
+    return fillText(Patterns{"%d 必要", "需要 %d", "需要 %d", "Costs %d"}.pick(), {n});
 }
 
 std::string Localization::getShopItemBuyNumber(int n)
 {
-    return fillText(Patterns{"%d 個購入", "購買 %d 個", "购买 %d 个"}.pick(), {n});
+    if (inEnglish())
+        return "Buy " + groupDigits(n);
+    return fillText(Patterns{"%d 個購入", "購買 %d 個", "购买 %d 个", "Buy %d"}.pick(), {n});
 }
 
 std::string Localization::getAlbumIsFull(const std::string& catName)
 {
     return fillText(Patterns{"%sのアルバムがいっぱいです。\nうまく撮れていない写真を削除してください。",
                              "%s的相冊\n已經裝滿了。\n把一些沒有拍好的\n相片刪掉吧。",
-                             "%s的相册\n已经装满了。\n把一些没有拍好的\n相片删掉吧。"}
+                             "%s的相册\n已经装满了。\n把一些没有拍好的\n相片删掉吧。", "%s's album is full.\nPlease delete some photos\nthat didn't come out well."}
                         .pick(),
                     {catName});
 }
 
 std::string Localization::getFreeSeed(const std::string& name)
 {
-    return fillText(Patterns{"%s が１個もらったよ！", "獲得一個%s。", "获得一个%s。"}.pick(), {name});
+    return fillText(Patterns{"%s が１個もらったよ！", "獲得一個%s。", "获得一个%s。", "You got a %s!"}.pick(), {name});
 }
 
 std::string Localization::getCannotConnectItunesStore(int code)
 {
     return fillText(Patterns{"iTunes Storeに接続できないようだね。\n(エラーコード：%d)",
                              "看似無法連接iTunes Store哦。\n（錯誤號碼：%d）",
-                             "看似无法连接iTunes Store哦。\n（错误号码：%d）"}
+                             "看似无法连接iTunes Store哦。\n（错误号码：%d）", "Cannot connect to the iTunes Store.\n(Error code: %d)"}
                         .pick(),
                     {code});
 }
 
 std::string Localization::getFieldDetailNyamori(const std::string& time)
 {
-    return fillText(Patterns{"あと%s潜るよ〜", "還要再潛%s哦～", "还要再潜%s哦～"}.pick(), {time});
+    return fillText(Patterns{"あと%s潜るよ〜", "還要再潛%s哦～", "还要再潜%s哦～", "Diving for %s more!"}.pick(), {time});
 }
 
 std::string Localization::getVideoAdIntervalDetail(const std::string& time)
 {
     return fillText(Patterns{"CM動画はあと%sで\nまたみれるよ〜", "CM還有%s\n就可以觀看哦～",
-                             "CM还有%s\n就可以观看哦～"}
+                             "CM还有%s\n就可以观看哦～", "You can watch\nanother video in %s!"}
                         .pick(),
                     {time});
 }
 
 std::string Localization::getLeftHours(int n)
 {
-    return fillText(Patterns{"約%d時間", "大約%d個小時", "大约%d个小时"}.pick(), {n});
+    if (inEnglish())
+        return "About " + countOf(n, "hour", "hours");
+    return fillText(Patterns{"約%d時間", "大約%d個小時", "大约%d个小时", "About %d hours"}.pick(), {n});
 }
 
 std::string Localization::getLeftHalfHours(int n)
 {
-    return fillText(Patterns{"約%d時間半", "大約%d個半小時", "大约%d个半小时"}.pick(), {n});
+    if (inEnglish() && n == 1)
+        return "About an hour and a half";
+    return fillText(Patterns{"約%d時間半", "大約%d個半小時", "大约%d个半小时", "About %d and a half hours"}.pick(), {n});
 }
 
 std::string Localization::getLeftMinutes(int n)
 {
-    return fillText(Patterns{"約%d分", "大約%d分鐘", "大约%d分钟"}.pick(), {n});
+    if (inEnglish())
+        return "About " + countOf(n, "minute", "minutes");
+    return fillText(Patterns{"約%d分", "大約%d分鐘", "大约%d分钟", "About %d minutes"}.pick(), {n});
 }
 
 std::string Localization::getLeftSeconds(int n)
 {
+    if (inEnglish())
+        return countOf(n, "second", "seconds");
     return fillText("%d秒", {n});
 }
 
 std::string Localization::getNewTheme(const std::string& name)
 {
-    return fillText(Patterns{"新しい背景「%s」を手に入れました！", "獲得新場景【%s】!!", "获得新场景【%s】!!"}.pick(),
+    return fillText(Patterns{"新しい背景「%s」を手に入れました！", "獲得新場景【%s】!!", "获得新场景【%s】!!", "You got a new background, \"%s\"!"}.pick(),
                     {name});
 }
 
 std::string Localization::getNewFieldCat(const std::string& name)
 {
     return fillText(Patterns{"%s を\n釣りに連れていけるように\nなったよ！", "\b可以讓 %s\n去垂釣了哦！",
-                             "\b可以让 %s\n去垂钓了哦！"}
+                             "\b可以让 %s\n去垂钓了哦！", "%s\ncan now go\nfishing!"}
                         .pick(),
                     {name});
 }
@@ -402,7 +528,7 @@ std::string Localization::getNewFieldCat(const std::string& name)
 std::string Localization::getNewHouseCat(const std::string& name)
 {
     return fillText(Patterns{"%s が\nすいそうに入ったよ！", "%s\n出現在水槽裏了哦！！",
-                             "\b%s\b\b\n出现在水槽里了哦！！"}
+                             "\b%s\b\b\n出现在水槽里了哦！！", "%s\nhas moved into\nthe tank!"}
                         .pick(),
                     {name});
 }
@@ -412,7 +538,7 @@ std::string Localization::getDataTransferResult(const std::string& code, const s
     return fillText(
         Patterns{"サーバーにデータをアップロードしました。\n引き継ぎには、以下の【引き継ぎコード】と【認証番号】が必要になります。忘れないように必ずメモしてください。\n\n引き継ぎコード：%s\n認証番号：%s",
                  "遊戲數據上傳完成。\n移植遊戲數據時需要用到下列\n【移植代碼】和【認證號碼】。\n請把它們記下。\n\n移植代碼：%s\n認證號碼：%s",
-                 "游戏数据上传完成。\n移植游戏数据时需要用到下列\n【移植代码】和【认证号码】。\n请把它们记下。\n\n移植代码：%s\n认证号码：%s"}
+                 "游戏数据上传完成。\n移植游戏数据时需要用到下列\n【移植代码】和【认证号码】。\n请把它们记下。\n\n移植代码：%s\n认证号码：%s", "Your data has been uploaded to the server.\nYou will need the transfer code and PIN below to transfer it. Be sure to write them down.\n\nTransfer code: %s\nPIN: %s"}
             .pick(),
         {code, number});
 }
@@ -422,47 +548,67 @@ std::string Localization::getDataTransferLock(const std::string& code, const std
     return fillText(
         Patterns{"データ引き継ぎ中のため、\nゲームプレイはできません。\n\n引き継ぎコード：%s\n認証番号：%s",
                  "遊戲數據正處於移植狀況。\n移植遊戲數據時需要用到下列\n【移植代碼】和【認證號碼】。\n\n移植代碼：%s\n認證號碼：%s",
-                 "游戏数据正处于移植状况。\n移植游戏数据时需要用到下列\n【移植代码】和【认证号码】。\n\n移植代码：%s\n认证号码：%s"}
+                 "游戏数据正处于移植状况。\n移植游戏数据时需要用到下列\n【移植代码】和【认证号码】。\n\n移植代码：%s\n认证号码：%s", "Your game data is being transferred,\nso you cannot play now.\n\nTransfer code: %s\nPIN: %s"}
             .pick(),
         {code, number});
 }
 
+std::string Localization::getPartnerCount(int n)
+{
+    if (inEnglish())
+        return countOf(n, "friend", "friends");
+    return std::to_string(n) + getText(29);
+}
+
+std::string Localization::getCatCount(int n)
+{
+    if (inEnglish())
+        return countOf(n, "cat", "cats");
+    return std::to_string(n) + getText(29);
+}
+
 std::string Localization::getCatDetailDepth(int n)
 {
+    if (inEnglish())
+        return fillText("%d m deep", {n});
     return fillText("水深 %dm", {n});
 }
 
 std::string Localization::getSilver(int n)
 {
+    if (inEnglish())
+        return groupDigits(n) + " " + getText(0);
     return fillText("%d%s", {n, getText(0)});
 }
 
 std::string Localization::getGold(int n)
 {
+    if (inEnglish())
+        return groupDigits(n) + " " + getText(1);
     return fillText("%d%s", {n, getText(1)});
 }
 
 std::string Localization::getSpecialFieldThemeInfo(int flag)
 {
     if (flag != 0)
-        return std::string(Patterns{"イベントの報酬背景だよ！", "活動場景", "活动场景"}.pick());
-    return std::string(Patterns{"初期背景だよ！", "初始場景", "初始场景"}.pick());
+        return std::string(Patterns{"イベントの報酬背景だよ！", "活動場景", "活动场景", "An event reward background!"}.pick());
+    return std::string(Patterns{"初期背景だよ！", "初始場景", "初始场景", "The first background!"}.pick());
 }
 
 std::string Localization::getFriendFavoriteFood(const std::string& food)
 {
     if (food.empty())
-        return std::string(Patterns{"好物：不明", "喜歡的食物：不明", "喜欢的食物：不明"}.pick());
-    return fillText(Patterns{"好物：%s", "喜歡的食物：%s", "喜欢的食物：%s"}.pick(), {food});
+        return std::string(Patterns{"好物：不明", "喜歡的食物：不明", "喜欢的食物：不明", "Favourite food: unknown"}.pick());
+    return fillText(Patterns{"好物：%s", "喜歡的食物：%s", "喜欢的食物：%s", "Favourite food: %s"}.pick(), {food});
 }
 
 std::string Localization::getCloseCatDetail(const std::string& name)
 {
     if (name.empty())
-        return std::string(Patterns{"仲良しねこ：特になし", "沒有要好的貓咪", "没有要好的猫咪"}.pick());
+        return std::string(Patterns{"仲良しねこ：特になし", "沒有要好的貓咪", "没有要好的猫咪", "Best cat friend: none"}.pick());
     if (name == "-1")
-        return std::string(Patterns{"仲良しねこ：不明", "要好的貓咪：不明", "要好的猫咪：不明"}.pick());
-    return fillText(Patterns{"仲良しねこ：%s", "要好的貓咪：%s", "要好的猫咪：%s"}.pick(), {name});
+        return std::string(Patterns{"仲良しねこ：不明", "要好的貓咪：不明", "要好的猫咪：不明", "Best cat friend: unknown"}.pick());
+    return fillText(Patterns{"仲良しねこ：%s", "要好的貓咪：%s", "要好的猫咪：%s", "Best cat friend: %s"}.pick(), {name});
 }
 
 std::string Localization::getHouseThemeInfo(int itemId)
@@ -471,7 +617,7 @@ std::string Localization::getHouseThemeInfo(int itemId)
     if (item.empty())
         return itemId == 0 ? getSpecialFieldThemeInfo(0) : std::string();
     const std::string name = engine::lookup(item, "name").asString();
-    return fillText(Patterns{"「%s」\nお店で販売してるよ！", "【%s】\n商店裏有售哦！", "【%s】\n商店里有售哦！"}.pick(),
+    return fillText(Patterns{"「%s」\nお店で販売してるよ！", "【%s】\n商店裏有售哦！", "【%s】\n商店里有售哦！", "\"%s\"\nis sold in the shop!"}.pick(),
                     {name});
 }
 
@@ -490,44 +636,46 @@ std::string Localization::getFieldThemeInfo(const engine::VariantMap& theme, int
         switch (language) {
         case Language::TraditionalChinese: return fillText("再有 %d 只【%s】成為同伴就可以領到哦！", {left, name});
         case Language::SimplifiedChinese: return fillText("再有 %d 只【%s】成为同伴就可以领到哦！", {left, name});
+        case Language::English: return fillText("Make friends with %d more %s to get this!", {left, name});
         default: return fillText("ヌシの「%s」があと %d 匹仲間になることで もらえるよ！", {name, left});
         }
     }
     switch (language) {
     case Language::TraditionalChinese: return fillText("讓 %d 只【%s】成為同伴而領到的！", {need, name});
     case Language::SimplifiedChinese: return fillText("让 %d 只【%s】成为同伴而领到的！", {need, name});
+    case Language::English: return fillText("Earned by making friends with %d %s!", {need, name});
     default: return fillText("ヌシの「%s」が %d 匹仲間になることで もらえたよ！", {name, need});
     }
 }
 
 std::string Localization::getFriendComing()
 {
-    return std::string(Patterns{"ヌシがやってきたよ！", "湖主來了！", "湖主来了！"}.pick());
+    return std::string(Patterns{"ヌシがやってきたよ！", "湖主來了！", "湖主来了！", "A pond lord has come!"}.pick());
 }
 
 std::string Localization::getPartnerResult(bool became)
 {
     if (became)
-        return std::string(Patterns{"なかよしになったよ！", "成為好朋友了！", "成为好朋友了！"}.pick());
-    return std::string(Patterns{"帰っていった…", "回去了…", "回去了…"}.pick());
+        return std::string(Patterns{"なかよしになったよ！", "成為好朋友了！", "成为好朋友了！", "You became friends!"}.pick());
+    return std::string(Patterns{"帰っていった…", "回去了…", "回去了…", "It went home..."}.pick());
 }
 
 std::string Localization::getNoFood()
 {
-    return std::string(Patterns{"あげない", "不給", "不给"}.pick());
+    return std::string(Patterns{"あげない", "不給", "不给", "Don't feed"}.pick());
 }
 
 std::string Localization::getGoShop()
 {
-    return std::string(Patterns{"ショップへ", "前往商店", "前往商店"}.pick());
+    return std::string(Patterns{"ショップへ", "前往商店", "前往商店", "To the shop"}.pick());
 }
 
 std::string Localization::getNoSeed()
 {
-    return std::string(Patterns{"連れていけるねこがいないよ", "沒有可以帶去的貓咪", "没有可以带去的猫咪"}.pick());
+    return std::string(Patterns{"連れていけるねこがいないよ", "沒有可以帶去的貓咪", "没有可以带去的猫咪", "No cats can go fishing"}.pick());
 }
 
 std::string Localization::getNoFoodLeft()
 {
-    return std::string(Patterns{"ごはんがないよ\nショップで買ってね", "沒有食物了\n去商店買吧", "没有食物了\n去商店买吧"}.pick());
+    return std::string(Patterns{"ごはんがないよ\nショップで買ってね", "沒有食物了\n去商店買吧", "没有食物了\n去商店买吧", "No food left\nBuy some in the shop"}.pick());
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 // Every text the game builds in code, in the player's language: Japanese, Traditional Chinese
-// (language code 2) or Simplified Chinese (code 3); any other code reads as Japanese. The
+// (language code 2), Simplified Chinese (code 3) or English (code 4); any other code reads as
+// Japanese. English counts take their plural and group digits ("1 cat", "2 cats", "1,000"). The
 // language is taken from tama::UserData::getLanguageCode() at each call. Texts may carry line
 // feeds and, in a few Chinese texts, leading 0x08 bytes; both belong to the text. Patterns are
 // constants of this class: names and numbers from data only ever fill them. Main thread only.
@@ -18,8 +19,16 @@ public:
     static std::string getTextJa(int id);
     static std::string getTextTc(int id);
     static std::string getTextSc(int id);
-    // The one of three texts written in the player's language (any other code reads as Japanese).
-    static std::string pick(const char* ja, const char* tc, const char* sc);
+    static std::string getTextEn(int id);
+    // The one of four texts written in the player's language (any other code reads as Japanese).
+    static std::string pick(const char* ja, const char* tc, const char* sc, const char* en);
+    static bool isEnglish();
+    // Digits in groups of three with commas ("1,000", "-12,345").
+    static std::string groupDigits(long long n);
+    // How many of a friend are partners: "3匹" and its Chinese forms, "1 friend", "3 friends".
+    static std::string getPartnerCount(int n);
+    // How many of a cat were caught: the same in Japanese and Chinese, "1 cat", "7 cats".
+    static std::string getCatCount(int n);
 
     static std::string getShopItemTitle(const std::string& name);
     static std::string getShopItemDetail(const std::string& text1, const std::string& text2, int n);
@@ -40,7 +49,8 @@ public:
     static std::string getNewHouseCat(const std::string& name);
     static std::string getDataTransferResult(const std::string& code, const std::string& number);
     static std::string getDataTransferLock(const std::string& code, const std::string& number);
-    // A cat's depth in whole metres with its unit, the same in every language ("水深 3m").
+    // A cat's depth in whole metres with its unit, the same in Japanese and Chinese ("水深 3m"),
+    // "3 m deep" in English.
     static std::string getCatDetailDepth(int n);
     // n followed by the silver (text 0) or gold (text 1) unit.
     static std::string getSilver(int n);

@@ -157,6 +157,18 @@ void UserData::setLanguageCode(int code)
     store().setIntegerForKey(kLanguageCode, code);
 }
 
+void UserData::chooseStartLanguage(int forcedCode, int desktopCode)
+{
+    if (forcedCode >= 1 && forcedCode <= 4) {
+        setLanguageCode(forcedCode);
+        return;
+    }
+    if (desktopCode < 1 || store().hasKey(kLanguageCode) || store().getBoolForKey(kInit, false))
+        return;
+    engine::log("userdata: first start; the language follows the desktop (%d)", desktopCode);
+    setLanguageCode(desktopCode);
+}
+
 void UserData::resetRunState()
 {
     m_selectedAlbumCatId = 0;

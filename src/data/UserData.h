@@ -62,6 +62,11 @@ public:
     virtual int getLanguageCode();
     // Values below 1 are ignored.
     virtual void setLanguageCode(int code);
+    // The language at launch: a forced code (a command-line choice, 1 to 4) is saved as it is;
+    // otherwise, on a first start only (a save that holds neither "language_code" nor the
+    // first-run mark), the desktop's language is saved at once, so later starts keep it whatever
+    // the locale says then. A save of an earlier start keeps its language. 0 means none given.
+    void chooseStartLanguage(int forcedCode, int desktopCode);
     virtual bool getLogin() const;
     virtual void setLogin(bool login);
     virtual int getDataRestoreState() const;

@@ -113,10 +113,11 @@ std::string HelpLayer::getLocalizedHelpFileName(int step) const
 {
     const std::string file = getHelpFileName(step);
     const int language = tama::UserData::getInstance()->getLanguageCode();
-    if (language != 2 && language != 3)
+    const char* folder = language == 2 ? "tc/" : language == 3 ? "sc/" : language == 4 ? "en/" : nullptr;
+    if (!folder)
         return file;
     const std::size_t slash = file.rfind('/');
-    const std::string localized = file.substr(0, slash + 1) + (language == 2 ? "tc/" : "sc/") + file.substr(slash + 1);
+    const std::string localized = file.substr(0, slash + 1) + folder + file.substr(slash + 1);
     return engine::FileUtils::getInstance().fullPathForFilename(localized).empty() ? file : localized;
 }
 

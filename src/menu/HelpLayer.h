@@ -49,8 +49,9 @@ public:
     int getCurrentStep() const { return m_currentStep; }
     bool isAnimating() const { return m_animating; }
     // The file shown for a step in the player's language: the pictures carry Japanese text, so
-    // Traditional and Simplified Chinese use their own page ("help/garden/tc/help1.png",
-    // ".../sc/...") when the build has one, else the Japanese page.
+    // Traditional and Simplified Chinese and English use their own page
+    // ("help/garden/tc/help1.png", ".../sc/...", ".../en/...") when the build has one, else the
+    // Japanese page.
     std::string getLocalizedHelpFileName(int step) const;
 
 protected:

@@ -41,6 +41,7 @@ void LanguageLayer::onEnter()
     MenuTexts::setText(this, "JaText", MenuTexts::getJapaneseName());
     MenuTexts::setText(this, "TwText", MenuTexts::getTraditionalChineseName());
     MenuTexts::setText(this, "ZhText", MenuTexts::getSimplifiedChineseName());
+    MenuTexts::setText(this, "EnText", MenuTexts::getEnglishName());
 
     const char* button = "JaButton";
     const char* text = "JaText";
@@ -52,6 +53,10 @@ void LanguageLayer::onEnter()
     case kSimplifiedChinese:
         button = "ZhButton";
         text = "ZhText";
+        break;
+    case kEnglish:
+        button = "EnButton";
+        text = "EnText";
         break;
     default:
         break;
@@ -69,6 +74,8 @@ engine::ui::Widget::ClickCallback LanguageLayer::onLocateClickCallback(const std
         return [this](engine::Ref* sender) { onTcSelected(sender); };
     if (callbackName == "onScSelected")
         return [this](engine::Ref* sender) { onScSelected(sender); };
+    if (callbackName == "onEnSelected")
+        return [this](engine::Ref* sender) { onEnSelected(sender); };
     if (callbackName == "close")
         return [this](engine::Ref* sender) { close(sender); };
     return {};
@@ -87,6 +94,11 @@ void LanguageLayer::onTcSelected(engine::Ref*)
 void LanguageLayer::onScSelected(engine::Ref*)
 {
     select(kSimplifiedChinese);
+}
+
+void LanguageLayer::onEnSelected(engine::Ref*)
+{
+    select(kEnglish);
 }
 
 void LanguageLayer::select(int languageCode)

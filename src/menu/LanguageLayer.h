@@ -7,8 +7,8 @@
 #include <string>
 
 // The language choice of the settings (made from "setting/LanguageLayer.csb", reader
-// "LanguageLayerReader"): "onJaSelected", "onTcSelected" and "onScSelected" choose codes 1, 2
-// and 3; the current language's button and name are drawn at half opacity. Choosing the
+// "LanguageLayerReader"): "onJaSelected", "onTcSelected", "onScSelected" and "onEnSelected"
+// choose codes 1, 2, 3 and 4; the current language's button and name are drawn at half opacity. Choosing the
 // language already in use does nothing at all. Another one is saved, the game is reloaded in it
 // (tama::reloadGameForLanguage) and the running scene is replaced through a 1 s fade by the
 // house when the house was the last scene, else by the main scene. Main thread only.
@@ -17,6 +17,7 @@ public:
     static constexpr int kJapanese = 1;
     static constexpr int kTraditionalChinese = 2;
     static constexpr int kSimplifiedChinese = 3;
+    static constexpr int kEnglish = 4;
     static constexpr float kFadeSeconds = 1.0f;
     static constexpr std::uint8_t kCurrentOpacity = 128;
 
@@ -29,6 +30,7 @@ public:
     void onJaSelected(engine::Ref* sender);
     void onTcSelected(engine::Ref* sender);
     void onScSelected(engine::Ref* sender);
+    void onEnSelected(engine::Ref* sender);
     void close(engine::Ref* sender);
 
     // Whether a new language has been chosen (the scene is being replaced).

@@ -39,6 +39,7 @@ public:
     static std::string getJapaneseName() { return "日本語"; }
     static std::string getTraditionalChineseName() { return "繁體中文"; }
     static std::string getSimplifiedChineseName() { return "简体中文"; }
+    static std::string getEnglishName() { return "English"; }
 
     // The review and the code screens.
     static std::string getGoReview();

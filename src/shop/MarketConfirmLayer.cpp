@@ -28,6 +28,9 @@ std::string MarketConfirmLayer::getMessage(int goldAmount, int languageCode)
     case 3:
         format = "要购买「%s」吗？\n\n此平台没有商店，\n购买仅为模拟，不会收取任何费用。";
         break;
+    case 4:
+        format = "Buy \"%s\"?\n\nThere is no store here,\nso the purchase is only pretend.\nNothing will be charged.";
+        break;
     default:
         format = "「%s」を購入しますか？\n\nこの環境にはストアがないため、\n購入はシミュレーションです。\n代金は請求されません。";
         break;

@@ -30,5 +30,7 @@ std::string DataTransferWebViewLayer::makeURL(const std::string& host, int langu
         path = "/pomeri/zh-tw/data-transfer.html?";
     else if (languageCode == 3)
         path = "/pomeri/zh-cn/data-transfer.html?";
+    else if (languageCode == 4)
+        path = "/pomeri/en/data-transfer.html?";
     return host + path + std::to_string(now - now % kQueryStepSeconds);
 }

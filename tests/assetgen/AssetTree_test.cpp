@@ -176,8 +176,8 @@ std::vector<std::string> imageFiles()
         files.push_back(format("help/garden/help%d.png", step));
     for (int step = 1; step <= 5; ++step)
         files.push_back(format("help/house/help%d.png", step));
-    // The help books in Chinese; the album's pieces the code names itself.
-    for (const char* language : {"tc", "sc"}) {
+    // The help books in Chinese and English; the album's pieces the code names itself.
+    for (const char* language : {"tc", "sc", "en"}) {
         for (int step = 1; step <= 10; ++step)
             files.push_back(std::string("help/garden/") + language + format("/help%d.png", step));
         for (int step = 1; step <= 5; ++step)

@@ -65,6 +65,7 @@ TEST(NewsAddress, TheTopPageFollowsTheLanguageAndTheTimeInStepsOf100Seconds)
     EXPECT_EQ(NewsAddress::getTopUrl("http://n", 1, 1798020845), "http://n/nyamori/ja/news.html?1798020800");
     EXPECT_EQ(NewsAddress::getTopUrl("http://n", 2, 1798020800), "http://n/nyamori/zh-tw/news.html?1798020800");
     EXPECT_EQ(NewsAddress::getTopUrl("http://n", 3, 1798020899), "http://n/nyamori/zh-cn/news.html?1798020800");
+    EXPECT_EQ(NewsAddress::getTopUrl("http://n", 4, 1798020899), "http://n/nyamori/en/news.html?1798020800");
     EXPECT_EQ(NewsAddress::getTopUrl("http://n", 7, 1798020999), "http://n/nyamori/ja/news.html?1798020900");
 }
 

@@ -13,7 +13,7 @@ class LocalizationTest : public GameDataFixture {};
 
 TEST_F(LocalizationTest, IdsOutsideTheTableGiveNothingInEveryLanguage)
 {
-    for (int code : {1, 2, 3}) {
+    for (int code : {1, 2, 3, 4}) {
         m_userData->setLanguageCode(code);
         EXPECT_EQ(Localization::getText(64), "") << code;
         EXPECT_EQ(Localization::getText(-1), "") << code;
@@ -22,6 +22,7 @@ TEST_F(LocalizationTest, IdsOutsideTheTableGiveNothingInEveryLanguage)
         EXPECT_FALSE(Localization::getTextJa(id).empty()) << id;
         EXPECT_FALSE(Localization::getTextTc(id).empty()) << id;
         EXPECT_FALSE(Localization::getTextSc(id).empty()) << id;
+        EXPECT_FALSE(Localization::getTextEn(id).empty()) << id;
     }
 }
 
@@ -74,16 +75,17 @@ TEST_F(LocalizationTest, TablesHoldTheirTextsByteForByte)
 
 TEST_F(LocalizationTest, LanguageCodeChoosesTheTable)
 {
-    // The table's text and the one of three texts written in code follow the same code.
+    // The table's text and the one of four texts written in code follow the same code; 4 is
+    // English, every code outside 1 to 4 Japanese.
     const struct {
         int code;
         const char* unit;
         const char* picked;
-    } cases[] = {{1, "万", "ja"}, {2, "萬", "tc"}, {3, "万", "sc"}, {7, "万", "ja"}};
+    } cases[] = {{1, "万", "ja"}, {2, "萬", "tc"}, {3, "万", "sc"}, {4, "K", "en"}, {5, "万", "ja"}, {7, "万", "ja"}};
     for (const auto& c : cases) {
         m_userData->setLanguageCode(c.code);
         EXPECT_EQ(Localization::getText(28), c.unit) << c.code;
-        EXPECT_EQ(Localization::pick("ja", "tc", "sc"), c.picked) << c.code;
+        EXPECT_EQ(Localization::pick("ja", "tc", "sc", "en"), c.picked) << c.code;
     }
     m_userData->setLanguageCode(3);
     EXPECT_EQ(Localization::getGold(5), "5黄金鱼");
@@ -128,6 +130,55 @@ TEST_F(LocalizationTest, FormattedTextsFollowTheLanguage)
     m_userData->setLanguageCode(2);
     EXPECT_EQ(Localization::getNewFieldCat("小花"), "\b可以讓 小花\n去垂釣了哦！");
     EXPECT_EQ(Localization::getCannotConnectItunesStore(-7), "看似無法連接iTunes Store哦。\n（錯誤號碼：-7）");
+}
+
+TEST_F(LocalizationTest, EnglishCountsTakeTheirPluralAndGroupTheirDigits)
+{
+    m_userData->setLanguageCode(4);
+    const struct {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {Localization::getPartnerCount(1), "1 friend"},
+        {Localization::getPartnerCount(2), "2 friends"},
+        {Localization::getPartnerCount(0), "0 friends"},
+        {Localization::getCatCount(1), "1 cat"},
+        {Localization::getCatCount(7), "7 cats"},
+        {Localization::getCatDetailDepth(4), "4 m deep"},
+        {Localization::getLeftHours(1), "About 1 hour"},
+        {Localization::getLeftHours(3), "About 3 hours"},
+        {Localization::getLeftHalfHours(1), "About an hour and a half"},
+        {Localization::getLeftHalfHours(2), "About 2 and a half hours"},
+        {Localization::getLeftMinutes(1), "About 1 minute"},
+        {Localization::getLeftMinutes(45), "About 45 minutes"},
+        {Localization::getLeftSeconds(1), "1 second"},
+        {Localization::getLeftSeconds(30), "30 seconds"},
+        {Localization::getSilver(1000), "1,000 silver fish"},
+        {Localization::getGold(1), "1 gold fish"},
+        {Localization::getShopItemNeedMoney(12500), "Costs 12,500"},
+        {Localization::getShopItemOwnNumber(999), "Owned: 999"},
+        {Localization::getShopItemBuyNumber(3), "Buy 3"},
+        {Localization::getShopItemTitle("Cat Rice"), "Cat Rice"},
+        {Localization::getShopItemDetail("Tasty.", "silver fish", 1200), "Tasty.\nsilver fish: 1,200"},
+        {Localization::groupDigits(0), "0"},
+        {Localization::groupDigits(1000000), "1,000,000"},
+        {Localization::groupDigits(-1234), "-1,234"},
+        {tama::GameData::convertNumToStr(999), "999"},
+        {tama::GameData::convertNumToStr(9998), "9,998"},
+        {tama::GameData::convertNumToStr(12345), "12.3K"},
+        {tama::GameData::getTextFromSeconds(3600 * 3), "About 3 hours"},
+        {Localization::getText(28), "K"},
+        {Localization::getFriendComing(), "A pond lord has come!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.expected);
+    // The other languages keep their own forms.
+    m_userData->setLanguageCode(1);
+    EXPECT_EQ(Localization::getPartnerCount(3), "3匹");
+    EXPECT_EQ(tama::GameData::convertNumToStr(9998), "9998");
+    EXPECT_EQ(tama::GameData::convertNumToStr(12345), "1.2万");
+    m_userData->setLanguageCode(2);
+    EXPECT_EQ(Localization::getPartnerCount(3), "3\b\b只");
 }
 
 TEST_F(LocalizationTest, NamesFromDataAreNeverReadAsPatterns)

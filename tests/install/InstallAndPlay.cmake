@@ -17,6 +17,8 @@ endif()
 foreach(expected
     bin/nyamori bin/nyamori-server bin/nyamori-tool
     share/nyamori/res/settings.json share/nyamori/res/data-ja/cats.plist
+    share/nyamori/res/data-zh-tw/cats.plist share/nyamori/res/data-zh-cn/spots.plist
+    share/nyamori/res/data-en/friends.plist
     share/nyamori/res/layouts/main/MainScene.json share/nyamori/res/cats/cat1.plist
     share/nyamori/res/bgm_all.mp3 share/nyamori/res/splash.png
     share/nyamori/server/news.json

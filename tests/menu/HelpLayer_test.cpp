@@ -139,7 +139,7 @@ TEST_F(HelpTest, TheHouseBookHasFivePagesAndNeverCallsTheCallback)
     EXPECT_EQ(callbacks, 0);
 }
 
-TEST_F(HelpTest, ChineseLanguagesGetTheirOwnPagesWhenTheBuildHasThem)
+TEST_F(HelpTest, ChineseAndEnglishGetTheirOwnPagesWhenTheBuildHasThem)
 {
     HelpLayer* help = openFieldHelp();
     ASSERT_NE(help, nullptr);
@@ -148,6 +148,10 @@ TEST_F(HelpTest, ChineseLanguagesGetTheirOwnPagesWhenTheBuildHasThem)
     EXPECT_EQ(help->getLocalizedHelpFileName(3), "help/garden/tc/help3.png");
     userData->setLanguageCode(3);
     EXPECT_EQ(help->getLocalizedHelpFileName(3), "help/garden/sc/help3.png");
+    userData->setLanguageCode(4);
+    EXPECT_EQ(help->getLocalizedHelpFileName(3), "help/garden/en/help3.png");
+    userData->setLanguageCode(5);
+    EXPECT_EQ(help->getLocalizedHelpFileName(3), "help/garden/help3.png");
     userData->setLanguageCode(1);
 }
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kButtons[] = {"JaButton", "TwButton", "ZhButton"};
-const char* const kTexts[] = {"JaText", "TwText", "ZhText"};
+const char* const kButtons[] = {"JaButton", "TwButton", "ZhButton", "EnButton"};
+const char* const kTexts[] = {"JaText", "TwText", "ZhText", "EnText"};
 
 class LanguageLayerTest : public MenuFixture {
 protected:
@@ -62,12 +62,12 @@ private:
 
 TEST_F(LanguageLayerTest, TheLanguageInUseIsDimmedAndChoosingItDoesNothingNotEvenASound)
 {
-    for (int current = 1; current <= 3; ++current) {
+    for (int current = 1; current <= 4; ++current) {
         SCOPED_TRACE("language " + std::to_string(current));
         userData->setLanguageCode(current);
         LanguageLayer* layer = open();
         ASSERT_NE(layer, nullptr);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             const std::uint8_t expected = i + 1 == current ? LanguageLayer::kCurrentOpacity : 255;
             EXPECT_EQ(layer->findChildRecursive(kButtons[i])->getOpacity(), expected) << kButtons[i];
             EXPECT_EQ(layer->findChildRecursive(kTexts[i])->getOpacity(), expected) << kTexts[i];
@@ -99,6 +99,8 @@ TEST_F(LanguageLayerTest, AnotherLanguageReloadsTheGameAndFadesToTheHouseOrTheMa
         {2, 3, tama::SceneID::Main, false},
         {3, 1, tama::SceneID::Gacha, false},
         {1, 3, tama::SceneID::Shop, false},
+        {3, 4, tama::SceneID::House, true},
+        {4, 2, tama::SceneID::Main, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -112,7 +114,11 @@ TEST_F(LanguageLayerTest, AnotherLanguageReloadsTheGameAndFadesToTheHouseOrTheMa
         tap(centreOf(layer->findChildRecursive(kButtons[c.to - 1])));
         EXPECT_EQ(takeEffects(), std::vector<std::string>{"decision.mp3"});
         EXPECT_EQ(userData->getLanguageCode(), c.to);
-        EXPECT_FALSE(gameData->getCats().empty());
+        // The new language's own master data.
+        const char* catName[] = {"ちゃとら", "橘虎斑", "橘猫", "Ginger Tabby"};
+        EXPECT_EQ(engine::lookup(gameData->getCatData(1), "name").asString(), catName[c.to - 1]);
+        const char* spotName[] = {"ひだまり池", "暖陽池", "暖阳池", "Sunny Pond"};
+        EXPECT_EQ(engine::lookup(gameData->getSpotData(1), "name").asString(), spotName[c.to - 1]);
         EXPECT_NE(engine::AnimationCache::getInstance().getAnimation("ANIMETION_EAT"), nullptr);
         // A second choice during the fade changes nothing.
         layer->onJaSelected(nullptr);
@@ -137,10 +143,10 @@ TEST_F(LanguageLayerTest, AnotherLanguageReloadsTheGameAndFadesToTheHouseOrTheMa
         auto* title = dynamic_cast<engine::ui::Text*>(menu->findChildRecursive("TitleText"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getString(), MenuTexts::getMenuTitle());
-        const char* expected[] = {"メニュー", "選單", "菜单"};
+        const char* expected[] = {"メニュー", "選單", "菜单", "Menu"};
         EXPECT_EQ(title->getString(), expected[c.to - 1]);
         const std::string codeWord[] = {Localization::getTextJa(30), Localization::getTextTc(30),
-                                        Localization::getTextSc(30)};
+                                        Localization::getTextSc(30), Localization::getTextEn(30)};
         EXPECT_EQ(Localization::getText(30), codeWord[c.to - 1]);
     }
 }

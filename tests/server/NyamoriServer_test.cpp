@@ -389,7 +389,7 @@ TEST_F(TransferFlowTest, AddressesThatTryToLeaveTheStorageGet404)
         "/nyamori/..%2Fja/news.html",
         "/pomeri/ja/%2e%2e",
         "/nyamori/ja/.hidden.html",
-        "/nyamori/en/news.html",
+        "/nyamori/ko/news.html",
     };
     for (const std::string& attempt : attempts) {
         const auto result = m_client->Get(attempt.c_str());
@@ -478,7 +478,7 @@ TEST_F(NewsTest, AChangedNewsFileIsServedAndABrokenOneKeepsTheLastGoodNews)
 TEST_F(NewsTest, AFreshDataDirectoryGetsTheSamplePagesInEveryLanguage)
 {
     startServer();
-    for (const std::string& language : std::vector<std::string>{"ja", "zh-tw", "zh-cn"}) {
+    for (const std::string& language : std::vector<std::string>{"ja", "zh-tw", "zh-cn", "en"}) {
         for (const std::string& address : {"/nyamori/" + language + "/news.html?1797998800",
                                           "/pomeri/" + language + "/data-transfer.html"}) {
             const auto page = m_client->Get(address.c_str());

@@ -1,8 +1,8 @@
 // Every text the game shows, set in the real screen that shows it (the real layouts, the labels
-// the game's code makes, the real fonts), in Japanese, Traditional and Simplified Chinese: no text
-// may stick out of its frame, wider or taller than the box it is laid out in (a button's title:
-// the button). Texts without a box of their own (a page number, a price, a banner's name) have
-// no frame to stick out of and are not checked.
+// the game's code makes, the real fonts, the language's own master data), in Japanese, Traditional
+// and Simplified Chinese and English: no text may stick out of its frame, wider or taller than the
+// box it is laid out in (a button's title: the button). Texts without a box of their own (a page
+// number, a price, a banner's name) have no frame to stick out of and are not checked.
 
 #include "CatalogueFixture.h"
 
@@ -153,6 +153,8 @@ protected:
     {
         CatalogueFixture::SetUp();
         userData->setLanguageCode(GetParam());
+        // Every name and description in the language's own master data.
+        gameData->loadTables(std::string(NYAMORI_SOURCE_DIR) + "/assets/" + tama::GameData::getDataDirectory(GetParam()));
     }
 
     // Checks every shown label with a frame under `root` (the texts of widgets included);
@@ -732,10 +734,11 @@ TEST_P(TextFitTest, PurchaseAndTransferFormsFitTheirTexts)
     expectNoFaults();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values(1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == 2 ? "TraditionalChinese"
+                             return std::string(info.param == 2   ? "TraditionalChinese"
                                                 : info.param == 3 ? "SimplifiedChinese"
+                                                : info.param == 4 ? "English"
                                                                   : "Japanese");
                          });
 

@@ -87,7 +87,8 @@ TEST(DataTransferWebViewLayer, TheInstructionsAddressFollowsTheLanguageAndChange
     EXPECT_EQ(DataTransferWebViewLayer::makeURL(host, 1, 1798020000), "http://help.test/pomeri/ja/data-transfer.html?1798020000");
     EXPECT_EQ(DataTransferWebViewLayer::makeURL(host, 2, 1798020000), "http://help.test/pomeri/zh-tw/data-transfer.html?1798020000");
     EXPECT_EQ(DataTransferWebViewLayer::makeURL(host, 3, 1798020000), "http://help.test/pomeri/zh-cn/data-transfer.html?1798020000");
-    for (int other : {0, 4, -1})
+    EXPECT_EQ(DataTransferWebViewLayer::makeURL(host, 4, 1798020000), "http://help.test/pomeri/en/data-transfer.html?1798020000");
+    for (int other : {0, 5, -1})
         EXPECT_EQ(DataTransferWebViewLayer::makeURL(host, other, 1798020000),
                   "http://help.test/pomeri/ja/data-transfer.html?1798020000");
 

@@ -306,7 +306,10 @@ TEST_F(TransferRestoreDoneTest, ASaveInAnotherLanguageRebuildsTheMasterDataAndTh
     ASSERT_TRUE(gameData->getCats().empty());
     restore(upload);
     EXPECT_EQ(userData->getLanguageCode(), 3);
-    EXPECT_FALSE(gameData->getCats().empty());
+    // The Simplified Chinese master data, in the Japanese tables' number of records.
+    EXPECT_EQ(engine::lookup(gameData->getCatData(1), "name").asString(), "橘猫");
+    EXPECT_EQ(engine::lookup(gameData->getFriendData(3), "name").asString(), "鸭子嘎嘎");
+    EXPECT_EQ(gameData->getCats().size(), 45u);
     engine::Animation* eating = engine::AnimationCache::getInstance().getAnimation("ANIMETION_EAT");
     ASSERT_NE(eating, nullptr);
     ASSERT_EQ(eating->getFrames().size(), 2u);

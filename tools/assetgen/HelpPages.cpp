@@ -390,7 +390,7 @@ void addHelpJobs(Context& context, JobList& jobs)
             const Page page = pages[static_cast<std::size_t>(i)];
             const std::string path = std::string("help/") + folder + "/help" + std::to_string(i + 1) + ".png";
             jobs.push_back([sink, page, path, i, count, house]() { sink->writeImage(path, paintPage(page, i + 1, count, house)); });
-            // The same picture with the words in Chinese (HelpPageTexts.cpp).
+            // The same picture with the words in Chinese and English (HelpPageTexts.cpp).
             for (const char* language : kHelpLanguages) {
                 const HelpPageText text = helpPageText(house, i, language);
                 if (!text.title)

@@ -6,7 +6,7 @@ namespace runner {
 
 const char* Options::usage()
 {
-    return "Usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N]\n"
+    return "Usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N]\n"
            "       nyamori --headless [--scenario FILE [--out DIR] [--strict-assets] [--server URL]\n"
            "               [--server-clock FILE] [--values FILE]] [...]\n"
            "\n"
@@ -18,6 +18,9 @@ const char* Options::usage()
            "  --settings FILE    deployment settings (server addresses, keys) applied over the\n"
            "                     installed res/settings.json; NYAMORI_SETTINGS=FILE does the same\n"
            "  --seed N           seed of the shared random generator (0 to 4294967295)\n"
+           "  --language N       play in language N and keep it: 1 Japanese, 2 Traditional Chinese,\n"
+           "                     3 Simplified Chinese, 4 English (a first start otherwise follows\n"
+           "                     LC_ALL, LC_MESSAGES or LANG; later starts keep the save's)\n"
            "  --headless         no window, no sound device; runs 5 s of game time, or a scenario\n"
            "  --scenario FILE    play a scenario script (taps, waits, screenshots, checks; see\n"
            "                     docs/scenario-format.md); needs --headless\n"
@@ -91,6 +94,15 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
                 return std::nullopt;
             }
             options.seed = static_cast<std::uint32_t>(seed);
+        } else if (argument == "--language") {
+            std::string text;
+            if (!value(text))
+                return std::nullopt;
+            if (text.size() != 1 || text[0] < '1' || text[0] > '4') {
+                error = "--language needs 1, 2, 3 or 4, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.language = text[0] - '0';
         } else if (argument == "--headless") {
             options.headless = true;
         } else if (argument == "--strict-assets") {

@@ -8,12 +8,13 @@
 namespace runner {
 
 // The executable's command line:
-// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--headless] [--scenario FILE]
+// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N] [--headless] [--scenario FILE]
 //         [--out DIR] [--strict-assets] [--server URL] [--server-clock FILE] [--values FILE]
 struct Options {
     std::string dataDirectory;  // "" = the default writable directory
     std::string settingsFile;   // "" = the default settings only
     std::optional<std::uint32_t> seed;
+    int language = 0;           // 1 to 4 saves that language at launch; 0 = the save's (or the desktop's)
     bool headless = false;
     std::string scenarioFile;   // needs --headless
     std::string outDirectory;   // where scenario outputs go; "" = beside the scenario

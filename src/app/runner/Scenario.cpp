@@ -116,8 +116,8 @@ std::string checkArguments(const ScenarioCommand& command)
         if (!value || *value < 0 || *value > 0xFFFFFFFFLL)
             return "the seed must be a whole number from 0 to 4294967295";
     } else if (name == "language") {
-        if (a[0] != "1" && a[0] != "2" && a[0] != "3")
-            return "the language must be 1, 2 or 3";
+        if (a[0] != "1" && a[0] != "2" && a[0] != "3" && a[0] != "4")
+            return "the language must be 1, 2, 3 or 4";
     } else if (name == "clock") {
         if (a[0].size() > 1 && a[0][0] == '+') {
             if (!finiteNonNegative(a[0].substr(1)))

@@ -400,8 +400,9 @@ ScenarioRunner::Outcome ScenarioRunner::launch()
     // told to the player like at any start.
     SaveProblemNotice::install();
     engine::randomSeed(m_seed);
-    if (m_languageCode != 0)
-        tama::UserData::getInstance()->setLanguageCode(m_languageCode);
+    // The scenario's own language line wins over the command line's --language.
+    if (const int code = m_languageCode != 0 ? m_languageCode : m_options.language; code != 0)
+        tama::UserData::getInstance()->setLanguageCode(code);
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     for (const auto& [key, value, asText] : m_savedValues) {
         if (asText)

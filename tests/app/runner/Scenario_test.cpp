@@ -54,7 +54,7 @@ TEST(ScenarioParser, RefusesMalformedScenariosWithTheLineNumber)
         {"launch\ntap 10 20 30\n", 2},                 // too many
         {"launch\ntap ten 20\n", 2},                   // not a number
         {"launch\nwait -1\n", 2},                      // negative wait
-        {"language 4\nlaunch\n", 1},                   // no such language
+        {"language 5\nlaunch\n", 1},                   // no such language
         {"seed -3\nlaunch\n", 1},                      // bad seed
         {"clock 2026-02-30T10:00:00Z\nlaunch\n", 1},   // no such day
         {"clock 2026-12-23 10:00:00\nlaunch\n", 1},    // not the clock format
@@ -162,7 +162,7 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     const auto options = runner::Options::parse({"--data-dir", "/tmp/d", "--settings", "s.json", "--seed", "42",
                                                  "--headless", "--scenario", "a.scn", "--out", "o",
                                                  "--strict-assets", "--server", "http://127.0.0.1:4000/",
-                                                 "--server-clock", "c", "--values", "v"},
+                                                 "--server-clock", "c", "--values", "v", "--language", "4"},
                                                 error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/d");
@@ -175,10 +175,13 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     EXPECT_EQ(options->serverUrl, "http://127.0.0.1:4000");
     EXPECT_EQ(options->serverClockFile, "c");
     EXPECT_EQ(options->valuesFile, "v");
+    EXPECT_EQ(options->language, 4);
+    EXPECT_EQ(runner::Options::parse({}, error)->language, 0);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"}, {"--seed"}, {"--seed", "x"}, {"--seed", "4294967296"}, {"--scenario", "a.scn"},
-        {"--data-dir"}, {"--server", "127.0.0.1:4000"},
+        {"--data-dir"}, {"--server", "127.0.0.1:4000"}, {"--language"}, {"--language", "0"}, {"--language", "5"},
+        {"--language", "12"}, {"--language", "en"},
     };
     for (const auto& arguments : bad) {
         error.clear();
