@@ -6,6 +6,7 @@
 #include "data/Settings.h"
 
 #include <engine/app/GLView.h>
+#include <engine/core/Log.h>
 #include <engine/io/FileUtils.h>
 #include <engine/net/HttpClient.h>
 #include <engine/scene/Director.h>
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (options->verbose)
+        engine::setDebugLogging(true);
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setResourceRoot(tama::ResourceRoot::find());
     if (!options->dataDirectory.empty()) {
