@@ -3,6 +3,7 @@
 #include "app/Audio.h"
 #include "app/Display.h"
 #include "app/IntroScene.h"
+#include "app/KeyCommands.h"
 #include "app/LocalNotification.h"
 #include "app/SaveProblemNotice.h"
 #include "data/GameData.h"
@@ -54,6 +55,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     DataTransferLeftovers::removeAll(engine::FileUtils::getInstance().getWritablePath());
     // A save that cannot be written (full disk, read-only directory) is told to the player.
     SaveProblemNotice::install();
+    // Escape and Enter stand for the phone's back button and the dialogs' yes.
+    KeyCommands::install();
 
     if (!m_purchaseEvents)
         m_purchaseEvents = std::make_unique<PurchaseEventHandler>();
