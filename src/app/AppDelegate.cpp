@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/Audio.h"
+#include "app/DesktopNotices.h"
 #include "app/Display.h"
 #include "app/IntroScene.h"
 #include "app/KeyCommands.h"
@@ -28,6 +29,19 @@
 #include <engine/util/Random.h>
 
 #include <chrono>
+#include <filesystem>
+
+namespace {
+
+// This program, for the reminders' timers to run.
+std::string programPath()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("nyamori") : self.string();
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(bool opensWindow) : m_opensWindow(opensWindow) {}
 
@@ -81,7 +95,12 @@ bool AppDelegate::applicationDidFinishLaunching()
     // The phone's services as the desktop offers them; a host installed before (a test's) stays.
     platform::HostBridge& bridge = platform::HostBridge::getInstance();
     if (m_opensWindow && !bridge.getHost()) {
-        auto host = std::make_unique<platform::DesktopHost>();
+        platform::DesktopHost::Config config;
+        // Reminders shown at their time, also once the game is closed.
+        config.reminders = platform::DesktopReminders::Config{};
+        config.reminders->executable = programPath();
+        auto host = std::make_unique<platform::DesktopHost>(std::move(config));
+        host->setProblemPresenter(&DesktopNotices::showProblem);
         m_installedHost = host.get();
         bridge.setHost(std::move(host));
     }

@@ -29,6 +29,8 @@ const char* Options::usage()
            "  --server-clock FILE  write the device clock to FILE before each request (the\n"
            "                     server's --clock-file)\n"
            "  --values FILE      values for ${NAME} in the scenario; remember writes them\n"
+           "  --show-reminder TEXT  show TEXT as the game's notification (what a reminder's\n"
+           "                     timer runs when the game is closed); a click starts the game\n"
            "  -h, --help         this text\n"
            "\n"
            "The game's pictures, layouts and data are found in res/ beside the program (a build)\n"
@@ -78,6 +80,11 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
         } else if (argument == "--server-clock") {
             if (!value(options.serverClockFile))
                 return std::nullopt;
+        } else if (argument == "--show-reminder") {
+            std::string text;
+            if (!value(text))
+                return std::nullopt;
+            options.reminderText = text;
         } else if (argument == "--values") {
             if (!value(options.valuesFile))
                 return std::nullopt;
