@@ -263,9 +263,6 @@ void GLView::handleEvent(const SDL_Event& event, double now, Events& out)
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-            if (!m_fullscreen && !m_minimized && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) == 0) {
-                SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
-            }
             updateFrameSize();
             out.repaintNeeded = true;
             break;
@@ -382,17 +379,32 @@ void GLView::setFullscreen(bool on)
 {
     if (!m_window || on == m_fullscreen)
         return;
+    if (on)
+        noteWindowedSize();
     if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("GLView: cannot %s fullscreen (%s)", on ? "go" : "leave", SDL_GetError());
         return;
     }
     m_fullscreen = on;
+    // Back at the size it had (a window manager may not restore it, or there may be none).
+    if (!on && m_windowedWidth > 0 && m_windowedHeight > 0)
+        SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
     updateFrameSize();
     rememberWindowState();
 }
 
-void GLView::rememberWindowState() const
+void GLView::noteWindowedSize()
 {
+    // A maximised, minimised or fullscreen window's size is not the one to open with.
+    if (!m_window || m_fullscreen ||
+        (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) != 0)
+        return;
+    SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+}
+
+void GLView::rememberWindowState()
+{
+    noteWindowedSize();
     if (!m_window || m_statePath.empty() || m_windowedWidth <= 0 || m_windowedHeight <= 0)
         return;
     saveWindowState(m_statePath, WindowState{m_windowedWidth, m_windowedHeight, m_fullscreen});

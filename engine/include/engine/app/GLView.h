@@ -128,7 +128,8 @@ private:
     void syncTextInput();
     void cancelMouseTouch();
     void handleKey(const SDL_Event& event);
-    void rememberWindowState() const;
+    void noteWindowedSize();
+    void rememberWindowState();
 
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
