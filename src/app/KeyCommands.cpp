@@ -58,10 +58,10 @@ bool coversTheScreen(const engine::EventDispatcher::TouchTarget& target)
     return local.x >= 0.0f && local.y >= 0.0f && local.x <= size.width && local.y <= size.height;
 }
 
-// The front-most pressable button of one of `names`, unless something that takes every touch is
-// in front of it.
-template <typename Names>
-engine::ui::Widget* frontmostNamed(const Names& names)
+// The pressable buttons on screen, front to back as touches reach them, up to the first thing
+// that takes every touch: `visit` returns the one it wants, or nullptr to go on.
+template <typename Visit>
+engine::ui::Widget* firstPressable(Visit visit)
 {
     for (const auto& target : engine::Director::getInstance().getEventDispatcher().getTouchTargets()) {
         auto* widget = dynamic_cast<engine::ui::Widget*>(target.node.get());
@@ -70,32 +70,32 @@ engine::ui::Widget* frontmostNamed(const Names& names)
                 return nullptr;
             continue;
         }
-        if (pressable(*widget) && named(*widget, names))
-            return widget;
+        if (!pressable(*widget))
+            continue;
+        if (engine::ui::Widget* found = visit(widget))
+            return found;
     }
     return nullptr;
+}
+
+template <typename Names>
+engine::ui::Widget* frontmostNamed(const Names& names)
+{
+    return firstPressable([&names](engine::ui::Widget* widget) { return named(*widget, names) ? widget : nullptr; });
 }
 
 // The yes button of the dialog in front: the one whose close or yes button comes first.
 engine::ui::Widget* frontmostYes()
 {
     const engine::CallbackHandler* dialog = nullptr;
-    for (const auto& target : engine::Director::getInstance().getEventDispatcher().getTouchTargets()) {
-        auto* widget = dynamic_cast<engine::ui::Widget*>(target.node.get());
-        if (!widget) {
-            if (coversTheScreen(target))
-                return nullptr;
-            continue;
-        }
+    return firstPressable([&dialog](engine::ui::Widget* widget) -> engine::ui::Widget* {
         const bool yes = named(*widget, kConfirmNames);
-        if (!pressable(*widget) || (!yes && !named(*widget, kBackNames)))
-            continue;
+        if (!yes && !named(*widget, kBackNames))
+            return nullptr;
         if (!dialog)
             dialog = ownerOf(widget);
-        if (yes && ownerOf(widget) == dialog)
-            return widget;
-    }
-    return nullptr;
+        return yes && ownerOf(widget) == dialog ? widget : nullptr;
+    });
 }
 
 } // namespace

@@ -403,3 +403,37 @@ TEST_F(PrivateBus, TheReminderProcessShowsOnlyWhileTheGameIsClosed)
 }
 
 } // namespace
+
+namespace {
+
+// Where the user's own systemd runs: one real timer fires (it runs a stand-in for the game that
+// leaves a mark) and one is cancelled before its time (its unit is gone).
+TEST(UserSystemd, ARealTimerFiresAndACancelledOneIsGone)
+{
+    if (!DesktopReminders::userSchedulerAvailable())
+        GTEST_SKIP() << "no user systemd here (systemctl --user)";
+    const fs::path dir = freshDirectory("systemd");
+    const fs::path mark = dir / "shown";
+    const fs::path game = dir / "game";
+    std::ofstream(game) << "#!/bin/sh\necho \"$@\" > '" << mark.string() << "'\n";
+    fs::permissions(game, fs::perms::owner_all);
+    DesktopReminders::Config config;
+    config.executable = game.string();
+    config.dataDirectory = dir.string();
+    config.useNotificationService = false;
+    DesktopReminders reminders(config);
+    reminders.schedule(97, "fired", 1);
+    reminders.schedule(98, "cancelled", 3600);
+    reminders.cancel(98);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(mark) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(fs::exists(mark)) << "the timer did not run within 20 s";
+    EXPECT_NE(lines(mark).front().find("--show-reminder fired"), std::string::npos);
+    EXPECT_NE(DesktopReminders::runWithTimeout({"systemctl", "--user", "is-active", "--quiet",
+                                                DesktopReminders::reminderUnit(98) + ".timer"}),
+              0);
+    fs::remove_all(dir);
+}
+
+} // namespace
