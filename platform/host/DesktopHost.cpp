@@ -10,8 +10,6 @@
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -70,16 +68,6 @@ int integer(const HostArgs& args, std::size_t i)
     return std::get<int>(args[i]);
 }
 
-// A reminder was clicked while the game runs: its window comes to the front.
-void raiseWindow()
-{
-    engine::GLView* view = engine::Director::getInstance().getOpenGLView();
-    if (!view || !view->getWindow())
-        return;
-    SDL_RestoreWindow(view->getWindow());
-    SDL_RaiseWindow(view->getWindow());
-}
-
 } // namespace
 
 DesktopHost::DesktopHost(Config config) : m_config(std::move(config)), m_methods("DesktopHost")
@@ -97,7 +85,7 @@ DesktopHost::DesktopHost(Config config) : m_config(std::move(config)), m_methods
         if (reminders.dataDirectory.empty())
             reminders.dataDirectory = dataDir;
         if (!reminders.onClicked)
-            reminders.onClicked = [] { engine::Director::getInstance().runOnMainThread(raiseWindow); };
+            reminders.onClicked = [] { engine::GLView::requestRaise(); };
         m_reminders = std::make_unique<DesktopReminders>(std::move(reminders));
     }
     addMethods();

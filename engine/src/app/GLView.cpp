@@ -30,6 +30,13 @@ constexpr int kMinimumHeight = 284;
 // Larger than any screen: a remembered size beyond it is not ours.
 constexpr int kMaximumSide = 16384;
 
+// SDL's event type of a raise request (registered once; SDL_PushEvent is thread-safe).
+Uint32 raiseEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
 bool initVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
@@ -63,9 +70,11 @@ GLView* GLView::create(const std::string& title, int width, int height)
     if (!initVideo())
         return nullptr;
     const Director& director = Director::getInstance();
-    const std::string statePath = FileUtils::getInstance().getWritablePath() + kWindowStateFile;
-    const std::optional<WindowState> remembered = loadWindowState(statePath);
-    if ((width <= 0 || height <= 0) && remembered) {
+    // Only a window of the usual size remembers its state (one of a given size is a caller's).
+    const bool remembers = width <= 0 || height <= 0;
+    const std::string statePath = remembers ? FileUtils::getInstance().getWritablePath() + kWindowStateFile : "";
+    const std::optional<WindowState> remembered = remembers ? loadWindowState(statePath) : std::nullopt;
+    if (remembered) {
         width = remembered->width;
         height = remembered->height;
         SDL_Rect usable{0, 0, 0, 0};
@@ -227,11 +236,25 @@ GLView::Events GLView::pollEvents(double now)
     return out;
 }
 
+void GLView::requestRaise()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || raiseEventType() == static_cast<Uint32>(-1))
+        return;
+    SDL_Event event{};
+    event.type = raiseEventType();
+    SDL_PushEvent(&event);
+}
+
 void GLView::handleEvent(const SDL_Event& event, double now, Events& out)
 {
     Director& director = Director::getInstance();
     EventDispatcher& dispatcher = director.getEventDispatcher();
     const Uint32 ourWindow = m_window ? SDL_GetWindowID(m_window) : 0;
+    if (m_window && event.type == raiseEventType() && raiseEventType() != static_cast<Uint32>(-1)) {
+        SDL_RestoreWindow(m_window);
+        SDL_RaiseWindow(m_window);
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         out.quitRequested = true;

@@ -41,8 +41,9 @@ class SdlRenderer;
 //   Ctrl+C outside a text field becomes kCopyKeyEvent; F11 or Alt+Enter toggles fullscreen
 //   (the design stays letterboxed);
 // - closing the window (or SDL_QUIT) asks the loop to end.
-// A window remembers its size and fullscreen state in "window.plist" in the writable directory
-// and opens with them next time.
+// A window opened at the usual size remembers its size and fullscreen state in "window.plist" in
+// the writable directory and opens with them next time. A raise request (requestRaise, from any
+// thread) brings it to the front.
 class GLView : public Ref {
 public:
     static constexpr const char* kBackKeyEvent = "engine_key_back";
@@ -114,6 +115,10 @@ public:
     Events pollEvents(double now);
     // One event (pollEvents calls it; tests may too).
     void handleEvent(const SDL_Event& event, double now, Events& out);
+
+    // Asks the window to come to the front (restored when minimised) at the next pollEvents.
+    // Any thread.
+    static void requestRaise();
 
     // Fullscreen on the desktop's resolution, or back to the window.
     void setFullscreen(bool on);
