@@ -5,13 +5,17 @@
 #include "data/ResourceRoot.h"
 #include "data/Settings.h"
 
+#include <host/DesktopReminders.h>
+
 #include <engine/app/GLView.h>
+#include <engine/core/Log.h>
 #include <engine/io/FileUtils.h>
 #include <engine/net/HttpClient.h>
 #include <engine/scene/Director.h>
 #include <engine/util/Random.h>
 
 #include <cmath>
+#include <filesystem>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -58,6 +62,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (options->verbose)
+        engine::setDebugLogging(true);
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setResourceRoot(tama::ResourceRoot::find());
     if (!options->dataDirectory.empty()) {
@@ -76,6 +82,13 @@ int main(int argc, char** argv)
     if (!options->settingsFile.empty() && !tama::Settings::getInstance().loadFromFile(options->settingsFile)) {
         std::fprintf(stderr, "nyamori: cannot use the settings file %s\n", options->settingsFile.c_str());
         return 1;
+    }
+
+    if (options->reminderText) {
+        std::error_code linkError;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", linkError).string();
+        return platform::DesktopReminders::showReminderProcess(linkError ? "nyamori" : self, files.getWritablePath(),
+                                                               *options->reminderText);
     }
 
     if (options->headless) {

@@ -4,6 +4,7 @@
 #include "host/HostBridge.h"
 #include "host/HostMethods.h"
 
+#include "engine/app/GLView.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
@@ -79,6 +80,14 @@ DesktopHost::DesktopHost(Config config) : m_config(std::move(config)), m_methods
         withTrailingSlash(m_config.picturesDirectory.empty() ? defaultPicturesDirectory() : m_config.picturesDirectory);
     if (!m_config.launcher)
         m_config.launcher = launchDetached;
+    if (m_config.reminders) {
+        DesktopReminders::Config reminders = *m_config.reminders;
+        if (reminders.dataDirectory.empty())
+            reminders.dataDirectory = dataDir;
+        if (!reminders.onClicked)
+            reminders.onClicked = [] { engine::GLView::requestRaise(); };
+        m_reminders = std::make_unique<DesktopReminders>(std::move(reminders));
+    }
     addMethods();
 }
 
@@ -124,10 +133,14 @@ void DesktopHost::addMethods()
             delay = 0;
         }
         m_notifications->schedule(integer(args, 2), text(args, 0), engine::Clock::getInstance().now() + delay);
+        if (m_reminders)
+            m_reminders->schedule(integer(args, 2), text(args, 0), delay);
         return none;
     });
     add(kCancelLocalNotification, [this, none](const HostArgs& args) {
-        m_notifications->cancel(integer(args, 0));
+        const bool wasScheduled = m_notifications->cancel(integer(args, 0));
+        if (m_reminders)
+            m_reminders->cancel(integer(args, 0), wasScheduled);
         return none;
     });
     add(kShowAd, [this, none](const HostArgs&) {
@@ -152,8 +165,8 @@ void DesktopHost::addMethods()
         return none;
     });
     add(kShare, [this, none](const HostArgs& args) {
-        if (!text(args, 1).empty())
-            copyToPictures(text(args, 1));
+        if (!text(args, 1).empty() && copyToPictures(text(args, 1)).empty() && m_problemPresenter)
+            m_problemPresenter(Problem::PhotoNotSaved);
         // One host method serves both the tweet and the share helpers; each ignores a result
         // it has no request for.
         HostBridge::getInstance().postToGame(game_natives::kOnTweeted.name, game_natives::kOnTweeted.signature);
@@ -179,7 +192,8 @@ void DesktopHost::addMethods()
         return none;
     });
     add(kAddImageToGallery, [this, none](const HostArgs& args) {
-        copyToPictures(text(args, 0));
+        if (copyToPictures(text(args, 0)).empty() && m_problemPresenter)
+            m_problemPresenter(Problem::PhotoNotSaved);
         return none;
     });
     add(kSendScreen, [this, none](const HostArgs& args) {
@@ -201,8 +215,11 @@ void DesktopHost::openUrl(const std::string& url)
         engine::log("DesktopHost: refused to open an address that is not http or https (%zu bytes)", url.size());
         return;
     }
-    if (!m_config.launcher(*command))
-        engine::log("DesktopHost: the browser could not be started");
+    if (!m_config.launcher(*command)) {
+        engine::log("DesktopHost: the browser could not be started (xdg-open, from xdg-utils)");
+        if (m_problemPresenter)
+            m_problemPresenter(Problem::LinkNotOpened);
+    }
 }
 
 std::string DesktopHost::copyToPictures(const std::string& imagePath)

@@ -2,6 +2,7 @@
 
 #include "host/Host.h"
 #include "host/HostMethodTable.h"
+#include "host/DesktopReminders.h"
 #include "host/NotificationSchedule.h"
 
 #include <functional>
@@ -14,7 +15,11 @@ namespace platform {
 // The host of the window build: the phone's services as a desktop can offer them.
 // - Local notifications are kept in "notifications.plist" in the data directory (listed,
 //   replaced by id, cancelled by id), so a schedule made before quitting is there on the next
-//   start.
+//   start. With reminders configured they are also shown at their time (DesktopReminders:
+//   the notification service while the game runs, the user's session scheduler once it is
+//   closed); clicking one raises the game's window.
+// - A link that cannot be opened, or a photo that cannot be saved, tells the player (the
+//   problem presenter).
 // - openUrl hands http and https addresses to the system browser (xdg-open, started without a
 //   shell, the address as one argument); any other address is refused with a log line.
 // - Shared, tweeted and gallery images are copied into the pictures folder; a share or tweet
@@ -45,7 +50,12 @@ public:
         bool rewardVideoReady = true;
         // Game seconds from "started" to "reward granted" of a simulated reward video.
         float rewardVideoSeconds = 3.0f;
+        // Reminders that really arrive (the window build); none: the file alone.
+        std::optional<DesktopReminders::Config> reminders;
     };
+    // Something the player asked for could not be done (a link that does not open).
+    enum class Problem { LinkNotOpened, PhotoNotSaved };
+    using ProblemPresenter = std::function<void(Problem)>;
 
     // Result codes of the simulated reward video.
     static constexpr int kRewardVideoStarted = 3;
@@ -71,6 +81,8 @@ public:
     bool isRewardVideoPlaying() const { return m_isRewardVideoPlaying; }
 
     void setAlertPresenter(AlertPresenter presenter) { m_alertPresenter = std::move(presenter); }
+    void setProblemPresenter(ProblemPresenter presenter) { m_problemPresenter = std::move(presenter); }
+    DesktopReminders* getReminders() const { return m_reminders.get(); }
     // The button the player chose in the alert box last shown, passed to the game.
     void answerAlert(int button);
 
@@ -92,6 +104,8 @@ private:
     std::string m_analyticsLogPath;
     std::string m_picturesDirectory;
     AlertPresenter m_alertPresenter;
+    ProblemPresenter m_problemPresenter;
+    std::unique_ptr<DesktopReminders> m_reminders;
     bool m_isBannerShown = false;
     bool m_isAutoLockEnabled = true;
     bool m_isRewardVideoPlaying = false;

@@ -2,8 +2,10 @@
 
 #include "app/Audio.h"
 #include "app/DamagedFilesLayer.h"
+#include "app/DesktopNotices.h"
 #include "app/Display.h"
 #include "app/IntroScene.h"
+#include "app/KeyCommands.h"
 #include "app/LocalNotification.h"
 #include "app/SaveProblemNotice.h"
 #include "data/DesktopLanguage.h"
@@ -31,8 +33,21 @@
 #include <engine/util/Random.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+namespace {
+
+// This program, for the reminders' timers to run.
+std::string programPath()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("nyamori") : self.string();
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(bool opensWindow) : m_opensWindow(opensWindow) {}
 
@@ -70,6 +85,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     DataTransferLeftovers::removeAll(engine::FileUtils::getInstance().getWritablePath());
     // A save that cannot be written (full disk, read-only directory) is told to the player.
     SaveProblemNotice::install();
+    // Escape and Enter stand for the phone's back button and the dialogs' yes.
+    KeyCommands::install();
 
     if (!m_purchaseEvents)
         m_purchaseEvents = std::make_unique<PurchaseEventHandler>();
@@ -107,7 +124,12 @@ bool AppDelegate::applicationDidFinishLaunching()
     // The phone's services as the desktop offers them; a host installed before (a test's) stays.
     platform::HostBridge& bridge = platform::HostBridge::getInstance();
     if (m_opensWindow && !bridge.getHost()) {
-        auto host = std::make_unique<platform::DesktopHost>();
+        platform::DesktopHost::Config config;
+        // Reminders shown at their time, also once the game is closed.
+        config.reminders = platform::DesktopReminders::Config{};
+        config.reminders->executable = programPath();
+        auto host = std::make_unique<platform::DesktopHost>(std::move(config));
+        host->setProblemPresenter(&DesktopNotices::showProblem);
         m_installedHost = host.get();
         bridge.setHost(std::move(host));
     }

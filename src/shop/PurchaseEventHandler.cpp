@@ -37,7 +37,7 @@ bool has(const engine::VariantMap& values, const char* key)
     return values.find(key) != values.end();
 }
 
-#define LOG_LINE(format, ...) engine::log("%s " format, PurchaseEventHandler::kTag __VA_OPT__(,) __VA_ARGS__)
+#define LOG_LINE(format, ...) engine::logDebug("%s " format, PurchaseEventHandler::kTag __VA_OPT__(,) __VA_ARGS__)
 
 } // namespace
 

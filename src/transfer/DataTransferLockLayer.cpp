@@ -1,4 +1,5 @@
 #include "transfer/DataTransferLockLayer.h"
+#include "transfer/TransferCodeCopy.h"
 
 #include "app/Audio.h"
 #include "app/SceneFlow.h"
@@ -34,6 +35,8 @@ void DataTransferLockLayer::onEnter()
         cancel->setString(DataTransferTexts::getCancelTransfer());
     tama::UserData* userData = tama::UserData::getInstance();
     showResult(Localization::getDataTransferLock(userData->getDataTransferId(), userData->getDataTransferCode()));
+    TransferCodeCopy::attach(getChildByName(kPopupName), userData->getDataTransferId(), userData->getDataTransferCode(),
+                             engine::Vec2(300, 300));
 }
 
 void DataTransferLockLayer::onEnterTransitionDidFinish()

@@ -1,4 +1,5 @@
 #include "transfer/DataTransferStartLayer.h"
+#include "transfer/TransferCodeCopy.h"
 
 #include "app/Audio.h"
 #include "app/CSUtils.h"
@@ -145,6 +146,7 @@ void DataTransferStartLayer::onHttpRequestCompleted(engine::HttpClient* /*client
         userData->setDataTransferId(upload.id);
         userData->setDataTransferCode(upload.key);
         showResult(Localization::getDataTransferResult(upload.id, upload.key));
+        TransferCodeCopy::attach(getChildByName(kPopupName), upload.id, upload.key, engine::Vec2(300, 250));
     } else {
         showResult(Localization::getText(42));
     }

@@ -1,9 +1,14 @@
 #include "engine/app/GLView.h"
 
+#include "engine/app/Clipboard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Variant.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/TextInputSink.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/ui/ScrollView.h"
 
 #include <SDL.h>
 
@@ -22,6 +27,15 @@ constexpr float kScreenShare = 0.9f;
 // Smallest window the user can shrink it to, in window points (a quarter of the design).
 constexpr int kMinimumWidth = 160;
 constexpr int kMinimumHeight = 284;
+// Larger than any screen: a remembered size beyond it is not ours.
+constexpr int kMaximumSide = 16384;
+
+// SDL's event type of a raise request (registered once; SDL_PushEvent is thread-safe).
+Uint32 raiseEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
 
 bool initVideo()
 {
@@ -56,6 +70,20 @@ GLView* GLView::create(const std::string& title, int width, int height)
     if (!initVideo())
         return nullptr;
     const Director& director = Director::getInstance();
+    // Only a window of the usual size remembers its state (one of a given size is a caller's).
+    const bool remembers = width <= 0 || height <= 0;
+    const std::string statePath = remembers ? FileUtils::getInstance().getWritablePath() + kWindowStateFile : "";
+    const std::optional<WindowState> remembered = remembers ? loadWindowState(statePath) : std::nullopt;
+    if (remembered) {
+        width = remembered->width;
+        height = remembered->height;
+        SDL_Rect usable{0, 0, 0, 0};
+        // A window remembered from a larger screen still fits this one.
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            width = std::clamp(width, kMinimumWidth, std::max(kMinimumWidth, usable.w));
+            height = std::clamp(height, kMinimumHeight, std::max(kMinimumHeight, usable.h));
+        }
+    }
     if (width <= 0 || height <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
         Size area(static_cast<float>(director.getWinSize().width), static_cast<float>(director.getWinSize().height));
@@ -80,6 +108,11 @@ GLView* GLView::create(const std::string& title, int width, int height)
     auto* view = new GLView();
     view->m_window = window;
     view->m_renderer = std::move(renderer);
+    view->m_windowedWidth = width;
+    view->m_windowedHeight = height;
+    view->m_statePath = statePath;
+    if (remembered && remembered->fullscreen)
+        view->setFullscreen(true);
     // SDL turns text input on for every new window; it stays off until a text field wants it.
     SDL_StopTextInput();
     view->autorelease();
@@ -103,6 +136,7 @@ GLView::~GLView()
         Director::getInstance().setRenderer(nullptr);
     if (m_textInputOn)
         SDL_StopTextInput();
+    rememberWindowState();
     // The renderer goes before its window.
     m_renderer.reset();
     if (m_window)
@@ -202,11 +236,25 @@ GLView::Events GLView::pollEvents(double now)
     return out;
 }
 
+void GLView::requestRaise()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || raiseEventType() == static_cast<Uint32>(-1))
+        return;
+    SDL_Event event{};
+    event.type = raiseEventType();
+    SDL_PushEvent(&event);
+}
+
 void GLView::handleEvent(const SDL_Event& event, double now, Events& out)
 {
     Director& director = Director::getInstance();
     EventDispatcher& dispatcher = director.getEventDispatcher();
     const Uint32 ourWindow = m_window ? SDL_GetWindowID(m_window) : 0;
+    if (m_window && event.type == raiseEventType() && raiseEventType() != static_cast<Uint32>(-1)) {
+        SDL_RestoreWindow(m_window);
+        SDL_RaiseWindow(m_window);
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         out.quitRequested = true;
@@ -287,14 +335,28 @@ void GLView::handleEvent(const SDL_Event& event, double now, Events& out)
         if (TextInputSink* sink = director.getTextInputSink())
             sink->setCompositionText(event.edit.text);
         break;
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.windowID != ourWindow || m_focus.isInBackground() || event.wheel.which == SDL_TOUCH_MOUSEID)
+            break;
+        const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        const Vec2 notches(event.wheel.preciseX * flip, event.wheel.preciseY * flip);
+        if ((notches.x != 0.0f || notches.y != 0.0f) &&
+            !ui::ScrollView::dispatchWheel(convertWindowToDesign(event.wheel.mouseX, event.wheel.mouseY), notches) &&
+            notches.y != 0.0f)
+            dispatcher.dispatchCustomEvent(kWheelEvent, Variant(notches.y));
+        break;
+    }
     case SDL_KEYDOWN: {
+        if (event.key.windowID != ourWindow)
+            break;
+        handleKey(event);
         TextInputSink* sink = director.getTextInputSink();
         if (!sink)
             break;
         const SDL_Keycode key = event.key.keysym.sym;
         if (key == SDLK_BACKSPACE) {
             sink->deleteBackward();
-        } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) == 0) {
             if (event.key.repeat == 0)
                 sink->insertReturn();
         } else if (key == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0 && SDL_HasClipboardText()) {
@@ -310,6 +372,104 @@ void GLView::handleEvent(const SDL_Event& event, double now, Events& out)
     default:
         break;
     }
+}
+
+void GLView::handleKey(const SDL_Event& event)
+{
+    Director& director = Director::getInstance();
+    const SDL_Keycode key = event.key.keysym.sym;
+    const Uint16 mod = event.key.keysym.mod;
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if (key == SDLK_F11 || (enter && (mod & KMOD_ALT) != 0)) {
+        if (event.key.repeat == 0)
+            toggleFullscreen();
+        return;
+    }
+    // The game is paused in the background: its buttons do nothing then.
+    if (event.key.repeat != 0 || m_focus.isInBackground())
+        return;
+    const bool typing = director.getTextInputSink() != nullptr;
+    EventDispatcher& dispatcher = director.getEventDispatcher();
+    if (key == SDLK_ESCAPE && (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0)
+        dispatcher.dispatchCustomEvent(kBackKeyEvent);
+    else if (enter && !typing && (mod & (KMOD_CTRL | KMOD_GUI)) == 0)
+        dispatcher.dispatchCustomEvent(kConfirmKeyEvent);
+    else if (key == SDLK_c && (mod & KMOD_CTRL) != 0 && !typing)
+        dispatcher.dispatchCustomEvent(kCopyKeyEvent);
+}
+
+void GLView::setFullscreen(bool on)
+{
+    if (!m_window || on == m_fullscreen)
+        return;
+    if (on)
+        noteWindowedSize();
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("GLView: cannot %s fullscreen (%s)", on ? "go" : "leave", SDL_GetError());
+        return;
+    }
+    m_fullscreen = on;
+    // Back at the size it had (a window manager may not restore it, or there may be none).
+    if (!on && m_windowedWidth > 0 && m_windowedHeight > 0)
+        SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
+    updateFrameSize();
+    rememberWindowState();
+}
+
+void GLView::noteWindowedSize()
+{
+    // A maximised, minimised or fullscreen window's size is not the one to open with.
+    if (!m_window || m_fullscreen ||
+        (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) != 0)
+        return;
+    SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+}
+
+void GLView::rememberWindowState()
+{
+    noteWindowedSize();
+    if (!m_window || m_statePath.empty() || m_windowedWidth <= 0 || m_windowedHeight <= 0)
+        return;
+    saveWindowState(m_statePath, WindowState{m_windowedWidth, m_windowedHeight, m_fullscreen});
+}
+
+std::optional<GLView::WindowState> GLView::loadWindowState(const std::string& path)
+{
+    FileUtils& files = FileUtils::getInstance();
+    if (!files.isFileExist(path))
+        return std::nullopt;
+    const std::optional<std::vector<std::uint8_t>> bytes = files.getDataFromFile(path);
+    const std::optional<Variant> root = bytes ? parsePlist(*bytes) : std::nullopt;
+    if (!root || root->getType() != Variant::Type::Map) {
+        log("GLView: %s is damaged; the window opens at its usual size", path.c_str());
+        return std::nullopt;
+    }
+    const VariantMap& map = root->asMap();
+    const Variant& width = lookup(map, "width");
+    const Variant& height = lookup(map, "height");
+    const Variant& fullscreen = lookup(map, "fullscreen");
+    if (width.getType() != Variant::Type::Integer || height.getType() != Variant::Type::Integer ||
+        width.asInt() < kMinimumWidth || height.asInt() < kMinimumHeight || width.asInt() > kMaximumSide ||
+        height.asInt() > kMaximumSide) {
+        log("GLView: %s holds no usable window size; the window opens at its usual size", path.c_str());
+        return std::nullopt;
+    }
+    WindowState state{width.asInt(), height.asInt(), false};
+    if (fullscreen.getType() == Variant::Type::Boolean)
+        state.fullscreen = fullscreen.asBool();
+    return state;
+}
+
+bool GLView::saveWindowState(const std::string& path, const WindowState& state)
+{
+    VariantMap map;
+    map["width"] = state.width;
+    map["height"] = state.height;
+    map["fullscreen"] = state.fullscreen;
+    if (FileUtils::getInstance().writeStringToFile(toXmlPlist(Variant(std::move(map))), path))
+        return true;
+    log("GLView: cannot write %s; the window's size is not remembered", path.c_str());
+    return false;
 }
 
 void GLView::syncTextInput()

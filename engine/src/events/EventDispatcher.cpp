@@ -259,6 +259,23 @@ std::vector<EventDispatcher::Entry> EventDispatcher::collectListeners(EventListe
     return entries;
 }
 
+std::vector<EventDispatcher::TouchTarget> EventDispatcher::getTouchTargets() const
+{
+    std::vector<TouchTarget> targets;
+    if (!m_isEnabled)
+        return targets;
+    for (const Entry& entry : collectListeners(EventListener::Type::TouchOneByOne, nullptr, true)) {
+        if (!entry.node || !isStillDeliverable(entry))
+            continue;
+        const bool swallows = static_cast<const EventListenerTouchOneByOne*>(entry.listener.get())->isSwallowTouches();
+        if (!targets.empty() && targets.back().node == entry.node)
+            targets.back().swallows = targets.back().swallows || swallows;
+        else
+            targets.push_back({entry.node, swallows});
+    }
+    return targets;
+}
+
 bool EventDispatcher::isStillDeliverable(const Entry& entry)
 {
     const EventListener& listener = *entry.listener;

@@ -528,11 +528,15 @@ void LayoutBuilder::bindCallbacks(Node* root)
         if (!handler)
             continue;
         if (pending.type == "click") {
-            if (auto callback = handler->onLocateClickCallback(pending.name))
+            if (auto callback = handler->onLocateClickCallback(pending.name)) {
                 pending.widget->addClickEventListener(std::move(callback));
+                pending.widget->setCallbackName(pending.name);
+            }
         } else if (pending.type == "touch") {
-            if (auto callback = handler->onLocateTouchCallback(pending.name))
+            if (auto callback = handler->onLocateTouchCallback(pending.name)) {
                 pending.widget->addTouchEventListener(std::move(callback));
+                pending.widget->setCallbackName(pending.name);
+            }
         } else {
             if (auto callback = handler->onLocateEventCallback(pending.name))
                 pending.widget->setEventCallback(std::move(callback));

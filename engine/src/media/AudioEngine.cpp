@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace engine {
 
@@ -46,14 +48,49 @@ void AudioEngine::useRecordingBackend()
     m_backend = std::move(recorder);
 }
 
+AudioEngine::SoundProbe AudioEngine::currentSoundProbe()
+{
+    SoundProbe probe;
+    probe.audioDriver = std::getenv("SDL_AUDIODRIVER");
+    probe.pulseServer = std::getenv("PULSE_SERVER");
+    probe.runtimeDirectory = std::getenv("XDG_RUNTIME_DIR");
+    return probe;
+}
+
+bool AudioEngine::hasSoundDevice(const SoundProbe& probe)
+{
+    namespace fs = std::filesystem;
+    auto given = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+    if (given(probe.audioDriver) || given(probe.pulseServer))
+        return true;
+    std::error_code error;
+    if (given(probe.runtimeDirectory)) {
+        const fs::path runtime(probe.runtimeDirectory);
+        if (fs::exists(runtime / "pulse" / "native", error) || fs::exists(runtime / "pipewire-0", error))
+            return true;
+    }
+    // ALSA's playback devices are named pcmC<card>D<device>p.
+    for (fs::directory_iterator it(probe.soundDeviceFolder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("pcm") && name.ends_with("p"))
+            return true;
+    }
+    return false;
+}
+
 bool AudioEngine::useDeviceBackend()
 {
     m_recorder = nullptr;
     m_backend.reset();
+    if (!hasSoundDevice(currentSoundProbe())) {
+        log("audio: no sound device; sound off");
+        useRecordingBackend();
+        return false;
+    }
     std::string error;
     std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::open(error);
     if (!mixer) {
-        log("audio: no audio device (%s); sound is silent", error.c_str());
+        log("audio: sound off (%s)", error.c_str());
         useRecordingBackend();
         return false;
     }

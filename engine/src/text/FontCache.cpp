@@ -153,8 +153,13 @@ std::optional<FontLocation> FontCache::resolveFont(const std::string& fontName, 
         if (match) {
             location = locationOf(match);
             if (location && !fontName.empty()) {
-                log("text: font '%s' is not shipped; fontconfig gives %s (%s) for language '%s'", fontName.c_str(),
-                    familyOf(match).c_str(), location->path.c_str(), language.c_str());
+                if (!m_fallbackTold)
+                    log("text: the game's fonts are not shipped; fontconfig stands in (%s for '%s', language '%s')",
+                        familyOf(match).c_str(), fontName.c_str(), language.c_str());
+                else
+                    logDebug("text: font '%s' is not shipped; fontconfig gives %s (%s) for language '%s'",
+                             fontName.c_str(), familyOf(match).c_str(), location->path.c_str(), language.c_str());
+                m_fallbackTold = true;
             }
             FcPatternDestroy(match);
         }

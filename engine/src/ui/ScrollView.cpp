@@ -1,6 +1,8 @@
 #include "engine/ui/ScrollView.h"
 
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/scene/Director.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -21,6 +23,9 @@ constexpr double kVelocityWindow = 0.1;
 constexpr float kOvershootTimeConstant = 0.03f;
 // A drag past an edge moves the content this much per point of finger travel.
 constexpr float kDragResistance = 0.5f;
+// A wheel notch glides this long; the content gives this far at an edge before springing back.
+constexpr float kWheelGlideSeconds = 0.12f;
+constexpr float kWheelGive = 24.0f;
 // Scroll bar: thickness and margin (points), colour, how long it stays after motion and fades.
 constexpr float kBarWidth = 4.0f;
 constexpr float kBarMargin = 2.0f;
@@ -256,6 +261,77 @@ void ScrollView::startAutoScroll(const Vec2& target, float seconds, bool attenua
     m_motionElapsed = 0.0f;
     m_motionAttenuated = attenuated;
     m_velocity = Vec2::zero();
+}
+
+bool ScrollView::scrollByWheel(const Vec2& notches)
+{
+    if (m_touchDown || !isEnabled() || !isTouchEnabled())
+        return false;
+    const Vec2 mask = axisMask();
+    Vec2 wheel = notches;
+    if (m_direction == Direction::Horizontal && wheel.x == 0.0f)
+        wheel.x = -wheel.y;
+    // Up the wheel shows what lies above: the container moves down (vertically its positions run
+    // from the top of the content, lowest, to the bottom, 0); right shows what lies right.
+    const Vec2 delta(-wheel.x * kWheelStep * mask.x, -wheel.y * kWheelStep * mask.y);
+    const Vec2 low = minPosition();
+    const Vec2 high = maxPosition();
+    const bool roomX = delta.x != 0.0f && low.x < high.x;
+    const bool roomY = delta.y != 0.0f && low.y < high.y;
+    if (!roomX && !roomY)
+        return false;
+    RefPtr<ScrollView> keep(this);
+    // Notches in quick succession add up: the next one starts from where the last one heads.
+    const Vec2 from = m_motion == Motion::AutoScroll ? m_motionTarget : clampPosition(getInnerContainerPosition());
+    const Vec2 wanted = from + delta;
+    const Vec2 target = clampPosition(wanted);
+    if ((target - from).length() < kPositionEpsilon) {
+        // Already at the edge: with bounce, give a little and spring back.
+        if (!m_bounceEnabled || m_motion == Motion::Bounce)
+            return true;
+        const Vec2 over = overshoot(wanted);
+        const Vec2 give(std::clamp(over.x, -kWheelGive, kWheelGive), std::clamp(over.y, -kWheelGive, kWheelGive));
+        m_motion = Motion::None;
+        moveContainer(from + give, true);
+        startBounceIfNeeded();
+        return true;
+    }
+    if (m_motion == Motion::None && !m_session) {
+        m_sinceMotion = 0.0f;
+        onScrollEvent(EventType::ScrollingBegan);
+    }
+    startAutoScroll(target, kWheelGlideSeconds, true);
+    return true;
+}
+
+bool ScrollView::dispatchWheel(const Vec2& location, const Vec2& notches)
+{
+    auto insideScrollView = [](const Node* node) {
+        for (const Node* up = node->getParent(); up; up = up->getParent())
+            if (dynamic_cast<const ScrollView*>(up))
+                return true;
+        return false;
+    };
+    auto covers = [&location](const Node* node) {
+        const Vec2 local = node->convertToNodeSpace(location);
+        const Size& size = node->getContentSize();
+        return local.x >= 0.0f && local.y >= 0.0f && local.x <= size.width && local.y <= size.height;
+    };
+    for (const EventDispatcher::TouchTarget& target : Director::getInstance().getEventDispatcher().getTouchTargets()) {
+        Node* node = target.node.get();
+        if (auto* view = dynamic_cast<ScrollView*>(node)) {
+            if (view->hitTest(location) && view->scrollByWheel(notches))
+                return true;
+            continue;
+        }
+        if (!target.swallows || insideScrollView(node))
+            continue;
+        const auto* widget = dynamic_cast<const Widget*>(node);
+        const bool inTheWay = widget ? widget->isTouchEnabled() && widget->hitTest(location) : covers(node);
+        if (inTheWay)
+            return false;
+    }
+    return false;
 }
 
 void ScrollView::stopAutoScroll()

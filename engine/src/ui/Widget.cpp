@@ -206,6 +206,17 @@ void Widget::emitClick()
     }
 }
 
+bool Widget::performTap()
+{
+    if (!m_clickCallback && !m_touchCallback)
+        return false;
+    RefPtr<Widget> keep(this);
+    emitTouchEvent(TouchEventType::Began);
+    emitTouchEvent(TouchEventType::Ended);
+    emitClick();
+    return true;
+}
+
 void Widget::emitEvent(int eventType)
 {
     if (m_eventCallback) {

@@ -6,7 +6,7 @@ namespace runner {
 
 const char* Options::usage()
 {
-    return "Usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N]\n"
+    return "Usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N] [--verbose]\n"
            "       nyamori --headless [--scenario FILE [--out DIR] [--strict-assets] [--server URL]\n"
            "               [--server-clock FILE] [--values FILE]] [...]\n"
            "\n"
@@ -21,6 +21,7 @@ const char* Options::usage()
            "  --language N       play in language N and keep it: 1 Japanese, 2 Traditional Chinese,\n"
            "                     3 Simplified Chinese, 4 English (a first start otherwise follows\n"
            "                     LC_ALL, LC_MESSAGES or LANG; later starts keep the save's)\n"
+           "  --verbose          debug lines on the terminal too (NYAMORI_LOG=debug does the same)\n"
            "  --headless         no window, no sound device; runs 5 s of game time, or a scenario\n"
            "  --scenario FILE    play a scenario script (taps, waits, screenshots, checks; see\n"
            "                     docs/scenario-format.md); needs --headless\n"
@@ -31,6 +32,8 @@ const char* Options::usage()
            "  --server-clock FILE  write the device clock to FILE before each request (the\n"
            "                     server's --clock-file)\n"
            "  --values FILE      values for ${NAME} in the scenario; remember writes them\n"
+           "  --show-reminder TEXT  show TEXT as the game's notification (what a reminder's\n"
+           "                     timer runs when the game is closed); a click starts the game\n"
            "  -h, --help         this text\n"
            "\n"
            "The game's pictures, layouts and data are found in res/ beside the program (a build)\n"
@@ -80,6 +83,11 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
         } else if (argument == "--server-clock") {
             if (!value(options.serverClockFile))
                 return std::nullopt;
+        } else if (argument == "--show-reminder") {
+            std::string text;
+            if (!value(text))
+                return std::nullopt;
+            options.reminderText = text;
         } else if (argument == "--values") {
             if (!value(options.valuesFile))
                 return std::nullopt;
@@ -105,6 +113,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
             options.language = text[0] - '0';
         } else if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument == "--strict-assets") {
             options.strictAssets = true;
         } else if (argument == "--help" || argument == "-h") {

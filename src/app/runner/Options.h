@@ -8,8 +8,10 @@
 namespace runner {
 
 // The executable's command line:
-// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N] [--headless] [--scenario FILE]
-//         [--out DIR] [--strict-assets] [--server URL] [--server-clock FILE] [--values FILE]
+// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N] [--verbose] [--headless]
+//         [--scenario FILE] [--out DIR] [--strict-assets] [--server URL] [--server-clock FILE]
+//         [--values FILE]
+// nyamori [--data-dir DIR] --show-reminder TEXT
 struct Options {
     std::string dataDirectory;  // "" = the default writable directory
     std::string settingsFile;   // "" = the default settings only
@@ -23,6 +25,10 @@ struct Options {
     std::string serverClockFile; // scenarios: the device clock is written here before each request
     std::string valuesFile;     // scenarios: remembered values, read for ${NAME}, written by remember
     bool help = false;
+    // --verbose: the developer's debug lines on stderr too.
+    bool verbose = false;
+    // --show-reminder TEXT: what a reminder's timer runs once the game is closed; no window.
+    std::optional<std::string> reminderText;
 
     // std::nullopt with `error` set for an unknown option, a missing or bad value, or
     // --scenario without --headless.

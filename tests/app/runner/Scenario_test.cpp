@@ -162,7 +162,8 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     const auto options = runner::Options::parse({"--data-dir", "/tmp/d", "--settings", "s.json", "--seed", "42",
                                                  "--headless", "--scenario", "a.scn", "--out", "o",
                                                  "--strict-assets", "--server", "http://127.0.0.1:4000/",
-                                                 "--server-clock", "c", "--values", "v", "--language", "4"},
+                                                 "--server-clock", "c", "--values", "v", "--language", "4",
+                                                 "--verbose"},
                                                 error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/d");
@@ -177,6 +178,7 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     EXPECT_EQ(options->valuesFile, "v");
     EXPECT_EQ(options->language, 4);
     EXPECT_EQ(runner::Options::parse({}, error)->language, 0);
+    EXPECT_TRUE(options->verbose);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"}, {"--seed"}, {"--seed", "x"}, {"--seed", "4294967296"}, {"--scenario", "a.scn"},

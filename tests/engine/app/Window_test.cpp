@@ -9,6 +9,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/scene/Scene.h"
 
 #include <SDL.h>
@@ -308,6 +309,68 @@ TEST_F(WindowTest, AStoppedAnimationRepaintsWithoutStepping)
     EXPECT_EQ(director.getTotalFrames(), 1u);
     app.runFrame(3.0, true, 1.0f / 60.0f);
     EXPECT_EQ(director.getTotalFrames(), 2u);
+}
+
+TEST_F(WindowTest, KeysBecomeTheGamesCommandsAndTheWheelScrollsTheViewUnderThePointer)
+{
+    std::vector<std::string> commands;
+    for (const char* name : {GLView::kBackKeyEvent, GLView::kConfirmKeyEvent, GLView::kCopyKeyEvent})
+        director.getEventDispatcher().addCustomEventListener(name,
+                                                             [&commands, name](EventCustom*) { commands.push_back(name); });
+    pushKey(SDLK_ESCAPE);
+    pushKey(SDLK_RETURN);
+    pushKey(SDLK_KP_ENTER);
+    pushKey(SDLK_c, KMOD_LCTRL);
+    pushKey(SDLK_c); // a plain c is nothing
+    app.runFrame(0.0, true, 0.0f);
+    EXPECT_EQ(commands, (std::vector<std::string>{GLView::kBackKeyEvent, GLView::kConfirmKeyEvent,
+                                                  GLView::kConfirmKeyEvent, GLView::kCopyKeyEvent}));
+
+    // While a text field has the focus, Enter and Ctrl+C are the field's.
+    commands.clear();
+    director.setTextInputSink(&sink);
+    pushKey(SDLK_RETURN);
+    pushKey(SDLK_c, KMOD_LCTRL);
+    pushKey(SDLK_ESCAPE);
+    app.runFrame(1.0, true, 0.0f);
+    EXPECT_EQ(commands, (std::vector<std::string>{GLView::kBackKeyEvent}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"return"}));
+    director.releaseTextInputSink(&sink);
+
+    // F11 and Alt+Enter toggle fullscreen (where the driver can), never a return or a yes.
+    commands.clear();
+    sink.calls.clear();
+    const bool before = view->isFullscreen();
+    pushKey(SDLK_F11);
+    app.runFrame(2.0, true, 0.0f);
+    const bool toggled = view->isFullscreen() != before;
+    pushKey(SDLK_RETURN, KMOD_LALT);
+    app.runFrame(3.0, true, 0.0f);
+    if (toggled) {
+        EXPECT_EQ(view->isFullscreen(), before);
+    }
+    EXPECT_TRUE(commands.empty());
+
+    // The wheel over a scroll view scrolls it; a raise request is handled on the way.
+    ui::ScrollView* list = ui::ScrollView::create();
+    list->setContentSize(Size(640, 400));
+    list->setInnerContainerSize(Size(640, 1200));
+    list->setPosition(Vec2(0, 368));
+    director.getRunningScene()->addChild(list);
+    app.runFrame(4.0, true, 1.0f / 60.0f);
+    const float top = list->getInnerContainerPosition().y;
+    GLView::requestRaise();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = windowId;
+    wheel.wheel.y = -1;
+    wheel.wheel.preciseY = -1.0f;
+    wheel.wheel.mouseX = 160; // the window's middle: design (320, 568)
+    wheel.wheel.mouseY = 568;
+    SDL_PushEvent(&wheel);
+    for (int i = 0; i < 30; ++i)
+        app.runFrame(5.0 + i / 60.0, true, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top + ui::ScrollView::kWheelStep);
 }
 
 TEST_F(WindowTest, KeyboardAndImeTextReachOnlyTheFocusedSink)

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -156,12 +160,48 @@ TEST_F(AudioEngineTest, WithoutADeviceTheFirstUseFallsBackToRecording)
     audio().end();
     EXPECT_EQ(audio().playEffect("tone.wav"), 1u);
     EXPECT_TRUE(audio().isRecording());
-    EXPECT_TRUE(loggedSomethingAbout("no audio device"));
+    EXPECT_TRUE(loggedSomethingAbout("sound off"));
     ASSERT_EQ(audio().getRecordedCalls().size(), 1u);
     if (saved)
         setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SoundProbe, FindsADriverAServerOrAPlaybackDeviceAndNothingElse)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("nyamori-sound-probe-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path runtimeWithPulse = root / "pulse-run", runtimeWithPipewire = root / "pw-run",
+                   emptyRuntime = root / "empty-run", playback = root / "snd-playback", captureOnly = root / "snd-capture";
+    for (const fs::path& dir : {runtimeWithPulse / "pulse", runtimeWithPipewire, emptyRuntime, playback, captureOnly})
+        fs::create_directories(dir);
+    std::ofstream(runtimeWithPulse / "pulse" / "native").put('x');
+    std::ofstream(runtimeWithPipewire / "pipewire-0").put('x');
+    std::ofstream(playback / "pcmC0D0p").put('x');
+    std::ofstream(captureOnly / "pcmC0D0c").put('x');
+    std::ofstream(captureOnly / "controlC0").put('x');
+
+    const std::string none = (root / "no-such-folder").string();
+    const struct {
+        const char* what;
+        engine::AudioEngine::SoundProbe probe;
+        bool expected;
+    } cases[] = {
+        {"nothing at all", {nullptr, nullptr, nullptr, none}, false},
+        {"empty variables", {"", "", "", none}, false},
+        {"a chosen driver", {"dummy", nullptr, nullptr, none}, true},
+        {"a named sound server", {nullptr, "tcp:host", nullptr, none}, true},
+        {"a PulseAudio socket", {nullptr, nullptr, runtimeWithPulse.c_str(), none}, true},
+        {"a PipeWire socket", {nullptr, nullptr, runtimeWithPipewire.c_str(), none}, true},
+        {"a runtime folder without a server", {nullptr, nullptr, emptyRuntime.c_str(), none}, false},
+        {"an ALSA playback device", {nullptr, nullptr, nullptr, playback.string()}, true},
+        {"capture and control devices only", {nullptr, nullptr, emptyRuntime.c_str(), captureOnly.string()}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::AudioEngine::hasSoundDevice(c.probe), c.expected) << c.what;
+    fs::remove_all(root);
 }
 
 // The rest needs SDL_mixer on a device; the test main selects SDL's dummy audio driver, which

@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
@@ -256,6 +258,110 @@ TEST_F(ListViewTest, RemovingItemsLaysTheRestOutAgain)
     list->removeAllItems();
     EXPECT_TRUE(list->getItems().empty());
     EXPECT_EQ(list->getInnerContainerSize(), Size(200, 100));
+}
+
+} // namespace
+
+namespace {
+
+class ScrollViewWheelTest : public ScrollViewTest {
+protected:
+    // Turns the wheel over (100, 100) and lets the glide settle.
+    bool turn(float notches)
+    {
+        const bool taken = ScrollView::dispatchWheel(Vec2(100, 100), Vec2(0, notches));
+        step(30, kFrame);
+        return taken;
+    }
+};
+
+TEST_F(ScrollViewWheelTest, EachNotchGlidesAStepWithinTheBoundsAndBouncesAtTheEdges)
+{
+    ScrollView* view = addScrollView();
+    step(1, kFrame);
+    // Down the wheel: further down the content (the container rises).
+    EXPECT_TRUE(turn(-1.0f));
+    EXPECT_FLOAT_EQ(innerY(view), -400.0f + ScrollView::kWheelStep);
+    EXPECT_TRUE(saw(Scroll::ScrollingBegan));
+    EXPECT_TRUE(saw(Scroll::ScrollingEnded));
+    // Notches in quick succession add up before the glide has ended.
+    ScrollView::dispatchWheel(Vec2(100, 100), Vec2(0, -1.0f));
+    ScrollView::dispatchWheel(Vec2(100, 100), Vec2(0, -1.0f));
+    step(30, kFrame);
+    EXPECT_FLOAT_EQ(innerY(view), -400.0f + 3 * ScrollView::kWheelStep);
+    // Far past the bottom: it stops there.
+    EXPECT_TRUE(turn(-10.0f));
+    EXPECT_FLOAT_EQ(innerY(view), 0.0f);
+    // At the edge with bounce: it gives, then springs back.
+    events.clear();
+    ScrollView::dispatchWheel(Vec2(100, 100), Vec2(0, -1.0f));
+    EXPECT_GT(innerY(view), 0.0f);
+    step(30, kFrame);
+    EXPECT_FLOAT_EQ(innerY(view), 0.0f);
+    EXPECT_TRUE(saw(Scroll::BounceBottom));
+    // Without bounce it stays put; up the wheel goes back towards the top.
+    view->setBounceEnabled(false);
+    turn(-1.0f);
+    EXPECT_FLOAT_EQ(innerY(view), 0.0f);
+    EXPECT_TRUE(turn(2.5f));
+    EXPECT_FLOAT_EQ(innerY(view), -2.5f * ScrollView::kWheelStep);
+}
+
+TEST_F(ScrollViewWheelTest, OnlyAViewUnderThePointerThatCanMoveAndNothingInFrontTakesIt)
+{
+    ScrollView* view = addScrollView();
+    step(1, kFrame);
+    // Beside the view.
+    EXPECT_FALSE(ScrollView::dispatchWheel(Vec2(300, 100), Vec2(0, -1.0f)));
+    // Content no taller than the window: nothing to scroll.
+    ScrollView* small = ScrollView::create();
+    small->setContentSize(Size(100, 100));
+    small->setPosition(Vec2(300, 0));
+    scene->addChild(small);
+    step(1, kFrame);
+    EXPECT_FALSE(ScrollView::dispatchWheel(Vec2(350, 50), Vec2(0, -1.0f)));
+    // A finger holding the view keeps it.
+    press(100, 100);
+    EXPECT_FALSE(turn(-1.0f));
+    release(100, 100);
+    step(60, kFrame);
+    EXPECT_FLOAT_EQ(innerY(view), -400.0f);
+    // A layer in front that takes every touch (a popup's backdrop) keeps the wheel from it.
+    Layer* popup = Layer::create();
+    popup->setContentSize(Size(640, 1136));
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    director.getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, popup);
+    scene->addChild(popup, 10);
+    step(1, kFrame);
+    EXPECT_FALSE(turn(-1.0f));
+    EXPECT_FLOAT_EQ(innerY(view), -400.0f);
+    popup->removeFromParent();
+    step(1, kFrame);
+    EXPECT_TRUE(turn(-1.0f));
+}
+
+TEST_F(ScrollViewWheelTest, AHorizontalListTurnsSidewaysAndAnInnerViewGoesFirst)
+{
+    ScrollView* outer = addScrollView();
+    ScrollView* row = ScrollView::create();
+    row->setDirection(ScrollView::Direction::Horizontal);
+    row->setContentSize(Size(200, 100));
+    row->setInnerContainerSize(Size(600, 100));
+    row->setPosition(Vec2(0, 400));
+    outer->addChild(row);
+    step(1, kFrame);
+    // The row shows (0..200, 0..100) of the window; the wheel down there moves it right.
+    EXPECT_TRUE(ScrollView::dispatchWheel(Vec2(100, 50), Vec2(0, -1.0f)));
+    step(30, kFrame);
+    EXPECT_FLOAT_EQ(row->getInnerContainerPosition().x, -ScrollView::kWheelStep);
+    EXPECT_FLOAT_EQ(innerY(outer), -400.0f);
+    ScrollView::dispatchWheel(Vec2(100, 50), Vec2(0, 1.0f));
+    step(60, kFrame);
+    EXPECT_FLOAT_EQ(row->getInnerContainerPosition().x, 0.0f);
+    // Beside the row, the page itself scrolls.
+    EXPECT_TRUE(ScrollView::dispatchWheel(Vec2(100, 150), Vec2(0, -1.0f)));
 }
 
 } // namespace

@@ -186,6 +186,25 @@ TEST_F(DesktopHostTest, OpenUrlLaunchesTheBrowserOnlyForWebAddresses)
         EXPECT_EQ(line.find("passwd"), std::string::npos) << "refused addresses are not echoed: " << line;
 }
 
+TEST_F(DesktopHostTest, ALinkOrPhotoThatCannotOpenIsToldToThePlayer)
+{
+    DesktopHost::Config c = config();
+    c.launcher = [](const std::vector<std::string>&) { return false; }; // no xdg-open
+    DesktopHost& host = install(std::move(c));
+    std::vector<DesktopHost::Problem> told;
+    host.setProblemPresenter([&told](DesktopHost::Problem problem) { told.push_back(problem); });
+    engine::LogSink previous = engine::setLogSink([](const std::string&) {});
+    call(kOpenUrl, {std::string("https://example.com/")});
+    call(kOpenUrl, {std::string("file:///etc/passwd")}); // refused, not a failure to tell
+    call(kAddImageToGallery, {scratch + "/photos/missing.png"});
+    call(kShare, {std::string("Look"), scratch + "/photos/missing.png"});
+    call(kShare, {std::string("Text only"), std::string("")}); // nothing to save
+    engine::setLogSink(previous);
+    EXPECT_EQ(told, (std::vector<DesktopHost::Problem>{DesktopHost::Problem::LinkNotOpened,
+                                                       DesktopHost::Problem::PhotoNotSaved,
+                                                       DesktopHost::Problem::PhotoNotSaved}));
+}
+
 TEST(BrowserCommand, LaunchDetachedStartsAProgramWithoutAShell)
 {
     // A harmless program stands in for the browser: it must start from PATH and be left alone.

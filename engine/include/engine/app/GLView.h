@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -32,9 +33,36 @@ class SdlRenderer;
 //   moves;
 // - focus lost (or minimised, hidden) and regained become background and foreground changes
 //   after FocusDebouncer's debounce;
+// - the mouse wheel and touchpad scrolling go to the scroll view under the pointer
+//   (ui::ScrollView::dispatchWheel); a vertical turn no scroll view takes becomes a custom event
+//   (kWheelEvent, the notches as a float payload, > 0 away from the player) for paged screens;
+// - Escape is the phone's back button and Return/Enter (with no text field focused) confirms:
+//   each becomes a custom event (kBackKeyEvent, kConfirmKeyEvent) for the game to act on;
+//   Ctrl+C outside a text field becomes kCopyKeyEvent; F11 or Alt+Enter toggles fullscreen
+//   (the design stays letterboxed);
 // - closing the window (or SDL_QUIT) asks the loop to end.
+// A window opened at the usual size remembers its size and fullscreen state in "window.plist" in
+// the writable directory and opens with them next time. A raise request (requestRaise, from any
+// thread) brings it to the front.
 class GLView : public Ref {
 public:
+    static constexpr const char* kBackKeyEvent = "engine_key_back";
+    static constexpr const char* kConfirmKeyEvent = "engine_key_confirm";
+    static constexpr const char* kCopyKeyEvent = "engine_key_copy";
+    static constexpr const char* kWheelEvent = "engine_wheel";
+    static constexpr const char* kWindowStateFile = "window.plist";
+
+    // What a window remembers between runs: its size in window points when not fullscreen.
+    struct WindowState {
+        int width = 0;
+        int height = 0;
+        bool fullscreen = false;
+    };
+    // The state kept in the file, or nothing when there is none or it is damaged (a size below
+    // the window's minimum or absurdly large counts as damaged).
+    static std::optional<WindowState> loadWindowState(const std::string& path);
+    static bool saveWindowState(const std::string& path, const WindowState& state);
+
     // What one pollEvents call saw that the application loop acts on.
     struct Events {
         bool quitRequested = false;
@@ -88,6 +116,15 @@ public:
     // One event (pollEvents calls it; tests may too).
     void handleEvent(const SDL_Event& event, double now, Events& out);
 
+    // Asks the window to come to the front (restored when minimised) at the next pollEvents.
+    // Any thread.
+    static void requestRaise();
+
+    // Fullscreen on the desktop's resolution, or back to the window.
+    void setFullscreen(bool on);
+    bool isFullscreen() const { return m_fullscreen; }
+    void toggleFullscreen() { setFullscreen(!m_fullscreen); }
+
     // The background/foreground state as the application sees it (see FocusDebouncer::force).
     FocusDebouncer& getFocusDebouncer() { return m_focus; }
 
@@ -95,6 +132,9 @@ private:
     GLView() = default;
     void syncTextInput();
     void cancelMouseTouch();
+    void handleKey(const SDL_Event& event);
+    void noteWindowedSize();
+    void rememberWindowState();
 
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
@@ -106,6 +146,11 @@ private:
     Rect m_textInputRect;
     bool m_focused = true;
     bool m_minimized = false;
+    bool m_fullscreen = false;
+    // The window's size the last time it was neither fullscreen nor minimised.
+    int m_windowedWidth = 0;
+    int m_windowedHeight = 0;
+    std::string m_statePath;
     FocusDebouncer m_focus;
 };
 

@@ -75,6 +75,15 @@ public:
     // first; a move or end of an id that is not down is logged and dropped.
     void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
     // Touches currently down (for tests and debugging).
+    // The nodes whose touch listeners a touch would reach now, in delivery order (fixed-priority
+    // listeners have no node and are left out), each once, with whether one of its enabled
+    // listeners swallows touches. For input that goes by place but is not a touch (the wheel).
+    struct TouchTarget {
+        RefPtr<Node> node;
+        bool swallows = false;
+    };
+    std::vector<TouchTarget> getTouchTargets() const;
+
     std::size_t getActiveTouchCount() const { return m_activeTouches.size(); }
 
     std::size_t getListenerCount() const { return m_listeners.size(); }

@@ -32,8 +32,22 @@ public:
     // Switches to the silent recording backend (stopping and freeing the device backend) and
     // starts an empty record. Stays in effect until useDeviceBackend() or end().
     void useRecordingBackend();
-    // Opens the audio device; false (and the recording backend) when it cannot be opened.
+    // Opens the audio device; false (and the recording backend) when it cannot be opened, or
+    // when hasSoundDevice() finds nothing to play on (then the device is not even tried, which
+    // keeps the sound libraries from complaining on the terminal), with one log line.
     bool useDeviceBackend();
+    // Whether a sound device is likely there, asked without opening one: an audio driver chosen
+    // through SDL_AUDIODRIVER, a sound server (PULSE_SERVER, or a PulseAudio or PipeWire socket
+    // in the runtime directory), or a playback device in the sound device folder. The
+    // arguments are the environment and folders to look at (the real ones by default).
+    struct SoundProbe {
+        const char* audioDriver = nullptr;
+        const char* pulseServer = nullptr;
+        const char* runtimeDirectory = nullptr;
+        std::string soundDeviceFolder = "/dev/snd";
+    };
+    static SoundProbe currentSoundProbe();
+    static bool hasSoundDevice(const SoundProbe& probe);
     // Installs any backend (tests); nullptr behaves like end().
     void setBackend(std::unique_ptr<AudioBackend> backend);
     // Stops everything, closes the device and frees all sound data. The next call picks a

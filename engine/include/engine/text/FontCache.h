@@ -60,6 +60,8 @@ private:
     std::map<std::string, std::string> m_fontLanguages;
     std::map<std::pair<std::string, std::string>, std::optional<FontLocation>> m_resolved;
     std::map<std::pair<char32_t, std::string>, std::optional<FontLocation>> m_glyphFonts;
+    // The first stand-in font is told on the terminal; the rest go to the debug log.
+    bool m_fallbackTold = false;
     std::map<std::tuple<FontLocation, int, int>, std::unique_ptr<FontFace>> m_faces;
 };
 

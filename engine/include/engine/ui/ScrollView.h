@@ -98,6 +98,21 @@ public:
     // Stops a glide, a bounce or a timed scroll where it is.
     void stopAutoScroll();
 
+    // A mouse wheel or touchpad: `notches` as the wheel reports them (y > 0 away from the
+    // player, towards the top of the content; x > 0 to the right; fractions from touchpads).
+    // Each notch glides kWheelStep points within the bounds; a vertical wheel scrolls a
+    // horizontal-only view sideways. At an edge, with bounce on, the content gives a little and
+    // springs back. False (nothing moved) when the view has no room to scroll that way, while a
+    // finger holds it, or when disabled, so an enclosing view may take the wheel instead.
+    static constexpr float kWheelStep = 80.0f;
+    bool scrollByWheel(const Vec2& notches);
+    // Hands a wheel turned over design point `location` to the front-most scroll view under it
+    // that can move that way (an inner one first, then the one around it), as a touch there would
+    // be delivered. Whatever takes touches there in front of it and is not part of a scroll view
+    // (a popup's backdrop, a button over the list) keeps the wheel from the views behind. False
+    // when no scroll view moved.
+    static bool dispatchWheel(const Vec2& location, const Vec2& notches);
+
     float getScrolledPercentVertical() const;
     float getScrolledPercentHorizontal() const;
     // A drag, glide, bounce or timed scroll is under way.

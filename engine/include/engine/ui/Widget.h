@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -68,6 +69,13 @@ public:
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
 
     void addClickEventListener(ClickCallback callback) { m_clickCallback = std::move(callback); }
+    // The name of the click or touch callback a layout wired to this widget ("" when none came
+    // from one): keys that stand for a button (Escape for a close button) look for it.
+    const std::string& getCallbackName() const { return m_callbackName; }
+    void setCallbackName(std::string name) { m_callbackName = std::move(name); }
+    // Runs what a tap on the widget runs: its touch callback (began, then ended) and its click
+    // callback. False when it has neither.
+    bool performTap();
     void addTouchEventListener(TouchCallback callback) { m_touchCallback = std::move(callback); }
     void setEventCallback(EventCallback callback) { m_eventCallback = std::move(callback); }
 
@@ -128,6 +136,7 @@ private:
     Vec2 m_touchMovePosition;
     Vec2 m_touchEndPosition;
     ClickCallback m_clickCallback;
+    std::string m_callbackName;
     TouchCallback m_touchCallback;
     EventCallback m_eventCallback;
     std::vector<RefPtr<Node>> m_rendererNodes;
