@@ -96,6 +96,67 @@ INSTANTIATE_TEST_SUITE_P(Transforms, SpriteTransformTest,
                                            TransformCase{"NegativeRotationFlipped", -45, 1.2f, 1.2f, {0.25f, 0.75f}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct TexelCase {
+    const char* name;
+    float rotation;
+    bool flippedX;
+    bool flippedY;
+    Vec2 position;
+};
+
+class SpriteTexelTest : public SpriteTest, public ::testing::WithParamInterface<TexelCase> {};
+
+// At one pixel per point every texel of a picture turned by quarter turns or mirrored shows on
+// exactly one pixel, the one the transform puts it on: none lost at the edges, none doubled,
+// also from a position between pixels. The edge texels are the ones a rounding slip loses.
+TEST_P(SpriteTexelTest, EveryTexelLandsOnItsOwnPixel)
+{
+    const TexelCase& c = GetParam();
+    constexpr int kW = 7, kH = 5;
+    Image image(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            image.setPixel(x, y, Color4B(static_cast<std::uint8_t>(20 + x * 30), static_cast<std::uint8_t>(20 + y * 40), 200, 255));
+    Scene* scene = sceneWithBackground();
+    Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(std::move(image)));
+    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+    sprite->setPosition(c.position);
+    sprite->setRotation(c.rotation);
+    sprite->setFlippedX(c.flippedX);
+    sprite->setFlippedY(c.flippedY);
+    scene->addChild(sprite);
+
+    Image frame = draw(scene);
+    const AffineTransform toWorld = sprite->getNodeToWorldTransform();
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const int shownX = c.flippedX ? kW - 1 - x : x;
+            const int shownY = c.flippedY ? kH - 1 - y : y;
+            const Vec2 world = toWorld.apply(Vec2(static_cast<float>(shownX) + 0.5f, static_cast<float>(kH - 1 - shownY) + 0.5f));
+            const Color4B expected(static_cast<std::uint8_t>(20 + x * 30), static_cast<std::uint8_t>(20 + y * 40), 200, 255);
+            EXPECT_TRUE(near(pixel(frame, std::floor(world.x), std::floor(world.y)), expected, 0))
+                << "texel " << x << ", " << y << " at " << world.x << ", " << world.y;
+        }
+    }
+    // Nothing beyond the picture: the pixels just outside its box keep the background.
+    const Rect box = toWorld.apply(Rect(0, 0, kW, kH));
+    EXPECT_TRUE(near(pixel(frame, box.getMinX() - 0.5f, box.getMidY()), kBackground, 0));
+    EXPECT_TRUE(near(pixel(frame, box.getMaxX() + 0.5f, box.getMidY()), kBackground, 0));
+    EXPECT_TRUE(near(pixel(frame, box.getMidX(), box.getMinY() - 0.5f), kBackground, 0));
+    EXPECT_TRUE(near(pixel(frame, box.getMidX(), box.getMaxY() + 0.5f), kBackground, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(QuarterTurns, SpriteTexelTest,
+                         ::testing::Values(TexelCase{"Upright", 0, false, false, {60.5f, 70.5f}},
+                                           TexelCase{"UprightBetweenPixels", 0, false, false, {60.25f, 70.75f}},
+                                           TexelCase{"QuarterTurn", 90, false, false, {60.5f, 70.5f}},
+                                           TexelCase{"HalfTurn", 180, false, false, {60.5f, 70.5f}},
+                                           TexelCase{"ThreeQuarterTurn", 270, false, false, {60.5f, 70.5f}},
+                                           TexelCase{"MirroredX", 0, true, false, {60.5f, 70.5f}},
+                                           TexelCase{"MirroredY", 0, false, true, {60.5f, 70.5f}},
+                                           TexelCase{"MirroredAndTurned", 90, true, false, {60.5f, 70.5f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SpriteTest, OpacityCascadesAndTintMultiplies)
 {
     Scene* scene = Scene::create();
