@@ -254,12 +254,14 @@ bool planRectangleCopy(const SDL_FPoint p[4], const Vec2 t[4], RectangleCopy& pl
     return true;
 }
 
-// An upright rectangle on whole pixels: a pixel is inside when its centre is, as for triangles.
+// An upright rectangle on whole pixels as SDL's software triangles cover it: each edge pulled
+// back to the pixel it falls in, so that copies and triangles put a picture on the same pixels.
 SDL_FRect snapToPixels(const SDL_FRect& r)
 {
-    const float left = std::round(r.x);
-    const float top = std::round(r.y);
-    return SDL_FRect{left, top, std::round(r.x + r.w) - left, std::round(r.y + r.h) - top};
+    auto edge = [](float at) { return std::floor(at + kCopyEpsilon); };
+    const float left = edge(r.x);
+    const float top = edge(r.y);
+    return SDL_FRect{left, top, edge(r.x + r.w) - left, edge(r.y + r.h) - top};
 }
 
 // The quad's corners as an upright rectangle of output pixels, when it is one.
@@ -628,6 +630,10 @@ void SdlRenderer::drawTexturedQuad(Texture2D& texture, const Vec2 corners[4], co
                 SDL_FRect target = d.software ? snapToPixels(plan.target) : plan.target;
                 if (target.w <= 0.0f || target.h <= 0.0f)
                     return;
+                // The software renderer stretches a copy with a sampling of its own; scaled
+                // pictures stay with its triangles, which show the texels they should.
+                if (d.software && (static_cast<int>(target.w) != plan.source.w || static_cast<int>(target.h) != plan.source.h))
+                    goto triangles;
                 if (plan.flip == SDL_FLIP_NONE)
                     SDL_RenderCopyF(d.renderer, sdlTexture, &plan.source, &target);
                 else
@@ -640,6 +646,7 @@ void SdlRenderer::drawTexturedQuad(Texture2D& texture, const Vec2 corners[4], co
             return;
         }
     }
+triangles:
     // The colour goes with the vertices from here on.
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);

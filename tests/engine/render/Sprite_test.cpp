@@ -127,6 +127,10 @@ TEST_P(SpriteTexelTest, EveryTexelLandsOnItsOwnPixel)
     scene->addChild(sprite);
 
     Image frame = draw(scene);
+    // The pixel holding screen point (column, row), rows from the top.
+    auto shownAt = [&frame](float column, float row) {
+        return frame.getPixel(static_cast<int>(std::floor(column + 1e-3f)), static_cast<int>(std::floor(row + 1e-3f)));
+    };
     const AffineTransform toWorld = sprite->getNodeToWorldTransform();
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
@@ -134,16 +138,19 @@ TEST_P(SpriteTexelTest, EveryTexelLandsOnItsOwnPixel)
             const int shownY = c.flippedY ? kH - 1 - y : y;
             const Vec2 world = toWorld.apply(Vec2(static_cast<float>(shownX) + 0.5f, static_cast<float>(kH - 1 - shownY) + 0.5f));
             const Color4B expected(static_cast<std::uint8_t>(20 + x * 30), static_cast<std::uint8_t>(20 + y * 40), 200, 255);
-            EXPECT_TRUE(near(pixel(frame, std::floor(world.x), std::floor(world.y)), expected, 0))
+            // Each texel shows on the pixel its top-left corner falls in (screen rows counted
+            // from the top), the way SDL's software renderer places pictures.
+            EXPECT_TRUE(near(shownAt(world.x - 0.5f, kSide - world.y - 0.5f), expected, 0))
                 << "texel " << x << ", " << y << " at " << world.x << ", " << world.y;
         }
     }
     // Nothing beyond the picture: the pixels just outside its box keep the background.
     const Rect box = toWorld.apply(Rect(0, 0, kW, kH));
-    EXPECT_TRUE(near(pixel(frame, box.getMinX() - 0.5f, box.getMidY()), kBackground, 0));
-    EXPECT_TRUE(near(pixel(frame, box.getMaxX() + 0.5f, box.getMidY()), kBackground, 0));
-    EXPECT_TRUE(near(pixel(frame, box.getMidX(), box.getMinY() - 0.5f), kBackground, 0));
-    EXPECT_TRUE(near(pixel(frame, box.getMidX(), box.getMaxY() + 0.5f), kBackground, 0));
+    const float midRow = kSide - box.getMidY();
+    EXPECT_TRUE(near(shownAt(box.getMinX() - 1.0f, midRow), kBackground, 0));
+    EXPECT_TRUE(near(shownAt(box.getMaxX(), midRow), kBackground, 0));
+    EXPECT_TRUE(near(shownAt(box.getMidX(), kSide - box.getMaxY() - 1.0f), kBackground, 0));
+    EXPECT_TRUE(near(shownAt(box.getMidX(), kSide - box.getMinY()), kBackground, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(QuarterTurns, SpriteTexelTest,
