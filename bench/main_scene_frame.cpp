@@ -272,8 +272,10 @@ private:
 enum class Moment { Planted, Landing };
 
 // The pictures agree when at most this share of the pixels differs by more than kEdgeDifference
-// in a channel (SDL turns copies with its own sampling: the rims of turned pictures differ).
-constexpr double kMostDifferingPixels = 0.01;
+// in a channel: SDL stretches and turns copies with a sampling of its own, so the insides of the
+// scaled cat icons and the rims of turned pictures come out a texel different (about 1.6 % of
+// the planted frame, 0.4 % of the landing).
+constexpr double kMostDifferingPixels = 0.025;
 constexpr int kEdgeDifference = 16;
 constexpr double kTarget = 1.3;
 
@@ -329,7 +331,13 @@ public:
         step();
         const Image engineFrame = sdl->readOutput();
         bare();
-        return bench::comparePictures(engineFrame, sdl->readOutput(), kEdgeDifference);
+        const Image plainFrame = sdl->readOutput();
+        if (const char* folder = std::getenv("NYAMORI_BENCH_SHOTS")) {
+            const std::string path = std::string(folder) + "/plain-" + std::to_string(static_cast<int>(m_moment)) + ".png";
+            if (!plainFrame.savePng(path))
+                std::fprintf(stderr, "main_scene_frame: could not write %s\n", path.c_str());
+        }
+        return bench::comparePictures(engineFrame, plainFrame, kEdgeDifference);
     }
 
     bench::MainSceneBench game;
