@@ -515,7 +515,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     auto impl = std::make_unique<Impl>();
     impl->window = window;
+    // Presenting waits for the display's refresh where the driver offers it, so that an idle
+    // screen costs no more than the frames it shows.
     if (!preferSoftware)
+        impl->renderer = SDL_CreateRenderer(window, -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+    if (!preferSoftware && !impl->renderer)
         impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!impl->renderer) {
         if (!preferSoftware)
