@@ -6,7 +6,7 @@ namespace runner {
 
 const char* Options::usage()
 {
-    return "Usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N]\n"
+    return "Usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--show-fps]\n"
            "       nyamori --headless [--scenario FILE [--out DIR] [--strict-assets] [--server URL]\n"
            "               [--server-clock FILE] [--values FILE]] [...]\n"
            "\n"
@@ -18,6 +18,8 @@ const char* Options::usage()
            "  --settings FILE    deployment settings (server addresses, keys) applied over the\n"
            "                     installed res/settings.json; NYAMORI_SETTINGS=FILE does the same\n"
            "  --seed N           seed of the shared random generator (0 to 4294967295)\n"
+           "  --show-fps         frames per second and the time a frame takes, in the\n"
+           "                     bottom-left corner\n"
            "  --headless         no window, no sound device; runs 5 s of game time, or a scenario\n"
            "  --scenario FILE    play a scenario script (taps, waits, screenshots, checks; see\n"
            "                     docs/scenario-format.md); needs --headless\n"
@@ -93,6 +95,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
             options.seed = static_cast<std::uint32_t>(seed);
         } else if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--show-fps") {
+            options.showFps = true;
         } else if (argument == "--strict-assets") {
             options.strictAssets = true;
         } else if (argument == "--help" || argument == "-h") {

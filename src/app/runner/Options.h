@@ -8,7 +8,7 @@
 namespace runner {
 
 // The executable's command line:
-// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--headless] [--scenario FILE]
+// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--show-fps] [--headless] [--scenario FILE]
 //         [--out DIR] [--strict-assets] [--server URL] [--server-clock FILE] [--values FILE]
 struct Options {
     std::string dataDirectory;  // "" = the default writable directory
@@ -22,6 +22,7 @@ struct Options {
     std::string serverClockFile; // scenarios: the device clock is written here before each request
     std::string valuesFile;     // scenarios: remembered values, read for ${NAME}, written by remember
     bool help = false;
+    bool showFps = false;
 
     // std::nullopt with `error` set for an unknown option, a missing or bad value, or
     // --scenario without --headless.

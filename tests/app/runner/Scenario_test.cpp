@@ -162,7 +162,7 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     const auto options = runner::Options::parse({"--data-dir", "/tmp/d", "--settings", "s.json", "--seed", "42",
                                                  "--headless", "--scenario", "a.scn", "--out", "o",
                                                  "--strict-assets", "--server", "http://127.0.0.1:4000/",
-                                                 "--server-clock", "c", "--values", "v"},
+                                                 "--server-clock", "c", "--values", "v", "--show-fps"},
                                                 error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/d");
@@ -175,6 +175,8 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     EXPECT_EQ(options->serverUrl, "http://127.0.0.1:4000");
     EXPECT_EQ(options->serverClockFile, "c");
     EXPECT_EQ(options->valuesFile, "v");
+    EXPECT_TRUE(options->showFps);
+    EXPECT_FALSE(runner::Options::parse({}, error)->showFps);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"}, {"--seed"}, {"--seed", "x"}, {"--seed", "4294967296"}, {"--scenario", "a.scn"},

@@ -310,3 +310,29 @@ TEST_F(SpriteTest, LetterboxKeepsTheBarsBlack)
 }
 
 } // namespace
+
+namespace {
+
+// The frame statistics draw over the scene in the bottom-left corner while asked for, and
+// leave the picture alone otherwise.
+TEST_F(SpriteTest, FrameStatisticsShowInTheCornerOnlyWhenAskedFor)
+{
+    Director& director = Director::getInstance();
+    Scene* scene = sceneWithBackground();
+    Image plain = draw(scene);
+    EXPECT_EQ(director.getStatsText(), "");
+
+    director.setDisplayStats(true);
+    director.step(0.0f);
+    Image shown = m_renderer->readOutput();
+    EXPECT_NE(director.getStatsText().find("fps"), std::string::npos);
+    EXPECT_FALSE(near(pixel(shown, 2, 2), kBackground)) << "the corner box is missing";
+    EXPECT_TRUE(near(pixel(shown, 150, 150), kBackground)) << "the statistics spread over the scene";
+
+    director.setDisplayStats(false);
+    director.step(0.0f);
+    EXPECT_TRUE(near(pixel(m_renderer->readOutput(), 2, 2), pixel(plain, 2, 2)));
+    EXPECT_EQ(director.getStatsText(), "");
+}
+
+} // namespace
