@@ -1,10 +1,15 @@
 // One Director step (update, actions and the headless software render) of the main scene as the
 // player sees it: all six fields planted with their cat icons, three cats waiting with the
 // friends they drew, the rod shaking; then the same scene in the middle of a landing, the six
-// cats coming in under the dimmed field and six fish flying to the header. Next to each, the same frame's quads drawn
-// straight through the renderer (recorded once, replayed without the scene graph) in the same
-// run: the ratio counter is step / bare draw (we aim for at most 1.3).
+// cats coming in under the dimmed field and six fish flying to the header. Next to each, the same
+// frame drawn the way plain SDL2 code draws it, in the same run: every picture the frame shows
+// (recorded once) copied with SDL_RenderCopy/SDL_RenderCopyEx from textures of the benchmark's
+// own with colour and alpha mods, solid boxes filled with SDL_RenderFillRect, SDL_RenderGeometry
+// only for what has no other call; a clipped picture is drawn as the finished picture. The ratio
+// counter is step / plain draw, printed beside its target (at most 1.3); before timing, the two
+// pictures are compared (kMostDifferingPixels).
 #include "MainSceneBench.h"
+#include "PlainSdl.h"
 
 #include "app/Display.h"
 
@@ -14,7 +19,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
 #include <chrono>
+#include <cstdio>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -112,36 +121,163 @@ public:
             m_calls.emplace_back(EndClip{});
     }
 
-    // The recorded frame, drawn straight through the SDL renderer.
-    void replay()
+    // The recorded frame turned into plain SDL2 calls on textures of our own (made here, once).
+    void makePlain(int outputHeight)
     {
-        m_target.beginFrame();
+        m_plain.clear();
+        SDL_Renderer* sdl = m_target.getSdlRenderer();
+        int depth = 0;
+        auto toPixels = [outputHeight](const Vec2& p) { return SDL_FPoint{p.x, static_cast<float>(outputHeight) - p.y}; };
         for (const Call& call : m_calls) {
-            if (const auto* s = std::get_if<Solid>(&call))
-                m_target.drawSolidQuad(s->corners, s->color);
-            else if (const auto* t = std::get_if<Textured>(&call))
-                m_target.drawTexturedQuad(*t->texture, t->corners, t->texCoords, t->color, t->blend);
-            else if (const auto* o = std::get_if<Offscreen>(&call))
-                m_target.beginOffscreen(o->area, o->width, o->height);
-            else if (std::holds_alternative<EndOffscreen>(call))
-                m_target.endOffscreen();
-            else if (const auto* c = std::get_if<Clip>(&call))
-                m_target.pushClipRect(c->area);
-            else
-                m_target.popClipRect();
+            if (std::holds_alternative<Offscreen>(call)) {
+                ++depth;
+                continue;
+            }
+            if (std::holds_alternative<EndOffscreen>(call)) {
+                --depth;
+                continue;
+            }
+            if (depth > 0)
+                continue; // what a clipping node cuts; its finished picture follows as a quad
+            PlainCall plain;
+            if (const auto* solid = std::get_if<Solid>(&call)) {
+                plain.color = SDL_Color{solid->color.r, solid->color.g, solid->color.b, solid->color.a};
+                for (int i = 0; i < 4; ++i)
+                    plain.vertices[i] = SDL_Vertex{toPixels(solid->corners[i]), plain.color, SDL_FPoint{0, 0}};
+                const float left = std::min(plain.vertices[0].position.x, plain.vertices[2].position.x);
+                const float top = std::min(plain.vertices[0].position.y, plain.vertices[2].position.y);
+                const bool upright = plain.vertices[0].position.y == plain.vertices[1].position.y &&
+                                     plain.vertices[1].position.x == plain.vertices[2].position.x &&
+                                     plain.vertices[2].position.y == plain.vertices[3].position.y &&
+                                     plain.vertices[3].position.x == plain.vertices[0].position.x;
+                plain.kind = upright ? PlainCall::Fill : PlainCall::Geometry;
+                plain.fill = SDL_FRect{left, top, std::max(plain.vertices[0].position.x, plain.vertices[2].position.x) - left,
+                                       std::max(plain.vertices[0].position.y, plain.vertices[2].position.y) - top};
+            } else if (const auto* textured = std::get_if<Textured>(&call)) {
+                Texture2D& texture = *textured->texture;
+                SDL_Texture*& own = m_textures[&texture];
+                if (!own) {
+                    const Image& image = texture.getImage();
+                    own = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.getWidth(),
+                                            image.getHeight());
+                    SDL_UpdateTexture(own, nullptr, image.getData().data(), image.getWidth() * 4);
+                    SDL_SetTextureScaleMode(own, m_target.isSoftware() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+                }
+                plain.texture = own;
+                plain.color = SDL_Color{textured->color.r, textured->color.g, textured->color.b, textured->color.a};
+                plain.blend = textured->blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                              : textured->blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
+                                                                     : SDL_BLENDMODE_BLEND;
+                SDL_FPoint points[4];
+                Vec2 texels[4];
+                const float w = static_cast<float>(texture.getPixelsWide()), h = static_cast<float>(texture.getPixelsHigh());
+                for (int i = 0; i < 4; ++i) {
+                    points[i] = toPixels(textured->corners[i]);
+                    texels[i] = Vec2(textured->texCoords[i].x * w, textured->texCoords[i].y * h);
+                    plain.vertices[i] = SDL_Vertex{points[i], plain.color, SDL_FPoint{textured->texCoords[i].x, textured->texCoords[i].y}};
+                }
+                plain.kind = bench::plainCopyFor(points, texels, plain.copy) ? PlainCall::Copy : PlainCall::Geometry;
+            } else if (const auto* clip = std::get_if<Clip>(&call)) {
+                plain.kind = PlainCall::ClipOn;
+                const SDL_FPoint a = toPixels(Vec2(clip->area.getMinX(), clip->area.getMaxY()));
+                const SDL_FPoint b = toPixels(Vec2(clip->area.getMaxX(), clip->area.getMinY()));
+                plain.clip = SDL_Rect{int(std::lround(a.x)), int(std::lround(a.y)), int(std::lround(b.x - a.x)),
+                                      int(std::lround(b.y - a.y))};
+            } else {
+                plain.kind = PlainCall::ClipOff;
+            }
+            m_plain.push_back(plain);
         }
-        m_target.endFrame();
+    }
+
+    // The frame drawn with plain SDL2 calls.
+    void drawPlain()
+    {
+        SDL_Renderer* sdl = m_target.getSdlRenderer();
+        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderTarget(sdl, nullptr);
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        std::vector<SDL_Rect> clips;
+        for (const PlainCall& call : m_plain) {
+            switch (call.kind) {
+            case PlainCall::Fill:
+                SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(sdl, call.color.r, call.color.g, call.color.b, call.color.a);
+                SDL_RenderFillRectF(sdl, &call.fill);
+                break;
+            case PlainCall::Copy:
+                SDL_SetTextureBlendMode(call.texture, call.blend);
+                SDL_SetTextureColorMod(call.texture, call.color.r, call.color.g, call.color.b);
+                SDL_SetTextureAlphaMod(call.texture, call.color.a);
+                if (call.copy.angle == 0.0 && call.copy.flip == SDL_FLIP_NONE)
+                    SDL_RenderCopyF(sdl, call.texture, &call.copy.source, &call.copy.target);
+                else
+                    SDL_RenderCopyExF(sdl, call.texture, &call.copy.source, &call.copy.target, call.copy.angle, nullptr,
+                                      call.copy.flip);
+                break;
+            case PlainCall::Geometry:
+                if (call.texture) {
+                    SDL_SetTextureBlendMode(call.texture, call.blend);
+                    SDL_SetTextureColorMod(call.texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(call.texture, 255);
+                } else {
+                    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+                }
+                SDL_RenderGeometry(sdl, call.texture, call.vertices, 4, kIndices, 6);
+                break;
+            case PlainCall::ClipOn:
+                clips.push_back(call.clip);
+                SDL_RenderSetClipRect(sdl, &clips.back());
+                break;
+            case PlainCall::ClipOff:
+                if (!clips.empty())
+                    clips.pop_back();
+                SDL_RenderSetClipRect(sdl, clips.empty() ? nullptr : &clips.back());
+                break;
+            }
+        }
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_RenderFlush(sdl);
+    }
+
+    ~RecordingRenderer() override
+    {
+        for (auto& [texture, own] : m_textures)
+            SDL_DestroyTexture(own);
     }
 
     std::size_t callCount() const { return m_calls.size(); }
 
 private:
+    struct PlainCall {
+        enum Kind { Fill, Copy, Geometry, ClipOn, ClipOff } kind = Fill;
+        SDL_Texture* texture = nullptr;
+        SDL_Color color{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_FRect fill{0, 0, 0, 0};
+        bench::PlainCopy copy;
+        SDL_Vertex vertices[4];
+        SDL_Rect clip{0, 0, 0, 0};
+    };
+
     SdlRenderer& m_target;
     std::vector<Call> m_calls;
+    std::vector<PlainCall> m_plain;
+    std::unordered_map<Texture2D*, SDL_Texture*> m_textures;
     bool m_recording = false;
 };
 
 enum class Moment { Planted, Landing };
+
+// The pictures agree when at most this share of the pixels differs by more than kEdgeDifference
+// in a channel: SDL stretches and turns copies with a sampling of its own, so the insides of the
+// scaled cat icons and the rims of turned pictures come out a texel different (about 1.6 % of
+// the planted frame, 0.4 % of the landing).
+constexpr double kMostDifferingPixels = 0.025;
+constexpr int kEdgeDifference = 16;
+constexpr double kTarget = 1.3;
 
 // One game for the whole run (the save and the store are the process's own): the planted scene
 // first, then the same fields pulled.
@@ -187,7 +323,22 @@ public:
 
     // A frame that does not move the scene on, so that every iteration draws the same moment.
     void step() { Director::getInstance().step(0.0f); }
-    void bare() { recorder->replay(); }
+    void bare() { recorder->drawPlain(); }
+
+    // Both pictures of the recorded moment, compared.
+    bench::PictureDifference compare()
+    {
+        step();
+        const Image engineFrame = sdl->readOutput();
+        bare();
+        const Image plainFrame = sdl->readOutput();
+        if (const char* folder = std::getenv("NYAMORI_BENCH_SHOTS")) {
+            const std::string path = std::string(folder) + "/plain-" + std::to_string(static_cast<int>(m_moment)) + ".png";
+            if (!plainFrame.savePng(path))
+                std::fprintf(stderr, "main_scene_frame: could not write %s\n", path.c_str());
+        }
+        return bench::comparePictures(engineFrame, plainFrame, kEdgeDifference);
+    }
 
     bench::MainSceneBench game;
     std::unique_ptr<SdlRenderer> sdl;
@@ -200,6 +351,7 @@ private:
         recorder->record(true);
         Director::getInstance().step(0.0f);
         recorder->record(false);
+        recorder->makePlain(sdl->getOutputHeight());
         if (const char* folder = std::getenv("NYAMORI_BENCH_SHOTS")) {
             const std::string path = std::string(folder) + "/" + name + ".png";
             if (!sdl->readOutput().savePng(path))
@@ -221,6 +373,13 @@ void stepOverBare(benchmark::State& state, Moment moment)
 {
     using Clock = std::chrono::steady_clock;
     Frame& f = frame(moment);
+    const bench::PictureDifference difference = f.compare();
+    if (difference.differingShare > kMostDifferingPixels) {
+        std::fprintf(stderr, "main_scene_frame: the pictures disagree: %.2f %% of the pixels differ by more than %d (at most %.2f %%)\n",
+                     difference.differingShare * 100.0, kEdgeDifference, kMostDifferingPixels * 100.0);
+        state.SkipWithError("the engine's picture and the plain SDL2 one disagree");
+        return;
+    }
     double stepSeconds = 0.0, bareSeconds = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -233,8 +392,11 @@ void stepOverBare(benchmark::State& state, Moment moment)
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["step_ms"] = stepSeconds * 1000.0 / n;
-    state.counters["bare_ms"] = bareSeconds * 1000.0 / n;
+    state.counters["plain_ms"] = bareSeconds * 1000.0 / n;
     state.counters["ratio"] = bareSeconds > 0.0 ? stepSeconds / bareSeconds : 0.0;
+    state.counters["target"] = kTarget;
+    state.counters["differing_%"] = difference.differingShare * 100.0;
+    state.counters["largest_diff"] = difference.largest;
     state.counters["quads"] = static_cast<double>(f.recorder->callCount());
 }
 

@@ -1,7 +1,11 @@
 // One headless frame of 300 sprites (a third of them turned, a quarter half transparent, some
-// tinted) drawn through the scene graph, next to the same quads drawn with bare SDL2 calls on
-// the same software renderer in the same run. The ratio counter is engine time / bare time
-// (we aim for at most 1.25).
+// tinted) drawn through the scene graph, next to the same sprites drawn the way plain SDL2 code
+// draws them (SDL_RenderCopyEx with colour and alpha mods, written out here) on the same software
+// renderer in the same run. The ratio counter is engine time / plain time, printed beside its
+// target (at most 1.25). Before timing, both pictures are compared: they may differ only on the
+// rims of the turned sprites (see kMostDifferingPixels).
+#include "PlainSdl.h"
+
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -11,7 +15,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -43,9 +49,19 @@ Image discImage()
     return image;
 }
 
-struct Quad {
-    SDL_Vertex vertices[4];
+// One sprite as plain SDL2 code keeps it: where it goes, how it is turned, its mods.
+struct PlainSprite {
+    SDL_FRect target;
+    double angle;
+    SDL_Color color;
 };
+
+// The pictures agree when at most this share of the pixels differs by more than kEdgeDifference
+// in a channel: SDL turns a copy with its own sampling, so the rims of the turned discs come out
+// a pixel different.
+constexpr double kMostDifferingPixels = 0.01;
+constexpr int kEdgeDifference = 16;
+constexpr double kTarget = 1.25;
 
 class Frame {
 public:
@@ -76,7 +92,8 @@ public:
         director.runWithScene(scene);
         director.step(0.0f); // uploads the texture
 
-        // The same quads for bare SDL: corners through each sprite's world transform, y flipped.
+        // The same sprites for plain SDL: a texture of its own, each sprite's box centred on its
+        // position (rows counted from the top), turned clockwise by its rotation.
         const Image image = discImage();
         rawTexture = SDL_CreateTexture(renderer->getSdlRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        kSide, kSide);
@@ -84,17 +101,11 @@ public:
         SDL_SetTextureBlendMode(rawTexture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(rawTexture, SDL_ScaleModeNearest);
         for (const auto& child : scene->getChildren()) {
-            const AffineTransform toWorld = child->getNodeToWorldTransform();
-            const Vec2 corners[4] = {{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}};
-            const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            const Vec2 centre = child->getPosition();
             const Color3B tint = child->getColor();
-            const SDL_Color color{tint.r, tint.g, tint.b, child->getOpacity()};
-            Quad quad;
-            for (int k = 0; k < 4; ++k) {
-                const Vec2 p = toWorld.apply(corners[k]);
-                quad.vertices[k] = SDL_Vertex{SDL_FPoint{p.x, kHeight - p.y}, color, uv[k]};
-            }
-            quads.push_back(quad);
+            sprites.push_back(PlainSprite{
+                SDL_FRect{centre.x - kSide * 0.5f, kHeight - centre.y - kSide * 0.5f, kSide, kSide},
+                static_cast<double>(child->getRotation()), SDL_Color{tint.r, tint.g, tint.b, child->getOpacity()}});
         }
     }
 
@@ -109,17 +120,42 @@ public:
     void drawRaw()
     {
         SDL_Renderer* sdl = renderer->getSdlRenderer();
-        static const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
-        for (const Quad& quad : quads)
-            SDL_RenderGeometry(sdl, rawTexture, quad.vertices, 4, indices, 6);
+        for (const PlainSprite& sprite : sprites) {
+            SDL_SetTextureColorMod(rawTexture, sprite.color.r, sprite.color.g, sprite.color.b);
+            SDL_SetTextureAlphaMod(rawTexture, sprite.color.a);
+            if (sprite.angle == 0.0)
+                SDL_RenderCopyF(sdl, rawTexture, nullptr, &sprite.target);
+            else
+                SDL_RenderCopyExF(sdl, rawTexture, nullptr, &sprite.target, sprite.angle, nullptr, SDL_FLIP_NONE);
+        }
         SDL_RenderFlush(sdl);
     }
 
+    // Both pictures, compared; false (and a line on stderr) when they disagree.
+    bool picturesAgree()
+    {
+        drawEngine();
+        const Image engineFrame = renderer->readOutput();
+        drawRaw();
+        const Image plainFrame = renderer->readOutput();
+        const bench::PictureDifference difference = bench::comparePictures(engineFrame, plainFrame, kEdgeDifference);
+        differingShare = difference.differingShare;
+        largestDifference = difference.largest;
+        if (differingShare > kMostDifferingPixels) {
+            std::fprintf(stderr, "render_frame: the pictures disagree: %.2f %% of the pixels differ by more than %d (at most %.2f %%)\n",
+                         differingShare * 100.0, kEdgeDifference, kMostDifferingPixels * 100.0);
+            return false;
+        }
+        return true;
+    }
+
+    double differingShare = 0.0;
+    int largestDifference = 0;
     std::unique_ptr<SdlRenderer> renderer;
     SDL_Texture* rawTexture = nullptr;
-    std::vector<Quad> quads;
+    std::vector<PlainSprite> sprites;
 };
 
 Frame& frame()
@@ -136,19 +172,23 @@ void BM_EngineFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
 
-void BM_BareSdlQuads(benchmark::State& state)
+void BM_PlainSdlSprites(benchmark::State& state)
 {
     Frame& f = frame();
     for (auto _ : state)
         f.drawRaw();
 }
-BENCHMARK(BM_BareSdlQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSdlSprites)->Unit(benchmark::kMillisecond);
 
 // Both in every iteration, alternating, so that the ratio compares like with like.
 void BM_EngineOverBare(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     Frame& f = frame();
+    if (!f.picturesAgree()) {
+        state.SkipWithError("the engine's picture and the plain SDL2 one disagree");
+        return;
+    }
     double engineSeconds = 0.0, bareSeconds = 0.0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -162,6 +202,9 @@ void BM_EngineOverBare(benchmark::State& state)
     state.counters["engine_ms"] = engineSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["bare_ms"] = bareSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["ratio"] = bareSeconds > 0.0 ? engineSeconds / bareSeconds : 0.0;
+    state.counters["target"] = kTarget;
+    state.counters["differing_%"] = f.differingShare * 100.0;
+    state.counters["largest_diff"] = f.largestDifference;
 }
 BENCHMARK(BM_EngineOverBare)->Unit(benchmark::kMillisecond);
 

@@ -122,5 +122,6 @@ int main(int argc, char** argv)
     engine::randomSeed(options->seed.value_or(std::random_device{}()));
     AppDelegate app;
     app.setStartLanguage(options->language, true);
+    app.setShowFps(options->showFps);
     return app.run();
 }

@@ -140,7 +140,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     tama::GameData::getInstance();
 
-    director.setDisplayStats(false);
+    director.setDisplayStats(m_showFps);
     director.setAnimationInterval(kFrameSeconds);
 
     director.setDesignResolutionSize(kDesignWidth, kDesignHeight,

@@ -43,6 +43,9 @@ public:
     explicit AppDelegate(bool opensWindow = true);
     ~AppDelegate() override;
 
+    // Frames per second and frame time in a corner (set before launching).
+    void setShowFps(bool shown) { m_showFps = shown; }
+
     // In order: the network time-outs, the billing store configured with the settings' secret and public key and given
     // the game's assets (read from the master data; so the first-run grant can be made), one
     // random bit for the house ad, the view, the design resolution, the intro scene, then every
@@ -76,6 +79,7 @@ private:
     int m_forcedLanguage = 0;
     bool m_followDesktopLanguage = false;
     bool m_damagedFiles = false;
+    bool m_showFps = false;
     // The host this object installed, removed again by the destructor if still installed (the
     // host schedules on the director, so it must not outlive the run).
     const platform::Host* m_installedHost = nullptr;

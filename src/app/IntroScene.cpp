@@ -85,6 +85,12 @@ void IntroScene::loadResources()
     for (int part = 0; part < 4; ++part)
         textures.setEncryptionKeyPart(part, key[static_cast<std::size_t>(part)]);
 
+    // The atlases' pictures decode side by side; the frames then find them loaded.
+    std::vector<std::string> pictures;
+    for (const Atlas& atlas : kAtlases)
+        pictures.emplace_back(atlas.texture);
+    textures.preloadImages(pictures);
+
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
     for (const Atlas& atlas : kAtlases)
         (void)frames.addSpriteFramesWithFile(atlas.plist, atlas.texture);

@@ -129,6 +129,12 @@ int Application::run()
             if (nextFrame < now)
                 nextFrame = now + interval;
         }
+        // Stopped (in the background, minimised or hidden) nothing is drawn: sleep until an event
+        // comes, looking again a few times a second.
+        if (!director.isAnimating()) {
+            SDL_WaitEventTimeout(nullptr, 250);
+            continue;
+        }
         const double wait = nextFrame - steadySeconds();
         if (wait > 0.0)
             SDL_Delay(static_cast<Uint32>(std::min(wait, 0.1) * 1000.0));

@@ -4,6 +4,8 @@
 #include "engine/render/Renderer.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +26,83 @@ void accumulateBounds(const Node& node, const AffineTransform& parentToWorld, Re
     for (const auto& child : node.getChildren())
         accumulateBounds(*child, world, bounds, hasBounds);
 }
+
+// Draws nothing: writes down every call a subtree makes, as numbers, so that two frames of a
+// clipping node can be told apart. Anything it cannot stand in for (an offscreen image of its own,
+// a nested clipping node) makes the drawing unrepeatable.
+class DrawingRecorder : public Renderer {
+public:
+    DrawingRecorder(const Rect& area, int width, int height) : m_area(area), m_width(width), m_height(height) {}
+
+    void beginFrame() override {}
+    void endFrame() override {}
+    void drawSolidQuad(const Vec2 corners[4], Color4B color) override
+    {
+        m_calls.push_back(1.0f);
+        addCorners(corners);
+        addColor(color);
+    }
+    void drawTexturedQuad(Texture2D& texture, const Vec2 corners[4], const Vec2 texCoords[4], Color4B color,
+                          BlendMode blend) override
+    {
+        m_calls.push_back(isCoverageOnly() ? 3.0f : 2.0f);
+        addWhole(texture.getId());
+        addWhole(texture.getVersion());
+        addCorners(corners);
+        addCorners(texCoords);
+        addColor(color);
+        m_calls.push_back(static_cast<float>(blend));
+    }
+    Rect getOutputArea() const override { return m_area; }
+    Vec2 getPixelScale() const override
+    {
+        return Vec2(static_cast<float>(m_width) / m_area.size.width, static_cast<float>(m_height) / m_area.size.height);
+    }
+    Rect alignToOutputPixels(const Rect& area, int& pixelWidth, int& pixelHeight) const override
+    {
+        m_repeatable = false;
+        pixelWidth = pixelHeight = 0;
+        return area;
+    }
+    bool beginOffscreen(const Rect&, int, int) override
+    {
+        m_repeatable = false;
+        return false;
+    }
+    void pushClipRect(const Rect& area) override
+    {
+        m_calls.insert(m_calls.end(), {4.0f, area.origin.x, area.origin.y, area.size.width, area.size.height});
+    }
+    void popClipRect() override { m_calls.push_back(5.0f); }
+
+    void add(float value) { m_calls.push_back(value); }
+    bool isRepeatable() const { return m_repeatable; }
+    std::vector<float>& calls() { return m_calls; }
+
+private:
+    void addCorners(const Vec2 points[4])
+    {
+        for (int i = 0; i < 4; ++i)
+            m_calls.insert(m_calls.end(), {points[i].x, points[i].y});
+    }
+    void addColor(Color4B c)
+    {
+        m_calls.insert(m_calls.end(), {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                                       static_cast<float>(c.a)});
+    }
+    // A 64-bit number kept exactly, in 16-bit pieces.
+    void addWhole(std::uint64_t value)
+    {
+        for (int shift = 0; shift < 64; shift += 16)
+            m_calls.push_back(static_cast<float>((value >> shift) & 0xffffu));
+    }
+
+    Rect m_area;
+    int m_width;
+    int m_height;
+    mutable bool m_repeatable = true;
+    std::vector<float> m_calls;
+};
 
 } // namespace
 
@@ -146,6 +225,34 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
     if (width == 0 || height == 0)
         return;
 
+    const Vec2 corners[4] = {
+        Vec2(area.getMinX(), area.getMinY()),
+        Vec2(area.getMaxX(), area.getMinY()),
+        Vec2(area.getMaxX(), area.getMaxY()),
+        Vec2(area.getMinX(), area.getMaxY()),
+    };
+    const Vec2 texCoords[4] = {Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, 0.0f)};
+
+    // Cutting reads pixels back, which is slow: when the content and the stencil draw exactly as
+    // last time, the last cut picture is still right.
+    DrawingRecorder recorder(area, width, height);
+    recorder.setCoverageOnly(renderer.isCoverageOnly());
+    Node::visit(recorder, parentToWorld);
+    recorder.add(6.0f);
+    recorder.setCoverageOnly(m_alphaThreshold >= 1.0f);
+    m_stencil->visit(recorder, world);
+    recorder.setCoverageOnly(false);
+    for (float value : {area.origin.x, area.origin.y, area.size.width, area.size.height, static_cast<float>(width),
+                        static_cast<float>(height), m_alphaThreshold, m_inverted ? 1.0f : 0.0f,
+                        renderer.isCoverageOnly() ? 1.0f : 0.0f})
+        recorder.add(value);
+    const bool repeatable = recorder.isRepeatable();
+    if (repeatable && m_result && recorder.calls() == m_lastDrawing) {
+        renderer.drawTexturedQuad(*m_result, corners, texCoords, Color4B(255, 255, 255, 255), BlendMode::Alpha);
+        return;
+    }
+    m_lastDrawing.clear();
+
     if (!renderer.beginOffscreen(area, width, height))
         return;
     Node::visit(renderer, parentToWorld);
@@ -181,13 +288,8 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
     }
     if (!m_result)
         return;
-    const Vec2 corners[4] = {
-        Vec2(area.getMinX(), area.getMinY()),
-        Vec2(area.getMaxX(), area.getMinY()),
-        Vec2(area.getMaxX(), area.getMaxY()),
-        Vec2(area.getMinX(), area.getMaxY()),
-    };
-    const Vec2 texCoords[4] = {Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(1.0f, 0.0f), Vec2(0.0f, 0.0f)};
+    if (repeatable)
+        m_lastDrawing = std::move(recorder.calls());
     renderer.drawTexturedQuad(*m_result, corners, texCoords, Color4B(255, 255, 255, 255), BlendMode::Alpha);
 }
 

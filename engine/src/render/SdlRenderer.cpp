@@ -168,6 +168,115 @@ void drawSoftwareTriangles(SDL_Renderer* renderer, SDL_Texture* texture, const S
                        static_cast<int>(indices.size()));
 }
 
+// A textured quad that SDL can draw as one (possibly turned and mirrored) rectangle copy: the
+// texels shown, where they land and how they are turned.
+struct RectangleCopy {
+    SDL_Rect source{0, 0, 0, 0};
+    SDL_FRect target{0.0f, 0.0f, 0.0f, 0.0f};
+    double angle = 0.0; // degrees, clockwise on the output, about the target's centre
+    int flip = SDL_FLIP_NONE;
+};
+
+constexpr float kCopyEpsilon = 1e-3f;
+
+bool near(float a, float b, float tolerance = kCopyEpsilon)
+{
+    return std::fabs(a - b) <= tolerance;
+}
+
+// The corners (output pixels, in order around the quad) and the texel points shown at them as a
+// rectangle copy, when the quad is a rectangle on the output, shows an upright rectangle of whole
+// texels and maps it without shear.
+bool planRectangleCopy(const SDL_FPoint p[4], const Vec2 t[4], RectangleCopy& plan)
+{
+    // Both must be parallelograms: opposite sides equal.
+    const float tolerance = kCopyEpsilon * 8.0f;
+    if (!near(p[1].x - p[0].x, p[2].x - p[3].x, tolerance) || !near(p[1].y - p[0].y, p[2].y - p[3].y, tolerance) ||
+        !near(p[3].x - p[0].x, p[2].x - p[1].x, tolerance) || !near(p[3].y - p[0].y, p[2].y - p[1].y, tolerance))
+        return false;
+    const Vec2 t01 = t[1] - t[0];
+    const Vec2 t03 = t[3] - t[0];
+    if (!near(t01.x, t[2].x - t[3].x) || !near(t01.y, t[2].y - t[3].y) || !near(t03.x, t[2].x - t[1].x) ||
+        !near(t03.y, t[2].y - t[1].y))
+        return false;
+    // The texel rectangle must be upright: one side runs along u, the other along v.
+    const Vec2 p01(p[1].x - p[0].x, p[1].y - p[0].y);
+    const Vec2 p03(p[3].x - p[0].x, p[3].y - p[0].y);
+    Vec2 alongU, alongV; // output pixels per texel along u and along v
+    if (near(t01.y, 0.0f) && near(t03.x, 0.0f) && !near(t01.x, 0.0f) && !near(t03.y, 0.0f)) {
+        alongU = p01 * (1.0f / t01.x);
+        alongV = p03 * (1.0f / t03.y);
+    } else if (near(t01.x, 0.0f) && near(t03.y, 0.0f) && !near(t01.y, 0.0f) && !near(t03.x, 0.0f)) {
+        alongU = p03 * (1.0f / t03.x);
+        alongV = p01 * (1.0f / t01.y);
+    } else {
+        return false;
+    }
+    const float scaleU = std::hypot(alongU.x, alongU.y);
+    const float scaleV = std::hypot(alongV.x, alongV.y);
+    if (scaleU <= 0.0f || scaleV <= 0.0f)
+        return false;
+    // No shear: the two directions stand at right angles.
+    if (std::fabs(alongU.x * alongV.x + alongU.y * alongV.y) > 1e-4f * scaleU * scaleV)
+        return false;
+    // Whole texels only (SDL takes the source as an integer rectangle).
+    const float minU = std::min({t[0].x, t[1].x, t[2].x, t[3].x});
+    const float maxU = std::max({t[0].x, t[1].x, t[2].x, t[3].x});
+    const float minV = std::min({t[0].y, t[1].y, t[2].y, t[3].y});
+    const float maxV = std::max({t[0].y, t[1].y, t[2].y, t[3].y});
+    const float edges[4] = {minU, maxU, minV, maxV};
+    for (float edge : edges) {
+        if (!near(edge, std::round(edge)))
+            return false;
+    }
+    plan.source = SDL_Rect{static_cast<int>(std::lround(minU)), static_cast<int>(std::lround(minV)),
+                           static_cast<int>(std::lround(maxU - minU)), static_cast<int>(std::lround(maxV - minV))};
+    // Unturned, u runs right and v down (output rows count downwards); a mirror shows as the two
+    // directions turning the other way round.
+    const bool mirrored = alongU.x * alongV.y - alongU.y * alongV.x < 0.0f;
+    double angle = mirrored ? std::atan2(-alongU.y, -alongU.x) : std::atan2(alongU.y, alongU.x);
+    angle = angle * 180.0 / 3.14159265358979323846;
+    int flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    if (std::fabs(angle) < 1e-3) {
+        angle = 0.0;
+    } else if (std::fabs(std::fabs(angle) - 180.0) < 1e-3) {
+        // Half a turn is both mirrors at once.
+        angle = 0.0;
+        flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    }
+    plan.angle = angle;
+    plan.flip = flip;
+    const float width = scaleU * static_cast<float>(plan.source.w);
+    const float height = scaleV * static_cast<float>(plan.source.h);
+    const float centreX = (p[0].x + p[2].x) * 0.5f;
+    const float centreY = (p[0].y + p[2].y) * 0.5f;
+    plan.target = SDL_FRect{centreX - width * 0.5f, centreY - height * 0.5f, width, height};
+    return true;
+}
+
+// An upright rectangle on whole pixels as SDL's software triangles cover it: each edge pulled
+// back to the pixel it falls in, so that copies and triangles put a picture on the same pixels.
+SDL_FRect snapToPixels(const SDL_FRect& r)
+{
+    auto edge = [](float at) { return std::floor(at + kCopyEpsilon); };
+    const float left = edge(r.x);
+    const float top = edge(r.y);
+    return SDL_FRect{left, top, edge(r.x + r.w) - left, edge(r.y + r.h) - top};
+}
+
+// The quad's corners as an upright rectangle of output pixels, when it is one.
+bool uprightRectangle(const SDL_FPoint p[4], SDL_FRect& rect)
+{
+    const bool rowsFirst = p[0].y == p[1].y && p[2].y == p[3].y && p[1].x == p[2].x && p[3].x == p[0].x;
+    const bool columnsFirst = p[0].x == p[1].x && p[2].x == p[3].x && p[1].y == p[2].y && p[3].y == p[0].y;
+    if (!rowsFirst && !columnsFirst)
+        return false;
+    const float left = std::min(p[0].x, p[2].x);
+    const float top = std::min(p[0].y, p[2].y);
+    rect = SDL_FRect{left, top, std::max(p[0].x, p[2].x) - left, std::max(p[0].y, p[2].y) - top};
+    return true;
+}
+
 SDL_BlendMode toSdl(BlendMode blend)
 {
     switch (blend) {
@@ -406,7 +515,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     auto impl = std::make_unique<Impl>();
     impl->window = window;
+    // Presenting waits for the display's refresh where the driver offers it, so that an idle
+    // screen costs no more than the frames it shows.
     if (!preferSoftware)
+        impl->renderer = SDL_CreateRenderer(window, -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+    if (!preferSoftware && !impl->renderer)
         impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!impl->renderer) {
         if (!preferSoftware)
@@ -464,6 +578,17 @@ void SdlRenderer::drawSolidQuad(const Vec2 corners[4], Color4B color)
     for (int i = 0; i < 4; ++i)
         vertices[i] = SDL_Vertex{d.toPixels(view, corners[i]), sdlColor, SDL_FPoint{0.0f, 0.0f}};
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
+    const SDL_FPoint points[4] = {vertices[0].position, vertices[1].position, vertices[2].position,
+                                  vertices[3].position};
+    SDL_FRect rect;
+    if (uprightRectangle(points, rect)) {
+        SDL_SetRenderDrawColor(d.renderer, color.r, color.g, color.b, color.a);
+        if (d.software)
+            rect = snapToPixels(rect);
+        if (rect.w > 0.0f && rect.h > 0.0f)
+            SDL_RenderFillRectF(d.renderer, &rect);
+        return;
+    }
     SDL_RenderGeometry(d.renderer, nullptr, vertices, 4, kIndices, 6);
 }
 
@@ -493,6 +618,43 @@ void SdlRenderer::drawTexturedQuad(Texture2D& texture, const Vec2 corners[4], co
         vertices[i] = SDL_Vertex{d.toPixels(view, corners[i]), sdlColor,
                                  SDL_FPoint{texCoords[i].x * uvScale.x + nudgeU, texCoords[i].y * uvScale.y + nudgeV}};
     SDL_SetTextureBlendMode(sdlTexture, toSdl(blend));
+    {
+        const SDL_FPoint points[4] = {vertices[0].position, vertices[1].position, vertices[2].position,
+                                      vertices[3].position};
+        Vec2 texels[4];
+        for (int i = 0; i < 4; ++i)
+            texels[i] = Vec2(texCoords[i].x * width, texCoords[i].y * height);
+        RectangleCopy plan;
+        // The software renderer's turned copies land up to a pixel off; its triangles are exact.
+        if (planRectangleCopy(points, texels, plan) && (plan.angle == 0.0 || !d.software)) {
+            SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(sdlTexture, color.a);
+            if (plan.angle == 0.0) {
+                // On whole pixels for the software renderer, which would otherwise cut the
+                // fractions off.
+                SDL_FRect target = d.software ? snapToPixels(plan.target) : plan.target;
+                if (target.w <= 0.0f || target.h <= 0.0f)
+                    return;
+                // The software renderer stretches a copy with a sampling of its own; scaled
+                // pictures stay with its triangles, which show the texels they should.
+                if (d.software && (static_cast<int>(target.w) != plan.source.w || static_cast<int>(target.h) != plan.source.h))
+                    goto triangles;
+                if (plan.flip == SDL_FLIP_NONE)
+                    SDL_RenderCopyF(d.renderer, sdlTexture, &plan.source, &target);
+                else
+                    SDL_RenderCopyExF(d.renderer, sdlTexture, &plan.source, &target, 0.0, nullptr,
+                                      static_cast<SDL_RendererFlip>(plan.flip));
+            } else {
+                SDL_RenderCopyExF(d.renderer, sdlTexture, &plan.source, &plan.target, plan.angle, nullptr,
+                                  static_cast<SDL_RendererFlip>(plan.flip));
+            }
+            return;
+        }
+    }
+triangles:
+    // The colour goes with the vertices from here on.
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
     if (d.software) {
         const int pieces = softwareTrianglePieces(vertices, static_cast<int>(std::max(width, height)) + 1);
         if (pieces > 1 || !isSoftwareRectangleCopy(vertices)) {

@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 
+#include <optional>
+#include <thread>
+
 namespace engine {
 
 TextureCache& TextureCache::getInstance()
@@ -59,6 +62,61 @@ Texture2D* TextureCache::addImage(const std::string& filename)
     texture->setSourceName(filename);
     m_textures[fullPath] = texture;
     return texture;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& filenames)
+{
+    struct Job {
+        std::string name;
+        std::string fullPath;
+        std::optional<Image> image;
+        std::vector<std::uint8_t> plainBytes; // a plain picture, decoded on this thread
+    };
+    FileUtils& files = FileUtils::getInstance();
+    std::vector<Job> jobs;
+    for (const std::string& name : filenames) {
+        if (name.empty() || m_textures.count(name))
+            continue;
+        std::string fullPath = files.fullPathForFilename(name);
+        if (fullPath.empty() || m_textures.count(fullPath))
+            continue;
+        bool duplicate = false;
+        for (const Job& job : jobs)
+            duplicate = duplicate || job.fullPath == fullPath;
+        if (!duplicate)
+            jobs.push_back(Job{name, std::move(fullPath), std::nullopt, {}});
+    }
+    const TextureKey key = m_key;
+    const bool hasKey = hasEncryptionKey();
+    std::vector<std::thread> workers;
+    workers.reserve(jobs.size());
+    for (Job& job : jobs) {
+        workers.emplace_back([&job, &files, key, hasKey] {
+            const std::optional<std::vector<std::uint8_t>> bytes = files.getDataFromFile(job.fullPath);
+            if (!bytes)
+                return;
+            if (isTextureContainer(*bytes)) {
+                if (hasKey)
+                    job.image = decodeTextureContainer(*bytes, key, job.name);
+            } else {
+                // SDL_image sets itself up on first use, which is not safe from two threads.
+                job.plainBytes = std::move(*bytes);
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    for (Job& job : jobs) {
+        if (!job.image && !job.plainBytes.empty())
+            job.image = Image::decode(job.plainBytes, job.name);
+        if (!job.image)
+            continue;
+        Texture2D* texture = Texture2D::createWithImage(std::move(*job.image));
+        if (!texture)
+            continue;
+        texture->setSourceName(job.name);
+        m_textures[job.fullPath] = texture;
+    }
 }
 
 Texture2D* TextureCache::addImage(Image image, const std::string& key)

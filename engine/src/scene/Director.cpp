@@ -7,13 +7,27 @@
 #include "engine/events/TextInputSink.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/text/Label.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 
 namespace engine {
+
+namespace {
+
+// The real clock, for the frame statistics only (the game's time is the stepped one).
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
 
 namespace {
 
@@ -165,16 +179,65 @@ void Director::step(float dt)
     // Stepped device time follows the frames; fixed time stands still by definition.
     if (Clock& clock = Clock::getInstance(); clock.mode() == Clock::Mode::Stepped)
         clock.advance(dt);
+    const double started = wallSeconds();
     m_scheduler.update(dt);
     m_actionManager.update(dt);
     if (m_renderer && m_runningScene) {
         m_renderer->beginFrame();
         m_runningScene->visit(*m_renderer, AffineTransform::identity());
+        drawStats(started);
         m_renderer->endFrame();
     }
     ++m_totalFrames;
     m_isStepping = false;
     AutoreleasePool::getInstance().clear();
+}
+
+void Director::drawStats(double stepStarted)
+{
+    if (!m_displayStats) {
+        m_stats = nullptr;
+        return;
+    }
+    static constexpr float kFontSize = 20.0f;
+    if (!m_stats) {
+        LayerColor* box = LayerColor::create(Color4B(0, 0, 0, 160), 190.0f, kFontSize + 12.0f);
+        Label* text = Label::create();
+        text->setFontSize(kFontSize);
+        text->setTextColor(Color4B(255, 255, 255, 255));
+        text->setAnchorPoint(Vec2::zero());
+        text->setPosition(6.0f, 4.0f);
+        text->setName("text");
+        box->addChild(text);
+        box->setPosition(getVisibleOrigin());
+        m_stats = box;
+        m_statsSince = stepStarted;
+        m_statsWorkSeconds = 0.0;
+        m_statsFrames = 0;
+        text->setString("-- fps");
+    }
+    // Half a second of frames per figure, so that it can be read.
+    ++m_statsFrames;
+    m_statsWorkSeconds += wallSeconds() - stepStarted;
+    const double elapsed = stepStarted - m_statsSince;
+    if (elapsed >= 0.5) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.0f fps  %.1f ms", static_cast<double>(m_statsFrames) / elapsed,
+                      m_statsWorkSeconds * 1000.0 / static_cast<double>(m_statsFrames));
+        static_cast<Label*>(m_stats->getChildByName("text"))->setString(line);
+        m_statsSince = stepStarted;
+        m_statsWorkSeconds = 0.0;
+        m_statsFrames = 0;
+    }
+    m_stats->visit(*m_renderer, AffineTransform::identity());
+}
+
+std::string Director::getStatsText() const
+{
+    if (!m_stats)
+        return "";
+    const Node* text = m_stats->getChildByName("text");
+    return text ? static_cast<const Label*>(text)->getString() : "";
 }
 
 void Director::drawScene()
@@ -320,6 +383,7 @@ void Director::reset()
     m_animationInterval = 1.0 / 60.0;
     m_animating = true;
     m_displayStats = false;
+    m_stats = nullptr;
     AutoreleasePool::getInstance().clear();
 }
 

@@ -7,6 +7,7 @@ namespace runner {
 const char* Options::usage()
 {
     return "Usage: nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N] [--verbose]\n"
+           "               [--show-fps]\n"
            "       nyamori --headless [--scenario FILE [--out DIR] [--strict-assets] [--server URL]\n"
            "               [--server-clock FILE] [--values FILE]] [...]\n"
            "\n"
@@ -22,6 +23,8 @@ const char* Options::usage()
            "                     3 Simplified Chinese, 4 English (a first start otherwise follows\n"
            "                     LC_ALL, LC_MESSAGES or LANG; later starts keep the save's)\n"
            "  --verbose          debug lines on the terminal too (NYAMORI_LOG=debug does the same)\n"
+           "  --show-fps         frames per second and the time a frame takes, in the\n"
+           "                     bottom-left corner\n"
            "  --headless         no window, no sound device; runs 5 s of game time, or a scenario\n"
            "  --scenario FILE    play a scenario script (taps, waits, screenshots, checks; see\n"
            "                     docs/scenario-format.md); needs --headless\n"
@@ -115,6 +118,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& arguments,
             options.headless = true;
         } else if (argument == "--verbose") {
             options.verbose = true;
+        } else if (argument == "--show-fps") {
+            options.showFps = true;
         } else if (argument == "--strict-assets") {
             options.strictAssets = true;
         } else if (argument == "--help" || argument == "-h") {

@@ -8,9 +8,9 @@
 namespace runner {
 
 // The executable's command line:
-// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N] [--verbose] [--headless]
-//         [--scenario FILE] [--out DIR] [--strict-assets] [--server URL] [--server-clock FILE]
-//         [--values FILE]
+// nyamori [--data-dir DIR] [--settings FILE] [--seed N] [--language N] [--verbose] [--show-fps]
+//         [--headless] [--scenario FILE] [--out DIR] [--strict-assets] [--server URL]
+//         [--server-clock FILE] [--values FILE]
 // nyamori [--data-dir DIR] --show-reminder TEXT
 struct Options {
     std::string dataDirectory;  // "" = the default writable directory
@@ -29,6 +29,8 @@ struct Options {
     bool verbose = false;
     // --show-reminder TEXT: what a reminder's timer runs once the game is closed; no window.
     std::optional<std::string> reminderText;
+    // --show-fps: frames per second and frame time in a corner of the window.
+    bool showFps = false;
 
     // std::nullopt with `error` set for an unknown option, a missing or bad value, or
     // --scenario without --headless.

@@ -163,7 +163,7 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
                                                  "--headless", "--scenario", "a.scn", "--out", "o",
                                                  "--strict-assets", "--server", "http://127.0.0.1:4000/",
                                                  "--server-clock", "c", "--values", "v", "--language", "4",
-                                                 "--verbose"},
+                                                 "--verbose", "--show-fps"},
                                                 error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/d");
@@ -179,6 +179,8 @@ TEST(Options, ReadsEveryOptionAndRefusesMistakes)
     EXPECT_EQ(options->language, 4);
     EXPECT_EQ(runner::Options::parse({}, error)->language, 0);
     EXPECT_TRUE(options->verbose);
+    EXPECT_TRUE(options->showFps);
+    EXPECT_FALSE(runner::Options::parse({}, error)->showFps);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"}, {"--seed"}, {"--seed", "x"}, {"--seed", "4294967296"}, {"--scenario", "a.scn"},

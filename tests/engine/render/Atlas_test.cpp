@@ -284,3 +284,46 @@ TEST_F(AtlasTest, AnimationLoopsAndRestoreOriginalFrame)
 }
 
 } // namespace
+
+namespace {
+
+// Preloading side by side gives the very pictures addImage would, and addImage then finds them;
+// a missing name, a damaged file and a wrong key are left alone, so that addImage still reports
+// each of them, and nothing is cached for them.
+TEST_F(AtlasTest, PreloadedImagesAreTheOnesAddImageWouldLoad)
+{
+    const std::string encrypted = writeEncryptedAtlas();
+    const std::string damaged = (m_tempDir / "damaged.png").string();
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << "not a picture";
+    }
+    setKey(kKey);
+    TextureCache& cache = TextureCache::getInstance();
+    cache.preloadImages({encrypted, "atlas.png", "missing.png", damaged, "atlas.png"});
+    EXPECT_EQ(cache.getTextureCount(), 2u);
+    Texture2D* preloaded = cache.getTextureForKey(encrypted);
+    ASSERT_NE(preloaded, nullptr);
+    EXPECT_EQ(cache.addImage(encrypted), preloaded);
+    EXPECT_EQ(preloaded->getImage().getPixel(3, 3), Color4B(255, 0, 0, 255));
+    Texture2D* plain = cache.getTextureForKey("atlas.png");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(cache.addImage("atlas.png"), plain);
+
+    cache.removeAllTextures();
+    Texture2D* loadedAlone = cache.addImage("atlas.png");
+    ASSERT_NE(loadedAlone, nullptr);
+    EXPECT_EQ(loadedAlone->getImage().getData(), plain->getImage().getData());
+
+    m_log.clear();
+    cache.removeAllTextures();
+    setKey(TextureKey{kKey[0], kKey[1], kKey[2], kKey[3] ^ 1u});
+    cache.preloadImages({encrypted});
+    EXPECT_EQ(cache.getTextureForKey(encrypted), nullptr);
+    EXPECT_EQ(cache.addImage(damaged), nullptr);
+    EXPECT_TRUE(logContains("damaged.png"));
+    EXPECT_EQ(cache.addImage("missing.png"), nullptr);
+    EXPECT_TRUE(logContains("missing.png"));
+}
+
+} // namespace

@@ -4,6 +4,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/LayerColor.h"
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -132,6 +134,90 @@ TEST_F(ClippingNodeTest, StencilEntersAndExitsWithTheClippingNode)
     EXPECT_TRUE(replacement->isRunning());
     clipper->removeFromParent();
     EXPECT_FALSE(replacement->isRunning());
+}
+
+} // namespace
+
+namespace {
+
+// Passes everything on to the headless renderer and counts the offscreen images opened.
+class CountingRenderer : public Renderer {
+public:
+    explicit CountingRenderer(Renderer& target) : m_target(target) {}
+    void beginFrame() override { m_target.beginFrame(); }
+    void endFrame() override { m_target.endFrame(); }
+    void drawSolidQuad(const Vec2 corners[4], Color4B color) override { m_target.drawSolidQuad(corners, color); }
+    void drawTexturedQuad(Texture2D& texture, const Vec2 corners[4], const Vec2 texCoords[4], Color4B color,
+                          BlendMode blend) override
+    {
+        m_target.setCoverageOnly(isCoverageOnly());
+        m_target.drawTexturedQuad(texture, corners, texCoords, color, blend);
+        m_target.setCoverageOnly(false);
+    }
+    Rect getOutputArea() const override { return m_target.getOutputArea(); }
+    Vec2 getPixelScale() const override { return m_target.getPixelScale(); }
+    Rect alignToOutputPixels(const Rect& area, int& w, int& h) const override
+    {
+        return m_target.alignToOutputPixels(area, w, h);
+    }
+    bool beginOffscreen(const Rect& area, int w, int h) override
+    {
+        ++offscreens;
+        return m_target.beginOffscreen(area, w, h);
+    }
+    Image endOffscreen() override { return m_target.endOffscreen(); }
+    void pushClipRect(const Rect& area) override { m_target.pushClipRect(area); }
+    void popClipRect() override { m_target.popClipRect(); }
+
+    int offscreens = 0;
+
+private:
+    Renderer& m_target;
+};
+
+// A frame that draws as the one before reuses the cut picture; any change to the content, the
+// stencil (its place or its pixels) or the clipping node itself cuts anew and shows.
+TEST_F(ClippingNodeTest, CutsAgainOnlyWhenSomethingChanged)
+{
+    CountingRenderer counting(*m_renderer);
+    Director::getInstance().setRenderer(&counting);
+    Texture2D* stencilTexture = solidTexture(40, 40, Color4B(255, 255, 255, 255));
+    Sprite* stencil = Sprite::createWithTexture(stencilTexture);
+    stencil->setAnchorPoint(Vec2::zero());
+    ClippingNode* clipper = ClippingNode::create(stencil);
+    clipper->setAlphaThreshold(0.5f); // the stencil's pixels count, not only its box
+    Scene* scene = sceneWith(clipper);
+    auto* content = static_cast<LayerColor*>(clipper->getChildren()[0].get());
+    Image frame = draw(scene);
+    ASSERT_TRUE(near(pixel(frame, 100, 100), kRed));
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool cutsAgain;
+        Vec2 probe; // design point checked after the change
+        Color4B expected;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false, {100, 100}, kRed},
+        {"content colour", [&] { content->setColor(Color3B(0, 0, 255)); }, true, {100, 100}, Color4B(0, 0, 255, 255)},
+        {"nothing again", [] {}, false, {100, 100}, Color4B(0, 0, 255, 255)},
+        {"stencil moved", [&] { stencil->setPosition(-40, 0); }, true, {50, 100}, Color4B(0, 0, 255, 255)},
+        {"stencil pixels", [&] { stencilTexture->updateImage(Image(40, 40)); }, true, {50, 100}, kBackground},
+        {"stencil pixels back", [&] { stencilTexture->updateImage(solidTexture(40, 40, Color4B(255, 255, 255, 255))->getImage()); },
+         true, {50, 100}, Color4B(0, 0, 255, 255)},
+        {"clipping node moved", [&] { clipper->setPosition(120, 80); }, true, {90, 100}, Color4B(0, 0, 255, 255)},
+        {"inverted", [&] { clipper->setInverted(true); }, true, {90, 100}, kBackground},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        counting.offscreens = 0;
+        Director::getInstance().step(0.0f);
+        frame = m_renderer->readOutput();
+        EXPECT_EQ(counting.offscreens > 0, change.cutsAgain) << change.name;
+        EXPECT_TRUE(near(pixel(frame, change.probe.x, change.probe.y), change.expected)) << change.name;
+    }
+    Director::getInstance().setRenderer(m_renderer.get());
 }
 
 } // namespace

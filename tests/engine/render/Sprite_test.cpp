@@ -96,6 +96,74 @@ INSTANTIATE_TEST_SUITE_P(Transforms, SpriteTransformTest,
                                            TransformCase{"NegativeRotationFlipped", -45, 1.2f, 1.2f, {0.25f, 0.75f}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct TexelCase {
+    const char* name;
+    float rotation;
+    bool flippedX;
+    bool flippedY;
+    Vec2 position;
+};
+
+class SpriteTexelTest : public SpriteTest, public ::testing::WithParamInterface<TexelCase> {};
+
+// At one pixel per point every texel of a picture turned by quarter turns or mirrored shows on
+// exactly one pixel, the one the transform puts it on: none lost at the edges, none doubled,
+// also from a position between pixels. The edge texels are the ones a rounding slip loses.
+TEST_P(SpriteTexelTest, EveryTexelLandsOnItsOwnPixel)
+{
+    const TexelCase& c = GetParam();
+    constexpr int kW = 7, kH = 5;
+    Image image(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            image.setPixel(x, y, Color4B(static_cast<std::uint8_t>(20 + x * 30), static_cast<std::uint8_t>(20 + y * 40), 200, 255));
+    Scene* scene = sceneWithBackground();
+    Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(std::move(image)));
+    sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+    sprite->setPosition(c.position);
+    sprite->setRotation(c.rotation);
+    sprite->setFlippedX(c.flippedX);
+    sprite->setFlippedY(c.flippedY);
+    scene->addChild(sprite);
+
+    Image frame = draw(scene);
+    // The pixel holding screen point (column, row), rows from the top.
+    auto shownAt = [&frame](float column, float row) {
+        return frame.getPixel(static_cast<int>(std::floor(column + 1e-3f)), static_cast<int>(std::floor(row + 1e-3f)));
+    };
+    const AffineTransform toWorld = sprite->getNodeToWorldTransform();
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const int shownX = c.flippedX ? kW - 1 - x : x;
+            const int shownY = c.flippedY ? kH - 1 - y : y;
+            const Vec2 world = toWorld.apply(Vec2(static_cast<float>(shownX) + 0.5f, static_cast<float>(kH - 1 - shownY) + 0.5f));
+            const Color4B expected(static_cast<std::uint8_t>(20 + x * 30), static_cast<std::uint8_t>(20 + y * 40), 200, 255);
+            // Each texel shows on the pixel its top-left corner falls in (screen rows counted
+            // from the top), the way SDL's software renderer places pictures.
+            EXPECT_TRUE(near(shownAt(world.x - 0.5f, kSide - world.y - 0.5f), expected, 0))
+                << "texel " << x << ", " << y << " at " << world.x << ", " << world.y;
+        }
+    }
+    // Nothing beyond the picture: the pixels just outside its box keep the background.
+    const Rect box = toWorld.apply(Rect(0, 0, kW, kH));
+    const float midRow = kSide - box.getMidY();
+    EXPECT_TRUE(near(shownAt(box.getMinX() - 1.0f, midRow), kBackground, 0));
+    EXPECT_TRUE(near(shownAt(box.getMaxX(), midRow), kBackground, 0));
+    EXPECT_TRUE(near(shownAt(box.getMidX(), kSide - box.getMaxY() - 1.0f), kBackground, 0));
+    EXPECT_TRUE(near(shownAt(box.getMidX(), kSide - box.getMinY()), kBackground, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(QuarterTurns, SpriteTexelTest,
+                         ::testing::Values(TexelCase{"Upright", 0, false, false, {60.5f, 70.5f}},
+                                           TexelCase{"UprightBetweenPixels", 0, false, false, {60.25f, 70.75f}},
+                                           TexelCase{"QuarterTurn", 90, false, false, {60.5f, 70.5f}},
+                                           TexelCase{"HalfTurn", 180, false, false, {60.5f, 70.5f}},
+                                           TexelCase{"ThreeQuarterTurn", 270, false, false, {60.5f, 70.5f}},
+                                           TexelCase{"MirroredX", 0, true, false, {60.5f, 70.5f}},
+                                           TexelCase{"MirroredY", 0, false, true, {60.5f, 70.5f}},
+                                           TexelCase{"MirroredAndTurned", 90, true, false, {60.5f, 70.5f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SpriteTest, OpacityCascadesAndTintMultiplies)
 {
     Scene* scene = Scene::create();
@@ -239,6 +307,32 @@ TEST_F(SpriteTest, LetterboxKeepsTheBarsBlack)
     EXPECT_TRUE(near(frame.getPixel(100, 100), kWhite));
     EXPECT_TRUE(near(frame.getPixel(100, 190), Color4B(0, 0, 0, 255)));
     EXPECT_EQ(m_renderer->getViewportPixels(), Rect(0, 50, 200, 100));
+}
+
+} // namespace
+
+namespace {
+
+// The frame statistics draw over the scene in the bottom-left corner while asked for, and
+// leave the picture alone otherwise.
+TEST_F(SpriteTest, FrameStatisticsShowInTheCornerOnlyWhenAskedFor)
+{
+    Director& director = Director::getInstance();
+    Scene* scene = sceneWithBackground();
+    Image plain = draw(scene);
+    EXPECT_EQ(director.getStatsText(), "");
+
+    director.setDisplayStats(true);
+    director.step(0.0f);
+    Image shown = m_renderer->readOutput();
+    EXPECT_NE(director.getStatsText().find("fps"), std::string::npos);
+    EXPECT_FALSE(near(pixel(shown, 2, 2), kBackground)) << "the corner box is missing";
+    EXPECT_TRUE(near(pixel(shown, 150, 150), kBackground)) << "the statistics spread over the scene";
+
+    director.setDisplayStats(false);
+    director.step(0.0f);
+    EXPECT_TRUE(near(pixel(m_renderer->readOutput(), 2, 2), pixel(plain, 2, 2)));
+    EXPECT_EQ(director.getStatsText(), "");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
+#include <vector>
+
 namespace engine {
 
 // Shows its children only where its stencil node is drawn (or only where it is not, when
@@ -47,6 +49,9 @@ private:
     RefPtr<Texture2D> m_result;
     float m_alphaThreshold = 1.0f;
     bool m_inverted = false;
+    // What the last cut picture was made of (every draw call of the content and the stencil, the
+    // area and the settings); the same again reuses m_result instead of cutting anew.
+    std::vector<float> m_lastDrawing;
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +26,11 @@ public:
     // The texture for the file, loading it on first use; nullptr with one log line when the
     // file is missing, unreadable, or an encrypted file fails (no key, wrong key, damage).
     Texture2D* addImage(const std::string& filename);
+    // Reads, decrypts, inflates and checks the named images on worker threads, one each, and
+    // keeps those that decode as textures (made here, on the calling thread), so that the
+    // addImage calls that follow find them. Names already loaded are skipped; one that is
+    // missing or does not decode is left for addImage, which reports it. Main thread.
+    void preloadImages(const std::vector<std::string>& filenames);
     // Puts an image made in memory under `key` (replacing what was there) and returns it.
     Texture2D* addImage(Image image, const std::string& key);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Ref.h"
 #include "engine/events/EventDispatcher.h"
@@ -111,8 +113,11 @@ public:
     void stopAnimation() { m_animating = false; }
     void startAnimation() { m_animating = true; }
     bool isAnimating() const { return m_animating; }
-    // We draw no frame statistics; the setting is kept for the caller's sake.
+    // Frames per second and the time a step takes (update and drawing, averaged over half a
+    // second of the real clock), drawn in the bottom-left corner over the scene.
     void setDisplayStats(bool shown) { m_displayStats = shown; }
+    // What the corner shows ("" until the first step with the statistics on).
+    std::string getStatsText() const;
     bool isDisplayingStats() const { return m_displayStats; }
 
     // Keyboard text goes to the sink (the focused text field), see TextInputSink.h. Setting a
@@ -163,6 +168,13 @@ private:
     double m_animationInterval = 1.0 / 60.0;
     bool m_animating = true;
     bool m_displayStats = false;
+    // The corner's box and text, made on first use.
+    RefPtr<Node> m_stats;
+    double m_statsSince = 0.0;
+    double m_statsWorkSeconds = 0.0;
+    int m_statsFrames = 0;
+
+    void drawStats(double stepStarted);
 };
 
 } // namespace engine
