@@ -138,6 +138,7 @@ void CameraLayer::onCameraFocus(int catId, const engine::Vec2& position)
         m_photoCatId = catId;
         if (!m_frame) {
             m_frame = engine::Sprite::create(kFrameImage);
+            m_frame->setName(kFrameName);
             addChild(m_frame, kFrameZOrder);
         }
         m_frame->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

@@ -71,6 +71,8 @@ public:
     int getRetryCount() const { return m_retryCount; }
 
     static constexpr const char* kCancelMenuName = "TakePhotoMenu";
+    // The frame over the chosen cat; a tap inside it takes the photo.
+    static constexpr const char* kFrameName = "PhotoFrame";
     static constexpr const char* kScreenFileName = "screen.png";
     static constexpr float kTapDistance = 10.0f;
     static constexpr float kPollSeconds = 0.05f;
