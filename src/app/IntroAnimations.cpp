@@ -36,8 +36,11 @@ std::vector<std::string> numbered(const char* pattern, int first, int last)
 
 std::string IntroAnimations::eatingFrameName(int languageCode, int n)
 {
-    const bool chinese = languageCode == 2 || languageCode == 3;
-    return format(chinese ? "mogu%d_zh.png" : "mogu%d.png", n);
+    if (languageCode == 2 || languageCode == 3)
+        return format("mogu%d_zh.png", n);
+    if (languageCode == 4)
+        return format("mogu%d_en.png", n);
+    return format("mogu%d.png", n);
 }
 
 std::vector<IntroAnimations::Entry> IntroAnimations::table(int languageCode)

@@ -27,7 +27,7 @@ protected:
         m_resourceRoot = files.getResourceRoot();
         // As the executable runs: relative search paths under the build directory.
         files.setResourceRoot(NYAMORI_BINARY_DIR);
-        for (const char* name : {"mogu1.png", "mogu2.png", "mogu1_zh.png", "mogu2_zh.png"})
+        for (const char* name : {"mogu1.png", "mogu2.png", "mogu1_zh.png", "mogu2_zh.png", "mogu1_en.png", "mogu2_en.png"})
             addFrame(name);
     }
     void TearDown() override
@@ -66,6 +66,7 @@ TEST_F(GameReloadTest, ReadsTheMasterDataAgainForgetsParsedLayoutsAndRebuildsThe
         {1, "mogu1.png", "mogu2.png"},
         {2, "mogu1_zh.png", "mogu2_zh.png"},
         {3, "mogu1_zh.png", "mogu2_zh.png"},
+        {4, "mogu1_en.png", "mogu2_en.png"},
         {9, "mogu1.png", "mogu2.png"}, // an unknown code reads as Japanese
     };
     const std::size_t shippedCats = gameData->getCats().size();

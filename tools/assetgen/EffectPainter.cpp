@@ -247,12 +247,12 @@ void comingFrames(AssetSink& sink)
 
 void eatingFrames(AssetSink& sink)
 {
-    // "Munch munch" over a friend that eats: the Japanese frames, and the Chinese ones.
+    // "Munch munch" over a friend that eats: the Japanese frames, the Chinese ones and the English.
     struct Word {
         const char* suffix;
         const char* text;
     };
-    const Word words[] = {{"", "もぐもぐ"}, {"_zh", "嚼嚼"}};
+    const Word words[] = {{"", "もぐもぐ"}, {"_zh", "嚼嚼"}, {"_en", "nom nom"}};
     for (const Word& w : words) {
         for (int k = 1; k <= 2; ++k) {
             sink.addFrame("pack2", "mogu" + std::to_string(k) + w.suffix + ".png", picture(260, 120, [&](cairo_t* cr) {
