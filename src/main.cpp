@@ -1,7 +1,7 @@
-#include "app/AppDelegate.h"
-#include "app/runner/Options.h"
-#include "app/runner/Scenario.h"
-#include "app/runner/ScenarioRunner.h"
+#include "launch/AppDelegate.h"
+#include "launch/runner/Options.h"
+#include "launch/runner/Scenario.h"
+#include "launch/runner/ScenarioRunner.h"
 #include "data/ResourceRoot.h"
 #include "data/Settings.h"
 

@@ -1,8 +1,8 @@
 #include "UploadSealer.h"
 
 #include "transfer/SaveEntryName.h"
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "zipper/Unzipper.h"
+#include "zipper/Zipper.h"
 
 #include <unordered_set>
 

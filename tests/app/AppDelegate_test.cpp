@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "app/BaseLayer.h"
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 #include "data/Settings.h"
 #include "data/Localization.h"
 

@@ -3,7 +3,7 @@
 #include "data/Json.h"
 #include "data/SaveBackup.h"
 #include "data/SaveDocument.h"
-#include "transfer/zipper/Unzipper.h"
+#include "zipper/Unzipper.h"
 
 #include <store/StoreInventory.h>
 

@@ -1,6 +1,6 @@
 #include "GameDataFixture.h"
 
-#include "app/runner/SaveDump.h"
+#include "launch/runner/SaveDump.h"
 #include "data/Json.h"
 #include "data/SaveDocument.h"
 

@@ -7,7 +7,7 @@
 
 #include "FaultServer.h"
 
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "app/BaseLayer.h"
 #include "app/LoadingLayer.h"
 #include "daily/NewsLayer.h"

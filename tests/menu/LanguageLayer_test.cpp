@@ -1,6 +1,6 @@
 #include "MenuFixture.h"
 
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 #include "data/Localization.h"
 #include "data/Settings.h"
 #include "field/MainScene.h"

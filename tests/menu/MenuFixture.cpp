@@ -1,6 +1,6 @@
 #include "MenuFixture.h"
 
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 #include "data/Settings.h"
 #include "menu/MenuLayer.h"
 #include "menu/ReviewLayer.h"

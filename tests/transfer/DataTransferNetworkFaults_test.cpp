@@ -10,7 +10,7 @@
 #include "ServerTestSupport.h"
 
 #include "app/AlertLayer.h"
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "data/Localization.h"
 #include "data/Settings.h"
 #include "field/MainScene.h"

@@ -6,11 +6,11 @@
 
 #include "app/AlertLayer.h"
 #include "app/IntroAnimations.h"
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 #include "data/Settings.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferRestoreFormLayer.h"
-#include "transfer/zipper/Zipper.h"
+#include "zipper/Zipper.h"
 
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/render/TextureCache.h>

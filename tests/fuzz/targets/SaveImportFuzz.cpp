@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "app/runner/SaveDump.h"
+#include "launch/runner/SaveDump.h"
 #include "data/GameData.h"
 #include "data/Json.h"
 #include "data/SaveDocument.h"

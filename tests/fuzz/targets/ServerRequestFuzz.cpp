@@ -6,7 +6,7 @@
 #include "ServerConfig.h"
 
 #include "data/Settings.h"
-#include "transfer/zipper/Zipper.h"
+#include "zipper/Zipper.h"
 
 #include <sstream>
 

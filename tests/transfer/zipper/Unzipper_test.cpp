@@ -1,6 +1,6 @@
-#include "transfer/zipper/CDirEntry.h"
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "zipper/CDirEntry.h"
+#include "zipper/Unzipper.h"
+#include "zipper/Zipper.h"
 
 #include "ZipTestSupport.h"
 

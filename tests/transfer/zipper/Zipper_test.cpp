@@ -1,5 +1,5 @@
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "zipper/Unzipper.h"
+#include "zipper/Zipper.h"
 
 #include "ZipTestSupport.h"
 

@@ -1,13 +1,14 @@
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 
 #include "app/Audio.h"
 #include "app/DamagedFilesLayer.h"
 #include "app/DesktopNotices.h"
 #include "app/Display.h"
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
+#include "launch/Screens.h"
 #include "app/KeyCommands.h"
 #include "app/LocalNotification.h"
-#include "app/SaveProblemNotice.h"
+#include "launch/SaveProblemNotice.h"
 #include "data/DesktopLanguage.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
@@ -74,6 +75,7 @@ void AppDelegate::applyNetworkSettings()
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    registerScreens();
     engine::Director& director = engine::Director::getInstance();
     const tama::Settings& settings = tama::Settings::getInstance();
     applyNetworkSettings();

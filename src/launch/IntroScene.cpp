@@ -1,11 +1,11 @@
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 
 #include "app/AdmobHelper.h"
 #include "app/Audio.h"
 #include "app/IntroAnimations.h"
 #include "data/Settings.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
+#include "scene/SceneFlow.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
@@ -95,11 +95,10 @@ void IntroScene::loadResources()
 void IntroScene::showNextScene()
 {
     tama::Audio::getInstance()->playBgm(tama::Audio::kBackgroundMusic);
-    engine::Scene* next = nextSceneMaker() ? nextSceneMaker()() : MainScene::createScene();
+    engine::Scene* next = nextSceneMaker() ? nextSceneMaker()() : SceneFlow::makeScene(SceneFlow::Screen::Main);
     if (!next) {
         engine::log("IntroScene: no scene to show after the intro");
         return;
     }
-    engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kFadeSeconds, next, engine::Color3B(255, 255, 255)));
+    SceneFlow::replaceWithFade(next, true);
 }

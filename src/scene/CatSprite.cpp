@@ -1,4 +1,4 @@
-#include "field/CatSprite.h"
+#include "scene/CatSprite.h"
 
 #include "data/GameData.h"
 

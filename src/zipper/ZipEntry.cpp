@@ -1,4 +1,4 @@
-#include "transfer/zipper/ZipEntry.h"
+#include "zipper/ZipEntry.h"
 
 #include <utility>
 

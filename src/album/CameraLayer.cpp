@@ -1,4 +1,4 @@
-#include "field/CameraLayer.h"
+#include "album/CameraLayer.h"
 
 #include "album/PhotoLargeLayer.h"
 #include "album/PhotoLayer.h"

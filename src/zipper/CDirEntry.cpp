@@ -1,4 +1,4 @@
-#include "transfer/zipper/CDirEntry.h"
+#include "zipper/CDirEntry.h"
 
 #include <zlib.h>
 

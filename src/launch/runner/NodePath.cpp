@@ -1,4 +1,4 @@
-#include "app/runner/NodePath.h"
+#include "launch/runner/NodePath.h"
 
 #include <engine/scene/Node.h>
 

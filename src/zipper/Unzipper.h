@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transfer/zipper/MemoryArchive.h"
-#include "transfer/zipper/ZipEntry.h"
+#include "zipper/MemoryArchive.h"
+#include "zipper/ZipEntry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "transfer/zipper/MemoryArchive.h"
+#include "zipper/MemoryArchive.h"
 
 #include <algorithm>
 #include <cstring>

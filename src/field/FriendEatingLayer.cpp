@@ -1,4 +1,4 @@
-#include "landing/FriendEatingLayer.h"
+#include "field/FriendEatingLayer.h"
 
 #include "app/Audio.h"
 #include "data/GameData.h"

@@ -1,4 +1,4 @@
-#include "app/runner/SaveDump.h"
+#include "launch/runner/SaveDump.h"
 
 #include "data/Json.h"
 

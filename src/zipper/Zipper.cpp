@@ -1,7 +1,7 @@
-#include "transfer/zipper/Zipper.h"
+#include "zipper/Zipper.h"
 
-#include "transfer/zipper/CDirEntry.h"
-#include "transfer/zipper/TraditionalCipher.h"
+#include "zipper/CDirEntry.h"
+#include "zipper/TraditionalCipher.h"
 
 #include "engine/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "field/MenuBaseLayer.h"
+#include "menu/MenuBaseLayer.h"
 
 #include "app/Display.h"
 #include "app/NativeUtility.h"

@@ -1,9 +1,9 @@
-#include "app/runner/ScenarioRunner.h"
+#include "launch/runner/ScenarioRunner.h"
 
-#include "app/runner/NodePath.h"
-#include "app/runner/SaveDump.h"
+#include "launch/runner/NodePath.h"
+#include "launch/runner/SaveDump.h"
 #include "data/SaveBackup.h"
-#include "app/SaveProblemNotice.h"
+#include "launch/SaveProblemNotice.h"
 #include "data/Settings.h"
 #include "data/UserData.h"
 

@@ -16,7 +16,6 @@ class IntroScene : public tama::DateLayer {
 public:
     static constexpr const char* kSplashFile = "splash.png";
     static constexpr float kSplashSeconds = 2.0f;
-    static constexpr float kFadeSeconds = 0.2f;
     // setMoguFilename writes at most this many bytes, the terminating zero included.
     static constexpr int kMoguFilenameSize = 32;
 

@@ -1,4 +1,4 @@
-#include "app/runner/Scenario.h"
+#include "launch/runner/Scenario.h"
 
 #include "data/GameData.h"
 

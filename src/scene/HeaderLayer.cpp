@@ -1,4 +1,4 @@
-#include "field/HeaderLayer.h"
+#include "scene/HeaderLayer.h"
 
 #include "data/GameData.h"
 #include "data/UserData.h"

@@ -1,8 +1,8 @@
-#include "app/SaveProblemNotice.h"
+#include "launch/SaveProblemNotice.h"
 
 #include "app/AlertLayer.h"
 #include "app/DamagedFilesLayer.h"
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 #include "app/TamaLayer.h"
 #include "data/UserData.h"
 

@@ -1,4 +1,4 @@
-#include "transfer/zipper/TraditionalCipher.h"
+#include "zipper/TraditionalCipher.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/zipper/MemoryArchive.h"
+#include "zipper/MemoryArchive.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "app/runner/Options.h"
+#include "launch/runner/Options.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "landing/NoticeNewCatLayer.h"
+#include "house/NoticeNewCatLayer.h"
 
 #include "app/Audio.h"
 #include "app/CSUtils.h"

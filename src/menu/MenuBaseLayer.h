@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field/CameraLayer.h"
+#include "album/CameraLayer.h"
 
 // The common menu of the main, house and gacha scenes: the menu popup and what its items open
 // (photo mode, field help, house help, settings, the review request, the maker's other app), with

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppDelegate.h"
-#include "app/runner/Options.h"
-#include "app/runner/Scenario.h"
+#include "launch/AppDelegate.h"
+#include "launch/runner/Options.h"
+#include "launch/runner/Scenario.h"
 
 #include <engine/core/Log.h>
 
