@@ -6,7 +6,7 @@
 
 #include "launch/AppDelegate.h"
 #include "launch/runner/ScenarioRunner.h"
-#include "data/ResourceRoot.h"
+#include "protocol/ResourceRoot.h"
 #include "data/UserData.h"
 #include "field/CatIcon.h"
 #include "field/FieldLayer.h"

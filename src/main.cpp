@@ -2,8 +2,8 @@
 #include "launch/runner/Options.h"
 #include "launch/runner/Scenario.h"
 #include "launch/runner/ScenarioRunner.h"
-#include "data/ResourceRoot.h"
-#include "data/Settings.h"
+#include "protocol/ResourceRoot.h"
+#include "protocol/Settings.h"
 
 #include <host/DesktopReminders.h>
 

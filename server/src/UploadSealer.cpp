@@ -1,8 +1,8 @@
 #include "UploadSealer.h"
 
-#include "transfer/SaveEntryName.h"
-#include "zipper/Unzipper.h"
-#include "zipper/Zipper.h"
+#include "protocol/SaveEntryName.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <unordered_set>
 

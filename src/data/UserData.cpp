@@ -6,8 +6,8 @@
 #include "data/SaveBackup.h"
 #include "data/SaveDocument.h"
 #include "data/SaveKeys.h"
-#include "zipper/Unzipper.h"
-#include "zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <store/StoreInventory.h>
 

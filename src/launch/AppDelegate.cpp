@@ -13,7 +13,7 @@
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/SaveKeys.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
 #include "shop/MarketConfirmLayer.h"
 #include "shop/PurchaseAssets.h"

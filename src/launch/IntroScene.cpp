@@ -3,7 +3,7 @@
 #include "app/AdmobHelper.h"
 #include "app/Audio.h"
 #include "app/IntroAnimations.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
 #include "scene/SceneFlow.h"
 

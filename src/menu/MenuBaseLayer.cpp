@@ -3,7 +3,7 @@
 #include "app/Display.h"
 #include "app/NativeUtility.h"
 #include "app/TamaLayer.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "menu/HelpHouseLayer.h"
 #include "menu/HelpLayer.h"
 #include "menu/MenuLayer.h"

@@ -4,7 +4,7 @@
 #include "app/GameReload.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
 #include "scene/SceneFlow.h"
 #include "transfer/DataTransferAnswer.h"

@@ -3,7 +3,7 @@
 #include "launch/AppDelegate.h"
 #include "app/BaseLayer.h"
 #include "launch/IntroScene.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/Localization.h"
 
 #include <engine/media/AudioEngine.h>

@@ -12,7 +12,7 @@
 #include "app/LoadingLayer.h"
 #include "daily/NewsLayer.h"
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
 #include "field/MainScene.h"

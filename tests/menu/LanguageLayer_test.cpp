@@ -2,7 +2,7 @@
 
 #include "launch/IntroScene.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "field/MainScene.h"
 #include "house/HouseScene.h"
 #include "menu/LanguageLayer.h"

@@ -4,7 +4,7 @@
 
 #include "ServerTestSupport.h"
 
-#include "zipper/Unzipper.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <algorithm>
 #include <fstream>

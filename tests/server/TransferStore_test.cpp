@@ -4,7 +4,7 @@
 #include "StoreBackends.h"
 #include "TransferCode.h"
 
-#include "zipper/Unzipper.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
 #include "UploadSealer.h"
 
 #include "transfer/DataTransferArchive.h"
-#include "zipper/Unzipper.h"
-#include "zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "app/AlertLayer.h"
 #include "launch/AppDelegate.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferCancelConfirmLayer.h"
 #include "transfer/DataTransferArchive.h"

@@ -7,10 +7,10 @@
 #include "app/AlertLayer.h"
 #include "app/IntroAnimations.h"
 #include "launch/IntroScene.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferRestoreFormLayer.h"
-#include "zipper/Zipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/render/TextureCache.h>

@@ -8,11 +8,11 @@
 
 #include "launch/runner/SaveDump.h"
 #include "data/GameData.h"
-#include "data/Json.h"
+#include "protocol/Json.h"
 #include "data/SaveBackup.h"
 #include "data/UserData.h"
-#include "zipper/Unzipper.h"
-#include "zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <engine/core/Clock.h>
 

@@ -1,6 +1,6 @@
 #include "launch/runner/SaveDump.h"
 
-#include "data/Json.h"
+#include "protocol/Json.h"
 
 #include <store/StoreInventory.h>
 

@@ -4,7 +4,7 @@
 #include "launch/runner/SaveDump.h"
 #include "data/SaveBackup.h"
 #include "launch/SaveProblemNotice.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
 
 #include <host/HostBridge.h>

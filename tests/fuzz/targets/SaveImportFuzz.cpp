@@ -3,7 +3,7 @@
 
 #include "launch/runner/SaveDump.h"
 #include "data/GameData.h"
-#include "data/Json.h"
+#include "protocol/Json.h"
 #include "data/SaveDocument.h"
 #include "data/UserData.h"
 #include "shop/PurchaseAssets.h"

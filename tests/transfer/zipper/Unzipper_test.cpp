@@ -1,6 +1,6 @@
-#include "zipper/CDirEntry.h"
-#include "zipper/Unzipper.h"
-#include "zipper/Zipper.h"
+#include "protocol/zipper/CDirEntry.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include "ZipTestSupport.h"
 

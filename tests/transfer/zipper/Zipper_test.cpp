@@ -1,5 +1,5 @@
-#include "zipper/Unzipper.h"
-#include "zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include "ZipTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "transfer/SaveEntryName.h"
+#include "protocol/SaveEntryName.h"
 
 #include <algorithm>
 #include <cctype>

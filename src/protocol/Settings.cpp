@@ -1,7 +1,7 @@
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
-#include "data/Json.h"
-#include "data/ResourceRoot.h"
+#include "protocol/Json.h"
+#include "protocol/ResourceRoot.h"
 
 #include <engine/core/Log.h>
 

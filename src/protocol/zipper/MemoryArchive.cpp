@@ -1,4 +1,4 @@
-#include "zipper/MemoryArchive.h"
+#include "protocol/zipper/MemoryArchive.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "zipper/Zipper.h"
+#include "protocol/zipper/Zipper.h"
 
-#include "zipper/CDirEntry.h"
-#include "zipper/TraditionalCipher.h"
+#include "protocol/zipper/CDirEntry.h"
+#include "protocol/zipper/TraditionalCipher.h"
 
 #include "engine/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "data/ResourceRoot.h"
+#include "protocol/ResourceRoot.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "zipper/TraditionalCipher.h"
+#include "protocol/zipper/TraditionalCipher.h"
 
 #include <zlib.h>
 

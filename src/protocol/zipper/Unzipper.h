@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zipper/MemoryArchive.h"
-#include "zipper/ZipEntry.h"
+#include "protocol/zipper/MemoryArchive.h"
+#include "protocol/zipper/ZipEntry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zipper/MemoryArchive.h"
+#include "protocol/zipper/MemoryArchive.h"
 
 #include <cstdint>
 #include <ctime>

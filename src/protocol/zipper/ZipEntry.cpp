@@ -1,4 +1,4 @@
-#include "zipper/ZipEntry.h"
+#include "protocol/zipper/ZipEntry.h"
 
 #include <utility>
 
