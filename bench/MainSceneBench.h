@@ -4,9 +4,9 @@
 // already seen. Header-only: each benchmark is its own executable.
 #pragma once
 
-#include "app/AppDelegate.h"
-#include "app/runner/ScenarioRunner.h"
-#include "data/ResourceRoot.h"
+#include "launch/AppDelegate.h"
+#include "launch/runner/ScenarioRunner.h"
+#include "protocol/ResourceRoot.h"
 #include "data/UserData.h"
 #include "field/CatIcon.h"
 #include "field/FieldLayer.h"

@@ -27,8 +27,8 @@
 #include "NyamoriServer.h"
 #include "ServerConfig.h"
 
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <curl/curl.h>
 

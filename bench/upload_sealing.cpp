@@ -5,7 +5,7 @@
 // seal, so that run it alone and on a quiet machine.
 #include "UploadSealer.h"
 
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <benchmark/benchmark.h>
 

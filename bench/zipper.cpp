@@ -3,8 +3,8 @@
 // The counter "ratio" is our time over the command's (target: at most 1.2).
 #include "PhotoLikeFile.h"
 
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
-#include "app/AppDelegate.h"
-#include "app/runner/Options.h"
-#include "app/runner/Scenario.h"
-#include "app/runner/ScenarioRunner.h"
-#include "data/ResourceRoot.h"
-#include "data/Settings.h"
+#include "launch/AppDelegate.h"
+#include "launch/runner/Options.h"
+#include "launch/runner/Scenario.h"
+#include "launch/runner/ScenarioRunner.h"
+#include "protocol/ResourceRoot.h"
+#include "protocol/Settings.h"
 
 #include <host/DesktopReminders.h>
 

@@ -29,7 +29,7 @@ enum class StoreError {
 // A short English name of the error for log lines ("unknown item").
 const char* toString(StoreError error);
 
-struct StoreResult {
+struct [[nodiscard]] StoreResult {
     StoreError error = StoreError::None;
     // The balance after the operation (unchanged on failure; 0 when unknown).
     int balance = 0;

@@ -1,6 +1,6 @@
 #include "ServerSecrets.h"
 
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 namespace server {
 

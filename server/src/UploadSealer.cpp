@@ -1,8 +1,8 @@
 #include "UploadSealer.h"
 
-#include "transfer/SaveEntryName.h"
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/SaveEntryName.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <unordered_set>
 

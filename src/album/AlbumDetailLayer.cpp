@@ -8,7 +8,7 @@
 #include "app/Audio.h"
 #include "app/Display.h"
 #include "app/NativeUtility.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "app/TamaLayer.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
@@ -205,5 +205,5 @@ void AlbumDetailLayer::onShare()
 void AlbumDetailLayer::close()
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    SceneFlow::replaceWithFade(AlbumScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Album));
 }

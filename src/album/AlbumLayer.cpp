@@ -8,11 +8,9 @@
 #include "app/Display.h"
 #include "app/GestureLayer.h"
 #include "app/GoogleAnalyticsTracker.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
-#include "house/HouseScene.h"
 
 #include <engine/layout/LayoutLoader.h>
 #include <engine/ui/Text.h>
@@ -185,7 +183,7 @@ void AlbumLayer::showAlbum(engine::Node* node)
         return;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
     tama::UserData::getInstance()->setSelectedAlbumCatId(catId);
-    SceneFlow::replaceWithFade(AlbumDetailScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::AlbumDetail));
 }
 
 void AlbumLayer::close()
@@ -193,5 +191,5 @@ void AlbumLayer::close()
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
     tama::UserData::getInstance()->setSelectedAlbumCatId(0);
     const tama::SceneID target = SceneFlow::getReturnScene(tama::GameData::getInstance()->getLastSceneID());
-    SceneFlow::replaceWithFade(target == tama::SceneID::House ? HouseScene::createScene() : MainScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::screenOf(target)));
 }

@@ -2,7 +2,7 @@
 
 #include "app/NewsFile.h"
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
 
 #include <engine/core/Clock.h>

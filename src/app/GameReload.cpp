@@ -1,8 +1,8 @@
 #include "app/GameReload.h"
 
 #include "app/IntroAnimations.h"
-#include "app/IntroScene.h"
 #include "data/GameData.h"
+#include "data/UserData.h"
 
 #include <engine/layout/LayoutLoader.h>
 
@@ -14,11 +14,9 @@ void reloadGameForLanguage()
     engine::LayoutLoader::getInstance().purge();
 
     IntroAnimations::Entry eating{"ANIMETION_EAT", {}, 0.2f};
-    for (int n = 1; n <= 2; ++n) {
-        char buffer[IntroScene::kMoguFilenameSize];
-        IntroScene::setMoguFilename(buffer, n);
-        eating.frames.emplace_back(buffer);
-    }
+    const int languageCode = UserData::getInstance()->getLanguageCode();
+    for (int n = 1; n <= 2; ++n)
+        eating.frames.push_back(IntroAnimations::eatingFrameName(languageCode, n));
     (void)IntroAnimations::registerAnimation(eating);
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/CatDetailLayer.h"
 
 #include "app/Audio.h"
+#include "scene/SceneFlow.h"
 #include "catalogue/CatsScene.h"
 #include "catalogue/EcologyRules.h"
 #include "catalogue/EcologyTexts.h"
@@ -156,5 +157,5 @@ void CatDetailLayer::showKitty(engine::Ref* /*sender*/)
 void CatDetailLayer::close(engine::Ref* /*sender*/)
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, CatsScene::createScene()));
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Cats));
 }

@@ -4,7 +4,7 @@
 #include "app/CSUtils.h"
 #include "app/Display.h"
 #include "app/GestureLayer.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "catalogue/CatDetailScene.h"
 #include "catalogue/CatEcologyLayer.h"
 #include "catalogue/CatalogueLabel.h"
@@ -12,8 +12,6 @@
 #include "catalogue/EcologyTexts.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
-#include "house/HouseScene.h"
 
 #include <engine/layout/LayoutLoader.h>
 #include <engine/scene/Director.h>
@@ -167,7 +165,7 @@ void CatsLayer::showDetail(engine::Ref* sender)
         return;
     userData->setSelectedEcologyCatId(id->second.asInt());
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, CatDetailScene::createScene()));
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::CatDetail));
 }
 
 void CatsLayer::next(engine::Ref* /*sender*/)
@@ -185,7 +183,7 @@ void CatsLayer::previous(engine::Ref* /*sender*/)
 void CatsLayer::leaveToLastScene()
 {
     const tama::SceneID target = SceneFlow::getReturnScene(tama::GameData::getInstance()->getLastSceneID());
-    SceneFlow::replaceWithFade(target == tama::SceneID::House ? HouseScene::createScene() : MainScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::screenOf(target)));
 }
 
 void CatsLayer::close(engine::Ref* /*sender*/)

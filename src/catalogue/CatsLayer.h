@@ -15,7 +15,6 @@ public:
     static constexpr const char* kReaderName = "CatsLayerReader";
     static constexpr const char* kLayoutName = "ecology/CatsScene.csb";
     static constexpr int kCardCount = 4;
-    static constexpr float kFadeSeconds = 0.2f;
 
     static CatsLayer* create();
     static void registerReader();

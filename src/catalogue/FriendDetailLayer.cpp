@@ -1,6 +1,7 @@
 #include "catalogue/FriendDetailLayer.h"
 
 #include "app/Audio.h"
+#include "scene/SceneFlow.h"
 #include "app/Display.h"
 #include "catalogue/CatalogueLabel.h"
 #include "catalogue/EcologyRules.h"
@@ -201,5 +202,5 @@ void FriendDetailLayer::showDetail(const engine::VariantMap& record)
 void FriendDetailLayer::close(engine::Ref* /*sender*/)
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, FriendScene::createScene()));
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Friends));
 }

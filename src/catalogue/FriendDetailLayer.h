@@ -14,7 +14,6 @@ class FriendDetailLayer : public engine::Layer, public engine::CallbackHandler {
 public:
     static constexpr const char* kReaderName = "FriendDetailLayerReader";
     static constexpr const char* kLayoutName = "friend/FriendDetailLayer.csb";
-    static constexpr float kFadeSeconds = 0.2f;
     static constexpr float kDetailLineHeight = 40.0f;
 
     static FriendDetailLayer* create();

@@ -1,6 +1,7 @@
 #include "catalogue/FriendLayer.h"
 
 #include "app/Audio.h"
+#include "scene/SceneFlow.h"
 #include "app/GestureLayer.h"
 #include "catalogue/EcologyRules.h"
 #include "catalogue/EcologyTexts.h"
@@ -68,8 +69,7 @@ void FriendLayer::showDetail(engine::Ref* sender)
         return;
     userData->setSelectedEcologyFriendId(id->second.asInt());
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kFadeSeconds, FriendDetailScene::createScene()));
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::FriendDetail));
 }
 
 void FriendLayer::close(engine::Ref* /*sender*/)

@@ -4,7 +4,7 @@
 #include "app/NativeUtility.h"
 #include "daily/NewsAddress.h"
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
 
 #include <engine/actions/ActionComposite.h>

@@ -2,17 +2,15 @@
 
 #include "data/LandingDraw.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/NewsCipher.h"
+#include "protocol/Settings.h"
 #include "data/TimeText.h"
 #include "data/UserData.h"
 
 #include <engine/core/Clock.h>
 #include <engine/core/Log.h>
 #include <engine/io/FileUtils.h>
-#include <engine/util/Base64.h>
 #include <engine/util/Random.h>
-#include <engine/util/SHA256.h>
-#include <engine/util/Xxtea.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +25,6 @@ namespace {
 constexpr const char* kDataDirectory = "data-ja";
 constexpr int kFirstNewId = 25;
 constexpr int kLastNewId = 30;
-constexpr std::size_t kAppTokenDigestLength = 56;
 constexpr unsigned kAppTokenSaltLength = 8;
 
 // The directory's name with its last component replaced by the Japanese one, which every other
@@ -459,22 +456,12 @@ std::string GameData::decrypt(const std::string& text)
 
 std::string GameData::encryptWithKey(const std::string& text, const std::string& key)
 {
-    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    return engine::base64Encode(engine::xxteaEncrypt(bytes, key));
+    return NewsCipher::encrypt(text, key);
 }
 
 std::string GameData::decryptWithKey(const std::string& text, const std::string& key)
 {
-    const auto decoded = engine::base64Decode(text);
-    if (!decoded)
-        return {};
-    const auto plain = engine::xxteaDecrypt(*decoded, key);
-    if (!plain)
-        return {};
-    std::string out(plain->begin(), plain->end());
-    if (const std::size_t zero = out.find('\0'); zero != std::string::npos)
-        out.resize(zero);
-    return out;
+    return NewsCipher::decrypt(text, key);
 }
 
 std::string GameData::randomHexadecimal(unsigned n)
@@ -494,10 +481,7 @@ std::string GameData::getAppToken()
 
 std::string GameData::makeAppToken(const std::string& secret, const std::string& salt)
 {
-    const std::string digest = engine::SHA256::sha256(secret + salt);
-    if (digest.size() < kAppTokenDigestLength)
-        return {};
-    return digest.substr(0, kAppTokenDigestLength) + salt;
+    return NewsCipher::makeAppToken(secret, salt);
 }
 
 } // namespace tama

@@ -1,7 +1,7 @@
 #include "data/LandingQueueCodec.h"
 
 #include "data/IdList.h"
-#include "data/Json.h"
+#include "protocol/Json.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "data/Localization.h"
 
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/TextFormat.h"
 #include "data/UserData.h"
 

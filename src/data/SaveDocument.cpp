@@ -1,7 +1,7 @@
 #include "data/SaveDocument.h"
 
 #include "data/GameData.h"
-#include "data/Json.h"
+#include "protocol/Json.h"
 #include "data/SaveKeys.h"
 #include "data/UserData.h"
 

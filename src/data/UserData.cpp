@@ -6,8 +6,8 @@
 #include "data/SaveBackup.h"
 #include "data/SaveDocument.h"
 #include "data/SaveKeys.h"
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <store/StoreInventory.h>
 
@@ -92,7 +92,9 @@ bool UserData::init()
         // A save that had its grant: the inventory keeps the receipt too (an inventory from
         // before receipts, or one started afresh, gets it now), so a save that later cannot be
         // opened, and so looks new, is not granted the fish again.
-        inventory.giveOnce({}, kFirstRunReceipt, alreadyGiven);
+        // Kept on a best-effort basis: the save's own mark still says the grant was made.
+        if (const store::StoreResult kept = inventory.giveOnce({}, kFirstRunReceipt, alreadyGiven); !kept.ok())
+            engine::log("userdata: the first-run receipt could not be kept (%s)", store::toString(kept.error));
         return true;
     }
     // Fish and food are paid once per inventory, against its receipt; the starter cat's catch

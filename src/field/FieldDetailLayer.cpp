@@ -4,7 +4,7 @@
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "field/CatIcon.h"
-#include "field/CatSprite.h"
+#include "scene/CatSprite.h"
 #include "field/FieldSprite.h"
 
 #include <engine/actions/ActionInterval.h>

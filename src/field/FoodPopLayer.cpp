@@ -1,11 +1,10 @@
 #include "field/FoodPopLayer.h"
 
 #include "app/Audio.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
 #include "field/FoodPanel.h"
-#include "shop/ShopScene.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
@@ -94,7 +93,7 @@ void FoodPopLayer::onGoShop(engine::Ref* /*sender*/)
 {
     tama::UserData::getInstance()->setNeedFood(true);
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    SceneFlow::replaceWithFade(ShopScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Shop));
 }
 
 void FoodPopLayer::onDivide(engine::Ref* /*sender*/)

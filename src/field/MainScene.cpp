@@ -4,7 +4,7 @@
 #include "app/Display.h"
 #include "app/GestureLayer.h"
 #include "app/GoogleAnalyticsTracker.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "app/TamaLayer.h"
 #include "daily/LoginBonusLayer.h"
 #include "daily/NewsLayer.h"
@@ -18,21 +18,17 @@
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
 #include "field/FoodPopLayer.h"
-#include "field/HeaderLayer.h"
-#include "map/MapScene.h"
+#include "scene/HeaderLayer.h"
 #include "map/SpotInfoLayer.h"
-#include "shop/PurchaseScene.h"
 #include "field/SeedPopLayer.h"
-#include "gacha/GachaScene.h"
-#include "house/HouseScene.h"
 #include "landing/CatLandingPopup.h"
 #include "landing/FishShower.h"
 #include "landing/FishSprite.h"
-#include "landing/FriendEatingLayer.h"
+#include "field/FriendEatingLayer.h"
 #include "landing/FriendLandingMessagePopup.h"
 #include "landing/FriendLandingPopup.h"
 #include "landing/LandingRewards.h"
-#include "landing/NoticeNewCatLayer.h"
+#include "house/NoticeNewCatLayer.h"
 #include "transfer/DataTransferLockLayer.h"
 
 #include <engine/actions/ActionComposite.h>
@@ -585,7 +581,7 @@ void MainScene::onCameraFocus(FieldSprite* field)
 void MainScene::chargeGold()
 {
     playDecision();
-    SceneFlow::replaceWithFade(PurchaseScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Purchase));
 }
 
 void MainScene::showMenu()
@@ -598,7 +594,7 @@ void MainScene::showHouse()
     playDecision();
     closeSeedPop();
     closeFoodPop();
-    SceneFlow::replaceWithFade(HouseScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::House));
 }
 
 void MainScene::showMap()
@@ -606,13 +602,13 @@ void MainScene::showMap()
     playDecision();
     closeSeedPop();
     closeFoodPop();
-    SceneFlow::replaceWithFade(MapScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Map));
 }
 
 void MainScene::goVarezor()
 {
     playDecision();
-    SceneFlow::replaceWithFade(GachaScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Gacha));
 }
 
 void MainScene::showSpotInfo()

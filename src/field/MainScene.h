@@ -1,7 +1,7 @@
 #pragma once
 
 #include "field/FieldMode.h"
-#include "field/MenuBaseLayer.h"
+#include "menu/MenuBaseLayer.h"
 
 #include <engine/core/Ref.h>
 #include <engine/core/Variant.h>

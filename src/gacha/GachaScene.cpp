@@ -3,10 +3,8 @@
 #include "app/Audio.h"
 #include "app/Display.h"
 #include "app/GestureLayer.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "data/GameData.h"
-#include "field/MainScene.h"
-#include "house/HouseScene.h"
 #include "gacha/StringComponent.h"
 #include "landing/CatLandingPopup.h"
 
@@ -360,5 +358,5 @@ void GachaScene::onBackClick(engine::Ref*)
 void GachaScene::leave()
 {
     const bool toHouse = SceneFlow::getReturnScene(s_opener) == tama::SceneID::House;
-    SceneFlow::replaceWithFade(toHouse ? HouseScene::createScene() : MainScene::createScene());
+    SceneFlow::replaceWithFade(toHouse ? SceneFlow::makeScene(SceneFlow::Screen::House) : SceneFlow::makeScene(SceneFlow::Screen::Main));
 }

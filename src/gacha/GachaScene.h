@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/SceneID.h"
-#include "field/MenuBaseLayer.h"
+#include "menu/MenuBaseLayer.h"
 #include "gacha/GachaResults.h"
 
 #include <engine/layout/CallbackHandler.h>

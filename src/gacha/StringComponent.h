@@ -9,6 +9,7 @@
 class StringComponent : public engine::Component {
 public:
     static StringComponent* create(const std::string& name, const std::string& text);
+    using engine::Component::init;
     bool init(const std::string& name, const std::string& text);
 
     const std::string& getText() const { return m_text; }

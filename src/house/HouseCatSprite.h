@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field/CatSprite.h"
+#include "scene/CatSprite.h"
 
 #include <engine/core/Ref.h>
 #include <engine/render/Animation.h>

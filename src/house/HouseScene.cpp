@@ -3,14 +3,13 @@
 #include "app/Audio.h"
 #include "app/Display.h"
 #include "app/GoogleAnalyticsTracker.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
 #include "house/HouseCatSprite.h"
 #include "house/HouseLayer.h"
-#include "landing/NoticeNewCatLayer.h"
+#include "house/NoticeNewCatLayer.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
@@ -183,7 +182,7 @@ void HouseScene::showMenu()
 void HouseScene::showFields(engine::Ref*)
 {
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    SceneFlow::replaceWithFade(MainScene::createScene());
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Main));
 }
 
 void HouseScene::showNewcomers()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field/MenuBaseLayer.h"
+#include "menu/MenuBaseLayer.h"
 
 #include <engine/core/Ref.h>
 #include <engine/layout/CallbackHandler.h>

@@ -5,7 +5,7 @@
 #include "data/GameData.h"
 #include "data/TempData.h"
 #include "data/UserData.h"
-#include "field/CatSprite.h"
+#include "scene/CatSprite.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>

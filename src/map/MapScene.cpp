@@ -6,7 +6,7 @@
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
+#include "scene/SceneFlow.h"
 #include "map/SpotChange.h"
 
 #include <engine/actions/ActionComposite.h>
@@ -27,7 +27,6 @@
 namespace {
 
 
-constexpr float kFadeSeconds = 0.2f;
 constexpr const char* kMarkerOn = "map/marker_on.png";
 constexpr const char* kMarkerOff = "map/marker_off.png";
 
@@ -170,7 +169,7 @@ void MapScene::changeScene()
     if (m_leaving)
         return;
     m_leaving = true;
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, MainScene::createScene()));
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Main));
 }
 
 void MapScene::onBackClick(engine::Ref*)

@@ -2,11 +2,9 @@
 
 #include "app/Audio.h"
 #include "app/GameReload.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
-#include "house/HouseScene.h"
 #include "menu/MenuTexts.h"
 
 #include <engine/core/Log.h>
@@ -113,14 +111,14 @@ void LanguageLayer::select(int languageCode)
     tama::reloadGameForLanguage();
 
     const bool toHouse = SceneFlow::getReturnScene(tama::GameData::getInstance()->getLastSceneID()) == tama::SceneID::House;
-    engine::Scene* next = toHouse ? HouseScene::createScene() : MainScene::createScene();
+    engine::Scene* next = toHouse ? SceneFlow::makeScene(SceneFlow::Screen::House) : SceneFlow::makeScene(SceneFlow::Screen::Main);
     if (!next) {
         // The language is saved and loaded; let the player close the screen and carry on.
         engine::log("LanguageLayer: no scene to show in the new language");
         m_changing = false;
         return;
     }
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, next));
+    SceneFlow::fadeTo(next, kFadeSeconds);
 }
 
 void LanguageLayer::close(engine::Ref*)

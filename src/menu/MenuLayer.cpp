@@ -1,16 +1,11 @@
 #include "menu/MenuLayer.h"
 
-#include "album/AlbumScene.h"
+#include "scene/SceneFlow.h"
 #include "app/Audio.h"
-#include "catalogue/CatsScene.h"
-#include "catalogue/FriendScene.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
-#include "gacha/GachaScene.h"
 #include "menu/HelpSelectionLayer.h"
 #include "menu/MenuTexts.h"
-#include "shop/HouseThemeScene.h"
-#include "shop/ShopScene.h"
 
 #include <engine/core/Log.h>
 #include <engine/layout/LayoutLoader.h>
@@ -135,7 +130,7 @@ void MenuLayer::goTo(engine::Scene* scene)
     }
     m_done = true;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, scene));
+    SceneFlow::replaceWithFade(scene);
 }
 
 void MenuLayer::report(int code)
@@ -154,37 +149,37 @@ void MenuLayer::report(int code)
 void MenuLayer::showCats(engine::Ref*)
 {
     if (!m_done)
-        goTo(CatsScene::createScene());
+        goTo(SceneFlow::makeScene(SceneFlow::Screen::Cats));
 }
 
 void MenuLayer::showFriends(engine::Ref*)
 {
     if (!m_done)
-        goTo(FriendScene::createScene());
+        goTo(SceneFlow::makeScene(SceneFlow::Screen::Friends));
 }
 
 void MenuLayer::showAlbums(engine::Ref*)
 {
     if (!m_done)
-        goTo(AlbumScene::createScene());
+        goTo(SceneFlow::makeScene(SceneFlow::Screen::Album));
 }
 
 void MenuLayer::goShop(engine::Ref*)
 {
     if (!m_done)
-        goTo(ShopScene::createScene());
+        goTo(SceneFlow::makeScene(SceneFlow::Screen::Shop));
 }
 
 void MenuLayer::showThemes(engine::Ref*)
 {
     if (!m_done)
-        goTo(HouseThemeScene::createScene());
+        goTo(SceneFlow::makeScene(SceneFlow::Screen::HouseTheme));
 }
 
 void MenuLayer::goVarezor(engine::Ref*)
 {
     if (!m_done)
-        goTo(GachaScene::createScene());
+        goTo(SceneFlow::makeScene(SceneFlow::Screen::Gacha));
 }
 
 void MenuLayer::takePhoto(engine::Ref*)

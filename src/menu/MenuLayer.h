@@ -33,7 +33,6 @@ public:
     static constexpr int kHouseApp = 5;
     // Catches over every cat from which the review reward is offered.
     static constexpr int kReviewCatches = 30;
-    static constexpr float kFadeSeconds = 0.2f;
     static constexpr const char* kHelpSelectionName = "HelpSelectionLayer";
 
     static MenuLayer* create();

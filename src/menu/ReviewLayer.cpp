@@ -4,7 +4,7 @@
 #include "app/CSUtils.h"
 #include "app/NativeUtility.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
 #include "menu/MenuTexts.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/GameData.h"
 #include "data/UserData.h"
-#include "house/HouseScene.h"
+#include "scene/SceneFlow.h"
 #include "shop/ThemeRules.h"
 
 #include <engine/scene/Director.h>
@@ -47,5 +47,5 @@ void HouseThemeLayer::changeScene()
 
 void HouseThemeLayer::replaceWithVariantScene()
 {
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(0.2f, HouseScene::createScene()));
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::House));
 }

@@ -6,8 +6,8 @@
 #include "app/LoadingLayer.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
-#include "field/HeaderLayer.h"
-#include "field/MainScene.h"
+#include "scene/HeaderLayer.h"
+#include "scene/SceneFlow.h"
 #include "shop/PurchaseItemLayer.h"
 #include "shop/PurchaseRows.h"
 #include "shop/ShopScene.h"
@@ -26,7 +26,6 @@ namespace ev = store::events;
 
 namespace {
 
-constexpr float kFadeSeconds = 0.2f;
 
 } // namespace
 
@@ -199,7 +198,7 @@ void PurchaseLayer::close(engine::Ref*)
         return;
     m_leaving = true;
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
-    engine::Scene* next = tama::GameData::getInstance()->getLastSceneID() == tama::SceneID::Shop ? ShopScene::createScene()
-                                                                                               : MainScene::createScene();
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, next));
+    engine::Scene* next = tama::GameData::getInstance()->getLastSceneID() == tama::SceneID::Shop ? SceneFlow::makeScene(SceneFlow::Screen::Shop)
+                                                                                               : SceneFlow::makeScene(SceneFlow::Screen::Main);
+    SceneFlow::replaceWithFade(next);
 }

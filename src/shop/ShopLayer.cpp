@@ -8,9 +8,8 @@
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
-#include "field/HeaderLayer.h"
-#include "field/MainScene.h"
-#include "house/HouseScene.h"
+#include "scene/HeaderLayer.h"
+#include "scene/SceneFlow.h"
 #include "shop/ItemCell.h"
 #include "shop/PurchaseScene.h"
 #include "shop/ShopCell.h"
@@ -32,14 +31,13 @@
 namespace {
 
 
-constexpr float kFadeSeconds = 0.2f;
 constexpr int kSilverTextId = 0;
 constexpr int kGoldTextId = 1;
 const engine::Color4B kBlack(0, 0, 0, 255);
 
 void replaceScene(engine::Scene* scene)
 {
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, scene));
+    SceneFlow::replaceWithFade(scene);
 }
 
 void registerReaders()
@@ -373,7 +371,7 @@ void ShopLayer::close(engine::Ref*)
     const tama::SceneID last = tama::GameData::getInstance()->getLastSceneID();
     // Back from the gold purchases, the shop still returns to where the player opened it.
     const tama::SceneID opener = last == tama::SceneID::Shop ? s_opener : last;
-    replaceScene(opener == tama::SceneID::House ? HouseScene::createScene() : MainScene::createScene());
+    replaceScene(opener == tama::SceneID::House ? SceneFlow::makeScene(SceneFlow::Screen::House) : SceneFlow::makeScene(SceneFlow::Screen::Main));
 }
 
 void ShopLayer::chargeGold()
@@ -383,5 +381,5 @@ void ShopLayer::chargeGold()
     if (gameData->getLastSceneID() != tama::SceneID::Shop)
         s_opener = gameData->getLastSceneID();
     gameData->setLastSceneID(tama::SceneID::Shop);
-    replaceScene(PurchaseScene::createScene());
+    replaceScene(SceneFlow::makeScene(SceneFlow::Screen::Purchase));
 }

@@ -6,8 +6,7 @@
 #include "app/GoogleAnalyticsTracker.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
-#include "house/HouseScene.h"
+#include "scene/SceneFlow.h"
 #include "shop/ThemeCell.h"
 #include "shop/ThemeConfirmLayer.h"
 #include "shop/ThemeContentLayer.h"
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 0.2f;
 constexpr int kThreePerPage = 3;
 constexpr int kFourPerPage = 4;
 
@@ -282,7 +280,7 @@ void ThemeLayer::leaveSoon()
 
 void ThemeLayer::replaceWithVariantScene()
 {
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, MainScene::createScene()));
+    SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Main));
 }
 
 void ThemeLayer::close(engine::Ref*)
@@ -292,7 +290,7 @@ void ThemeLayer::close(engine::Ref*)
     tama::Audio::getInstance()->playEffect(tama::Audio::kReturnEffect);
     m_leaving = true;
     engine::Scene* next = tama::GameData::getInstance()->getLastSceneID() == tama::SceneID::House
-                              ? HouseScene::createScene()
-                              : MainScene::createScene();
-    engine::Director::getInstance().replaceScene(engine::TransitionFade::create(kFadeSeconds, next));
+                              ? SceneFlow::makeScene(SceneFlow::Screen::House)
+                              : SceneFlow::makeScene(SceneFlow::Screen::Main);
+    SceneFlow::replaceWithFade(next);
 }

@@ -1,6 +1,6 @@
 #include "transfer/DataTransferAnswer.h"
 
-#include "data/Json.h"
+#include "protocol/Json.h"
 
 #include <engine/net/HttpResponse.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Json.h"
+#include "protocol/Json.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "transfer/DataTransferArchive.h"
 
-#include "transfer/SaveEntryName.h"
-#include "transfer/zipper/Unzipper.h"
+#include "protocol/SaveEntryName.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <engine/core/Log.h>
 

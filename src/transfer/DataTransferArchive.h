@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/SaveEntryName.h"
+#include "protocol/SaveEntryName.h"
 
 #include <cstdint>
 #include <string>

@@ -2,10 +2,9 @@
 #include "transfer/TransferCodeCopy.h"
 
 #include "app/Audio.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferCancelConfirmLayer.h"
 #include "transfer/DataTransferRequest.h"
@@ -95,7 +94,7 @@ void DataTransferLockLayer::onHttpRequestCompleted(engine::HttpClient* /*client*
         userData->setDataTransferId("");
         userData->setDataTransferCode("");
         userData->setDataRestoreState(2);
-        SceneFlow::replaceWithFade(MainScene::createScene());
+        SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Main));
         break;
     }
     case DataTransferAnswer::Cancel::TakenOver:

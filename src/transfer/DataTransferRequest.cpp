@@ -1,7 +1,7 @@
 #include "transfer/DataTransferRequest.h"
 
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/net/HttpClient.h>
 

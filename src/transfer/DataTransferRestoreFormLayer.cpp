@@ -4,9 +4,9 @@
 #include "app/GameReload.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
+#include "scene/SceneFlow.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferArchive.h"
 #include "transfer/DataTransferLeftovers.h"
@@ -279,6 +279,5 @@ void DataTransferRestoreFormLayer::reload()
     DataTransferLeftovers::removeRestoreFiles(writableDirectory());
     if (userData->getLanguageCode() != m_languageCode)
         tama::reloadGameForLanguage();
-    engine::Director::getInstance().replaceScene(
-        engine::TransitionFade::create(kReloadFadeSeconds, MainScene::createScene()));
+    SceneFlow::fadeTo(SceneFlow::makeScene(SceneFlow::Screen::Main), kReloadFadeSeconds);
 }

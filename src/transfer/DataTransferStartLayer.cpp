@@ -4,11 +4,10 @@
 #include "app/Audio.h"
 #include "app/CSUtils.h"
 #include "app/LoadingLayer.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
-#include "field/MainScene.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferLeftovers.h"
 #include "transfer/DataTransferRequest.h"
@@ -200,5 +199,5 @@ void DataTransferStartLayer::onPositiveClick(engine::Ref* /*sender*/)
         return;
     m_positiveClicked = true;
     tama::Audio::getInstance()->playEffect(tama::Audio::kDecisionEffect);
-    runAfter(kShortDelaySeconds, [] { SceneFlow::replaceWithFade(MainScene::createScene()); });
+    runAfter(kShortDelaySeconds, [] { SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Main)); });
 }

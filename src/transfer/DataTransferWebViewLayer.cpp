@@ -1,6 +1,6 @@
 #include "transfer/DataTransferWebViewLayer.h"
 
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "data/UserData.h"
 
 #include <engine/core/Clock.h>

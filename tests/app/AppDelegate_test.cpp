@@ -1,9 +1,9 @@
 #include "AppFixture.h"
 
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "app/BaseLayer.h"
-#include "app/IntroScene.h"
-#include "data/Settings.h"
+#include "launch/IntroScene.h"
+#include "protocol/Settings.h"
 #include "data/Localization.h"
 
 #include <engine/media/AudioEngine.h>

@@ -3,9 +3,9 @@
 // was, whatever happens during the run (time passing, the background, the foreground).
 #include "AppFixture.h"
 
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "app/DamagedFilesLayer.h"
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 
 #include <engine/io/KeyValueStore.h>
 #include <engine/media/AudioEngine.h>

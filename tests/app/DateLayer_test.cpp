@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/DateLayer.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/events/EventDispatcher.h>
 #include <engine/events/EventListenerCustom.h>

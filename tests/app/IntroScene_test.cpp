@@ -1,9 +1,9 @@
 #include "AppFixture.h"
 
 #include "app/AdmobHelper.h"
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "app/IntroAnimations.h"
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 #include "field/MainScene.h"
 
 #include <engine/media/AudioEngine.h>

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/LoadingLayer.h"
-#include "app/SceneFlow.h"
+#include "scene/SceneFlow.h"
 
 #include <engine/events/EventListenerTouchOneByOne.h>
 #include <engine/scene/LayerColor.h>

@@ -6,7 +6,7 @@
 #include "CatPainter.h"
 
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"

@@ -4,7 +4,7 @@
 
 #include "daily/NewsAddress.h"
 #include "daily/NewsLayer.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/core/Clock.h>
 #include <engine/scene/Scene.h>

@@ -1,7 +1,7 @@
 #include "GameDataFixture.h"
 
 #include "data/LandingDraw.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/util/Random.h>
 #include <engine/util/SHA256.h>

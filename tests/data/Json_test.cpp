@@ -1,4 +1,4 @@
-#include "data/Json.h"
+#include "protocol/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "GameDataFixture.h"
 
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/ResourceRoot.h"
+#include "protocol/ResourceRoot.h"
 
 #include <gtest/gtest.h>
 

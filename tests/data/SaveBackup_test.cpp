@@ -1,9 +1,9 @@
 #include "GameDataFixture.h"
 
-#include "data/Json.h"
+#include "protocol/Json.h"
 #include "data/SaveBackup.h"
 #include "data/SaveDocument.h"
-#include "transfer/zipper/Unzipper.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <store/StoreInventory.h>
 

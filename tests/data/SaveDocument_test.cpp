@@ -1,7 +1,7 @@
 #include "GameDataFixture.h"
 
-#include "app/runner/SaveDump.h"
-#include "data/Json.h"
+#include "launch/runner/SaveDump.h"
+#include "protocol/Json.h"
 #include "data/SaveDocument.h"
 
 #include <engine/core/Clock.h>

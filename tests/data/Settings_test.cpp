@@ -1,4 +1,4 @@
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/core/Log.h>
 

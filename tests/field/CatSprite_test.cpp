@@ -1,6 +1,6 @@
 #include "FieldFixture.h"
 
-#include "field/CatSprite.h"
+#include "scene/CatSprite.h"
 #include "field/FriendSprite.h"
 
 #include <engine/render/AnimationCache.h>

@@ -9,7 +9,7 @@
 #include "field/MainScene.h"
 #include "field/SeedPopLayer.h"
 #include "landing/CatLandingPopup.h"
-#include "landing/NoticeNewCatLayer.h"
+#include "house/NoticeNewCatLayer.h"
 
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/AnimationCache.h>

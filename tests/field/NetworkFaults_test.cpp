@@ -7,12 +7,12 @@
 
 #include "FaultServer.h"
 
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "app/BaseLayer.h"
 #include "app/LoadingLayer.h"
 #include "daily/NewsLayer.h"
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
 #include "field/MainScene.h"

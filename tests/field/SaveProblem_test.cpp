@@ -5,7 +5,7 @@
 #include "WithoutFileOverride.h"
 
 #include "app/AlertLayer.h"
-#include "app/SaveProblemNotice.h"
+#include "launch/SaveProblemNotice.h"
 #include "data/UserData.h"
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"

@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/render/AnimationCache.h>
 #include <engine/render/SpriteFrameCache.h>

@@ -4,7 +4,7 @@
 #include "house/HouseCatSprite.h"
 #include "house/HouseLayer.h"
 #include "house/KittyBirthLayer.h"
-#include "landing/NoticeNewCatLayer.h"
+#include "house/NoticeNewCatLayer.h"
 
 #include <engine/core/Clock.h>
 #include <engine/events/EventTouch.h>

@@ -1,7 +1,7 @@
 #include "LandingFixture.h"
 
 #include "data/TempData.h"
-#include "field/CatSprite.h"
+#include "scene/CatSprite.h"
 #include "landing/CatLandingPopup.h"
 
 #include <engine/layout/LayoutLoader.h>

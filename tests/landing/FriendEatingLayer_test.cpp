@@ -2,7 +2,7 @@
 
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
-#include "landing/FriendEatingLayer.h"
+#include "field/FriendEatingLayer.h"
 
 namespace {
 

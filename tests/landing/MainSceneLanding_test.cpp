@@ -5,7 +5,7 @@
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
 #include "field/FoodPopLayer.h"
-#include "field/HeaderLayer.h"
+#include "scene/HeaderLayer.h"
 #include "field/MainScene.h"
 #include "landing/CatLandingPopup.h"
 #include "landing/FriendLandingPopup.h"

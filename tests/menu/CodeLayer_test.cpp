@@ -2,7 +2,7 @@
 
 #include "app/AlertLayer.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "menu/CodeLayer.h"
 
 #include <engine/ui/TextField.h>

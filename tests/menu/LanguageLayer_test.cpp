@@ -1,8 +1,8 @@
 #include "MenuFixture.h"
 
-#include "app/IntroScene.h"
+#include "launch/IntroScene.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "field/MainScene.h"
 #include "house/HouseScene.h"
 #include "menu/LanguageLayer.h"

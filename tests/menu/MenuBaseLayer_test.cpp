@@ -1,6 +1,6 @@
 #include "MenuFixture.h"
 
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "menu/HelpHouseLayer.h"
 #include "menu/HelpLayer.h"
 #include "menu/MenuLayer.h"

@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 
-#include "app/IntroScene.h"
-#include "data/Settings.h"
+#include "launch/IntroScene.h"
+#include "protocol/Settings.h"
 #include "menu/MenuLayer.h"
 #include "menu/ReviewLayer.h"
 #include "menu/SettingLayer.h"

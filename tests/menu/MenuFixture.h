@@ -2,7 +2,7 @@
 
 #include "AlbumFixture.h"
 
-#include "field/MenuBaseLayer.h"
+#include "menu/MenuBaseLayer.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "menu/ReviewLayer.h"
 
 #include <engine/text/Label.h>

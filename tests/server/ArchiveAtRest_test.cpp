@@ -4,7 +4,7 @@
 
 #include "ServerTestSupport.h"
 
-#include "transfer/zipper/Unzipper.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <algorithm>
 #include <fstream>

@@ -9,7 +9,7 @@
 
 #include "app/DateLayer.h"
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/core/Clock.h>
 #include <engine/events/EventDispatcher.h>

@@ -5,7 +5,7 @@
 
 #include "app/NewsFile.h"
 
-#include "transfer/zipper/Unzipper.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <engine/core/Log.h>
 

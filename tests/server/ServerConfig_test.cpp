@@ -3,7 +3,7 @@
 
 #include "ServerTestSupport.h"
 
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <fstream>
 

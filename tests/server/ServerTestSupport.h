@@ -4,7 +4,7 @@
 #include "NyamoriServer.h"
 #include "ServerConfig.h"
 
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -8,7 +8,7 @@
 #include "ServerTestSupport.h"
 #include "StoreBackends.h"
 
-#include "transfer/zipper/Unzipper.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <nlohmann/json.hpp>
 

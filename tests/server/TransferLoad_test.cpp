@@ -5,7 +5,7 @@
 // kept-alive connection that waits for its client does not keep a worker from the others.
 #include "ServerTestSupport.h"
 
-#include "transfer/zipper/Unzipper.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 #include "StoreBackends.h"
 #include "TransferCode.h"
 
-#include "transfer/zipper/Unzipper.h"
+#include "protocol/zipper/Unzipper.h"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
 #include "UploadSealer.h"
 
 #include "transfer/DataTransferArchive.h"
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "app/CSUtils.h"
 #include "data/Localization.h"
 #include "data/SceneID.h"
-#include "field/HeaderLayer.h"
+#include "scene/HeaderLayer.h"
 #include "field/MainScene.h"
 #include "house/HouseScene.h"
 #include "map/MapScene.h"

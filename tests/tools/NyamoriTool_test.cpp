@@ -1,7 +1,7 @@
 #include "AppTokenVerifier.h"
 #include "GameCrypto.h"
 
-#include "data/Json.h"
+#include "protocol/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "transfer/DataTransferArchive.h"
 
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "data/Localization.h"
 
 #include "GameCrypto.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/net/HttpClient.h>
 #include <engine/ui/Text.h>

@@ -10,9 +10,9 @@
 #include "ServerTestSupport.h"
 
 #include "app/AlertLayer.h"
-#include "app/AppDelegate.h"
+#include "launch/AppDelegate.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferCancelConfirmLayer.h"
 #include "transfer/DataTransferArchive.h"

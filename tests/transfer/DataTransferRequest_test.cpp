@@ -2,7 +2,7 @@
 #include "transfer/DataTransferWebViewLayer.h"
 
 #include "AppTokenVerifier.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <gtest/gtest.h>
 

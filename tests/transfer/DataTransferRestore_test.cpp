@@ -5,7 +5,7 @@
 
 #include "GameCrypto.h"
 #include "app/AlertLayer.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferArchive.h"
 #include "transfer/DataTransferRestoreFormLayer.h"

@@ -7,7 +7,7 @@
 
 #include "GameCrypto.h"
 #include "data/Localization.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/io/FileUtils.h>
 #include <engine/media/AudioEngine.h>

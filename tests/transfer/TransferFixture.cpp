@@ -6,11 +6,11 @@
 
 #include "app/AlertLayer.h"
 #include "app/IntroAnimations.h"
-#include "app/IntroScene.h"
-#include "data/Settings.h"
+#include "launch/IntroScene.h"
+#include "protocol/Settings.h"
 #include "field/MainScene.h"
 #include "transfer/DataTransferRestoreFormLayer.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/render/TextureCache.h>

@@ -6,13 +6,13 @@
 
 #include "ToolSave.h"
 
-#include "app/runner/SaveDump.h"
+#include "launch/runner/SaveDump.h"
 #include "data/GameData.h"
-#include "data/Json.h"
+#include "protocol/Json.h"
 #include "data/SaveBackup.h"
 #include "data/UserData.h"
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <engine/core/Clock.h>
 

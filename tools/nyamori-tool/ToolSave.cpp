@@ -1,7 +1,7 @@
 #include "ToolSave.h"
 
 #include "data/GameData.h"
-#include "data/ResourceRoot.h"
+#include "protocol/ResourceRoot.h"
 #include "data/SaveBackup.h"
 #include "shop/PurchaseAssets.h"
 

@@ -120,15 +120,15 @@ TextBitmap TextRasterizer::rasterize(const TextLayout& layout, const FontSet& fo
             for (const FontSet::Run& run : fonts.splitRuns(line.text)) {
                 const float runWidth = run.face->measureWidth(run.text);
                 if (!isBlank(run.text)) {
-                    const int left = int(std::lround(x));
-                    const int top = int(std::lround(baseline - float(run.face->getAscent())));
+                    const int runLeft = int(std::lround(x));
+                    const int runTop = int(std::lround(baseline - float(run.face->getAscent())));
                     if (outlinePass) {
                         FontFace* outlined =
                             FontCache::getInstance().getFace(run.face->getLocation(), run.face->getSize(), outline);
                         if (outlined)
-                            drawRun(bitmap, *outlined, run.text, left - outline, top - outline, style.outlineColor);
+                            drawRun(bitmap, *outlined, run.text, runLeft - outline, runTop - outline, style.outlineColor);
                     } else {
-                        drawRun(bitmap, *run.face, run.text, left, top, style.textColor);
+                        drawRun(bitmap, *run.face, run.text, runLeft, runTop, style.textColor);
                     }
                 }
                 x += runWidth;

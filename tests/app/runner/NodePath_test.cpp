@@ -1,8 +1,8 @@
 #include "../AppFixture.h"
 
 #include "app/TouchLayer.h"
-#include "app/runner/NodePath.h"
-#include "app/runner/SaveDump.h"
+#include "launch/runner/NodePath.h"
+#include "launch/runner/SaveDump.h"
 
 #include <engine/io/KeyValueStore.h>
 #include <engine/scene/Layer.h>

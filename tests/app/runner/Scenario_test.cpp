@@ -1,5 +1,5 @@
-#include "app/runner/Options.h"
-#include "app/runner/Scenario.h"
+#include "launch/runner/Options.h"
+#include "launch/runner/Scenario.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "app/NewsFile.h"
 #include "data/GameData.h"
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 
 #include <engine/io/FileUtils.h>
 

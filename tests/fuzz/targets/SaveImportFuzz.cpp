@@ -1,9 +1,9 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "app/runner/SaveDump.h"
+#include "launch/runner/SaveDump.h"
 #include "data/GameData.h"
-#include "data/Json.h"
+#include "protocol/Json.h"
 #include "data/SaveDocument.h"
 #include "data/UserData.h"
 #include "shop/PurchaseAssets.h"

@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "app/runner/Scenario.h"
+#include "launch/runner/Scenario.h"
 
 // A scenario file as the headless runner reads it before anything runs. Input: the file.
 

@@ -5,8 +5,8 @@
 #include "NyamoriServer.h"
 #include "ServerConfig.h"
 
-#include "data/Settings.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/Settings.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "data/Settings.h"
+#include "protocol/Settings.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferRequest.h"
 

@@ -1,8 +1,8 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include <cstring>
 #include <filesystem>

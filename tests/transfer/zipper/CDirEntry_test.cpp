@@ -1,4 +1,4 @@
-#include "transfer/zipper/CDirEntry.h"
+#include "protocol/zipper/CDirEntry.h"
 
 #include "ZipTestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "transfer/zipper/CDirEntry.h"
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/CDirEntry.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include "ZipTestSupport.h"
 

@@ -1,8 +1,8 @@
 // Archives must open with the ordinary tools (unzip, Python's zipfile) and archives those tools
 // write must open here, with and without a password. Skipped where a tool is not installed.
-#include "transfer/zipper/CDirEntry.h"
-#include "transfer/zipper/Unzipper.h"
-#include "transfer/zipper/Zipper.h"
+#include "protocol/zipper/CDirEntry.h"
+#include "protocol/zipper/Unzipper.h"
+#include "protocol/zipper/Zipper.h"
 
 #include "ZipTestSupport.h"
 

@@ -15,6 +15,8 @@ public:
     // Through black.
     static TransitionFade* create(float seconds, Scene* scene);
     static TransitionFade* create(float seconds, Scene* scene, const Color3B& color);
+    // The plain init() of the transition stays visible beside this one (it refuses: a fade needs a scene).
+    using TransitionScene::init;
     bool init(float seconds, Scene* scene, const Color3B& color);
 
     void onEnter() override;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/DateLayer.h"
+
+#include <functional>
+
+namespace engine {
+class Scene;
+} // namespace engine
+
+// The first scene: the splash while the server date is asked for, the atlases are loaded with
+// the atlas key and the shared animations registered; after 2 s the music starts and the main
+// scene follows through a 0.2 s fade through white. The intro always leads to the main scene.
+// Main thread only.
+class IntroScene : public tama::DateLayer {
+public:
+    static constexpr const char* kSplashFile = "splash.png";
+    static constexpr float kSplashSeconds = 2.0f;
+    // setMoguFilename writes at most this many bytes, the terminating zero included.
+    static constexpr int kMoguFilenameSize = 32;
+
+    struct Atlas {
+        const char* plist;
+        const char* texture;
+    };
+    // Loaded in this order.
+    static constexpr Atlas kAtlases[] = {
+        {"pack1.plist", "pack1.pvr.ccz"},
+        {"pack2.plist", "pack2.pvr.ccz"},
+        {"cats/cat1.plist", "cats/cat1.pvr.ccz"},
+        {"cats/cat2.plist", "cats/cat2.pvr.ccz"},
+        {"friend/friends1.plist", "friend/friends1.pvr.ccz"},
+    };
+
+    // A new scene holding one IntroScene.
+    static engine::Scene* createScene();
+    static IntroScene* create();
+
+    // The n-th eating frame for the player's language ("mogu%d_zh.png" for 2 and 3, else
+    // "mogu%d.png") into buffer, which holds at least kMoguFilenameSize bytes.
+    static void setMoguFilename(char* buffer, int n);
+
+    // What replaces the intro: MainScene::createScene() unless a test installs another maker
+    // (an empty function restores it).
+    using SceneMaker = std::function<engine::Scene*()>;
+    static void setNextSceneMaker(SceneMaker maker);
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+private:
+    // Hands the atlas key to the texture loader, loads the atlases, registers the animations.
+    void loadResources();
+    void showNextScene();
+};
