@@ -140,7 +140,7 @@ TEST(IntroAnimations, EatingFramesFollowTheLanguage)
     const std::map<int, Frames> cases = {
         {1, {"mogu1.png", "mogu2.png"}},       {2, {"mogu1_zh.png", "mogu2_zh.png"}},
         {3, {"mogu1_zh.png", "mogu2_zh.png"}}, {0, {"mogu1.png", "mogu2.png"}},
-        {4, {"mogu1.png", "mogu2.png"}},
+        {4, {"mogu1_en.png", "mogu2_en.png"}}, {5, {"mogu1.png", "mogu2.png"}},
     };
     for (const auto& [language, frames] : cases)
         EXPECT_EQ(IntroAnimations::table(language).front().frames, frames) << "language " << language;
