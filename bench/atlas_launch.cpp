@@ -3,9 +3,9 @@
 // (TextureCache::preloadImages, as the intro does), in the same run on the build's res/. The
 // ratio counter is side by side / one after another, printed beside its target (at most 0.6).
 // It times the decoding the intro waits for, not the whole launch.
-#include "app/IntroScene.h"
-#include "data/ResourceRoot.h"
-#include "data/Settings.h"
+#include "launch/IntroScene.h"
+#include "protocol/ResourceRoot.h"
+#include "protocol/Settings.h"
 
 #include <engine/io/FileUtils.h>
 #include <engine/render/TextureCache.h>
