@@ -209,26 +209,14 @@ void SqliteTransferStore::returnReader(std::unique_ptr<Reader> reader)
     m_readers.push_back(std::move(reader));
 }
 
-SqliteTransferStore::Found SqliteTransferStore::readByPath(const std::string& path, Row& row)
+SqliteTransferStore::Found SqliteTransferStore::readWith(Finder find, const std::string& key, Row& row)
 {
     auto reader = takeReader();
     if (!reader) {
         m_lastError = SQLITE_CANTOPEN;
         return Found::Error;
     }
-    const Found found = findByPath(reader->statements, path, row);
-    returnReader(std::move(reader));
-    return found;
-}
-
-SqliteTransferStore::Found SqliteTransferStore::readById(const std::string& id, Row& row)
-{
-    auto reader = takeReader();
-    if (!reader) {
-        m_lastError = SQLITE_CANTOPEN;
-        return Found::Error;
-    }
-    const Found found = findById(reader->statements, id, row);
+    const Found found = (this->*find)(reader->statements, key, row);
     returnReader(std::move(reader));
     return found;
 }

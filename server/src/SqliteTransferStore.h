@@ -50,9 +50,11 @@ private:
     // and back.
     std::unique_ptr<Reader> takeReader();
     void returnReader(std::unique_ptr<Reader> reader);
-    // Without m_mutex, on a reading connection.
-    Found readById(const std::string& id, Row& row);
-    Found readByPath(const std::string& path, Row& row);
+    // Without m_mutex, on a reading connection: a look-up by id or by path.
+    using Finder = Found (SqliteTransferStore::*)(StatementCache&, const std::string&, Row&);
+    Found readWith(Finder find, const std::string& key, Row& row);
+    Found readById(const std::string& id, Row& row) { return readWith(&SqliteTransferStore::findById, id, row); }
+    Found readByPath(const std::string& path, Row& row) { return readWith(&SqliteTransferStore::findByPath, path, row); }
     // Called outside m_mutex; takes it when a sweep is due.
     void maybeSweep(std::int64_t now);
 
