@@ -22,8 +22,9 @@ constexpr std::array<std::string_view, 1> kNextNames = {"next"};
 constexpr std::array<std::string_view, 1> kPreviousNames = {"previous"};
 // Wheel notches not yet turned into a page.
 float g_wheelNotches = 0.0f;
-// Those that say yes to a dialog.
-constexpr std::array<std::string_view, 4> kConfirmNames = {"onPositiveClick", "onYesClick", "onOkClick", "yesAction"};
+// Those that say yes to a dialog (onBuy: the shop's buying popup and the payment sheet).
+constexpr std::array<std::string_view, 5> kConfirmNames = {"onPositiveClick", "onYesClick", "onOkClick", "yesAction",
+                                                           "onBuy"};
 
 bool named(const engine::ui::Widget& widget, const auto& names)
 {

@@ -13,13 +13,16 @@
 #include "ShopFixture.h"
 
 #include "app/CSUtils.h"
+#include "app/KeyCommands.h"
 #include "data/Localization.h"
 #include "data/SceneID.h"
 #include "scene/HeaderLayer.h"
+#include "shop/MarketConfirmLayer.h"
 #include "field/MainScene.h"
 #include "house/HouseScene.h"
 #include "map/MapScene.h"
 
+#include <engine/app/GLView.h>
 #include <engine/events/EventTouch.h>
 #include <engine/io/FileUtils.h>
 #include <engine/io/KeyValueStore.h>
@@ -287,6 +290,61 @@ TEST_F(ShopScreensTest, TheFirstTapSelectsAndOnlyASecondTapOnTheSameItemOpensThe
     EXPECT_EQ(shop->getSelectedIndex(), 1) << "the item stays selected after cancelling";
     tapNode(second);
     EXPECT_NE(confirmOf(shop), nullptr) << "one more tap opens it again";
+}
+
+// The window's keys answer the buying popup and the payment sheet as their buttons would: Enter
+// buys, Escape cancels.
+TEST_F(ShopScreensTest, EnterBuysAndEscapeCancelsOnTheBuyingPopupAndThePaymentSheet)
+{
+    KeyCommands::install();
+    auto press = [this](const char* keyEvent) {
+        director.getEventDispatcher().dispatchCustomEvent(keyEvent);
+        stepSeconds(0.1);
+    };
+
+    ShopLayer* shop = showShop();
+    ASSERT_NE(shop, nullptr);
+    ItemCell* first = shop->getCell(0)->getItemCell(1);
+    const engine::VariantMap& record = shop->getItems()[0].asMap();
+    const int itemId = engine::lookup(record, "id").asInt();
+    const int price = engine::lookup(record, "price").asInt();
+    setSilver(price * 3);
+    const int owned = userData->getItemNumber(itemId);
+    for (const bool buy : {false, true}) {
+        SCOPED_TRACE(buy ? "Enter on the buying popup" : "Escape on the buying popup");
+        tapNode(first);
+        tapNode(first);
+        ShopConfirmLayer* confirm = confirmOf(shop);
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(KeyCommands::findConfirmButton(), confirm->findChildRecursive("BuyButton"));
+        EXPECT_EQ(KeyCommands::findBackButton(), confirm->findChildRecursive("CancelButton"));
+        press(buy ? engine::GLView::kConfirmKeyEvent : engine::GLView::kBackKeyEvent);
+        EXPECT_EQ(confirmOf(shop), nullptr);
+        EXPECT_EQ(userData->getItemNumber(itemId), owned + (buy ? 1 : 0));
+        EXPECT_EQ(userData->getSilver(), price * (buy ? 2 : 3));
+    }
+
+    store::StoreMarket::getInstance().setPresenter(&MarketConfirmLayer::present);
+    show(PurchaseScene::createScene());
+    PurchaseLayer* purchase = findOfClass<PurchaseLayer>(director.getRunningScene());
+    ASSERT_NE(purchase, nullptr);
+    for (const bool buy : {false, true}) {
+        SCOPED_TRACE(buy ? "Enter on the payment sheet" : "Escape on the payment sheet");
+        purchase->onItemSelected(2);
+        stepSeconds(0.1);
+        engine::Node* sheet = director.getRunningScene()->getChildByName(MarketConfirmLayer::kName);
+        ASSERT_NE(sheet, nullptr);
+        // In front of the purchase screen's own loading overlay and close button.
+        EXPECT_EQ(KeyCommands::findConfirmButton(), sheet->findChildRecursive("BuyButton"));
+        EXPECT_EQ(KeyCommands::findBackButton(), sheet->findChildRecursive("CancelButton"));
+        press(buy ? engine::GLView::kConfirmKeyEvent : engine::GLView::kBackKeyEvent);
+        EXPECT_EQ(director.getRunningScene()->getChildByName(MarketConfirmLayer::kName), nullptr);
+        EXPECT_EQ(purchase->getChildByName(PurchaseLayer::kLoadingName), nullptr);
+        EXPECT_EQ(userData->getGold(), buy ? 200 : 0);
+    }
+    // The purchase screen is still there, and Escape now leaves it.
+    EXPECT_EQ(findOfClass<PurchaseLayer>(director.getRunningScene()), purchase);
+    EXPECT_NE(KeyCommands::findBackButton(), nullptr);
 }
 
 TEST_F(ShopScreensTest, TheSliderRunsFromOneToTheMostThePlayerCanPayAndNeverAboveAHundred)

@@ -7,18 +7,24 @@
 
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <signal.h>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,12 +66,12 @@ fs::path freshDirectory(const std::string& name)
     return dir;
 }
 
-// Polls `condition` until it holds or ten seconds have passed (the bus and the thread answer in
-// their own time; nothing here waits a fixed time).
+// Polls `condition` until it holds or `limit` has passed (the bus and the thread answer in their
+// own time; nothing here waits a fixed time).
 template <typename Condition>
-bool eventually(Condition condition)
+bool eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(10))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition())
             return true;
@@ -238,6 +244,7 @@ protected:
             address += c;
         ::close(out[0]);
         ASSERT_FALSE(address.empty()) << "dbus-daemon gave no address";
+        m_busAddress = address;
         m_address = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address);
         ASSERT_GE(sd_bus_new(&m_service), 0);
         ASSERT_GE(sd_bus_set_address(m_service, address.c_str()), 0);
@@ -277,6 +284,7 @@ protected:
     }
 
     fs::path m_dir;
+    std::string m_busAddress;
 
 private:
     static int notify(sd_bus_message* m, void* userdata, sd_bus_error*)
@@ -400,6 +408,278 @@ TEST_F(PrivateBus, TheReminderProcessShowsOnlyWhileTheGameIsClosed)
     answer(1, false);
     process.join();
     EXPECT_EQ(status.load(), 0);
+}
+
+// A user service manager of the test's own (systemd --user), so that its timers, its services
+// and the bus they see are the test's alone:
+// - its home and runtime directory are in the test's directory, and it starts basic.target only;
+// - it runs in a control group of its own, made for it under the test's own in the hierarchies
+//   systemd keeps its units in: a manager takes every process of the group it starts in as its
+//   own (started in the machine's root group it would move the whole machine into its
+//   init.scope and limit its tasks), and two tests at once would share unit groups;
+// - where the machine was not booted with systemd (a container), systemd refuses to be a user
+//   manager until /run/systemd/system exists: as root the test makes one in a mount namespace of
+//   the manager's own (unshare -m), seen by nothing else.
+// start() says why it cannot run where it cannot; the destructor stops it and removes its groups.
+class PrivateUserManager {
+public:
+    explicit PrivateUserManager(fs::path runtime) : m_runtime(std::move(runtime)) {}
+    PrivateUserManager(const PrivateUserManager&) = delete;
+    PrivateUserManager& operator=(const PrivateUserManager&) = delete;
+
+    ~PrivateUserManager()
+    {
+        stop();
+        removeGroups();
+    }
+
+    const fs::path& runtimeDirectory() const { return m_runtime; }
+    std::string log() const
+    {
+        std::ifstream in(m_log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Empty once the manager answers; otherwise why it does not run here. The runtime directory
+    // must already be XDG_RUNTIME_DIR of this process for the wait on systemctl.
+    std::string start(const fs::path& dir)
+    {
+        std::string program;
+        for (const char* candidate : {"/lib/systemd/systemd", "/usr/lib/systemd/systemd"})
+            if (::access(candidate, X_OK) == 0) {
+                program = candidate;
+                break;
+            }
+        if (program.empty())
+            return "systemd is not installed (scripts/setup installs it)";
+        for (const char* tool : {"systemd-run", "systemctl"})
+            if (onPath(tool).empty())
+                return std::string(tool) + " is not on PATH";
+        const bool booted = fs::exists("/run/systemd/system");
+        const std::string unshare = onPath("unshare");
+        if (!booted && (::geteuid() != 0 || unshare.empty()))
+            return "this machine was not booted with systemd, and only root can give a user manager the "
+                   "/run/systemd/system it asks for (in a mount namespace of its own, unshare -m)";
+        if (std::string why = makeGroups(); !why.empty())
+            return why;
+
+        // No user bus of its own: its socket would point the services' DBUS_SESSION_BUS_ADDRESS
+        // there once it listens (setEnvironment says where the bus is).
+        const fs::path units = dir / "home" / ".config" / "systemd" / "user";
+        fs::create_directories(units);
+        std::error_code exists;
+        fs::create_symlink("/dev/null", units / "dbus.socket", exists);
+        fs::create_directories(m_runtime);
+        fs::permissions(m_runtime, fs::perms::owner_all);
+        m_log = dir / "manager.log";
+        const std::string home = "HOME=" + (dir / "home").string();
+        const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.string();
+        const std::string path = std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+        std::vector<std::string> argv;
+        if (!booted)
+            argv = {unshare, "-m", "--propagation", "private", "sh", "-c",
+                    "if [ -d /run/systemd ]; then m=/run/systemd; else m=/run; fi; "
+                    "mount -t tmpfs tmpfs \"$m\" && mkdir -p /run/systemd/system && exec \"$@\"",
+                    "sh"};
+        argv.insert(argv.end(), {program, "--user", "--unit=basic.target"});
+        std::vector<char*> args;
+        for (std::string& arg : argv)
+            args.push_back(arg.data());
+        args.push_back(nullptr);
+        // Its own complaints on its output (the test's log of it), not in a journal.
+        const std::string logTarget = "SYSTEMD_LOG_TARGET=console";
+        std::vector<char*> env = {const_cast<char*>(home.c_str()), const_cast<char*>(runtime.c_str()),
+                                  const_cast<char*>(path.c_str()), const_cast<char*>(logTarget.c_str()), nullptr};
+        std::vector<std::string> procs;
+        for (const fs::path& group : m_groups)
+            procs.push_back((group / "cgroup.procs").string());
+        const std::string logPath = m_log.string();
+        const std::string homePath = (dir / "home").string();
+        m_pid = ::fork();
+        if (m_pid < 0)
+            return "fork failed";
+        if (m_pid == 0) {
+            const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            if (::chdir(homePath.c_str()) != 0)
+                ::_exit(126);
+            // Into its own groups first ("0" is the writer itself).
+            for (const std::string& file : procs) {
+                const int fd = ::open(file.c_str(), O_WRONLY);
+                if (fd < 0 || ::write(fd, "0", 1) != 1)
+                    ::_exit(126);
+                ::close(fd);
+            }
+            ::execve(args.front(), args.data(), env.data());
+            ::_exit(127);
+        }
+        const bool answers = eventually(
+            [&] {
+                int status = 0;
+                if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                    m_pid = -1;
+                    return true;
+                }
+                return fs::exists(m_runtime / "systemd" / "private") &&
+                       DesktopReminders::runWithTimeout({"systemctl", "--user", "show-environment"}) == 0;
+            },
+            std::chrono::seconds(30));
+        if (m_pid < 0)
+            return "systemd --user ended at once: " + log();
+        if (!answers)
+            return "systemd --user did not answer within 30 s: " + log();
+        return "";
+    }
+
+    // Sets a variable of the services' environment; true when the manager took it.
+    bool setEnvironment(const std::string& name, const std::string& value)
+    {
+        return DesktopReminders::runWithTimeout({"systemctl", "--user", "set-environment", name + "=" + value}) == 0;
+    }
+
+    // Whether the unit is active (running or waiting), as systemctl says.
+    static bool isActive(const std::string& unit)
+    {
+        return DesktopReminders::runWithTimeout({"systemctl", "--user", "is-active", "--quiet", unit}) == 0;
+    }
+
+private:
+    // The program's full path on PATH, or "".
+    static std::string onPath(const std::string& tool)
+    {
+        const char* path = std::getenv("PATH");
+        std::stringstream dirs(path ? path : "");
+        for (std::string dir; std::getline(dirs, dir, ':');)
+            if (!dir.empty() && ::access((fs::path(dir) / tool).c_str(), X_OK) == 0)
+                return (fs::path(dir) / tool).string();
+        return "";
+    }
+
+    // The groups systemd keeps units in, one made for the manager under this process's own in
+    // each: on cgroup v2 the one hierarchy; on v1 its named hierarchy and the v2 one beside it.
+    std::string makeGroups()
+    {
+        std::map<std::string, std::string> own; // hierarchy ("" = v2, "name=systemd") -> path
+        std::ifstream in("/proc/self/cgroup");
+        for (std::string line; std::getline(in, line);) {
+            const auto first = line.find(':');
+            const auto second = line.find(':', first + 1);
+            if (first == std::string::npos || second == std::string::npos)
+                continue;
+            own[line.substr(first + 1, second - first - 1)] = line.substr(second + 1);
+        }
+        std::vector<fs::path> parents;
+        if (fs::exists("/sys/fs/cgroup/cgroup.procs")) {
+            parents.push_back(fs::path("/sys/fs/cgroup") / fs::path(own[""]).relative_path());
+        } else {
+            if (!own.count("name=systemd") || !fs::exists("/sys/fs/cgroup/systemd/cgroup.procs"))
+                return "no control group hierarchy of systemd's here";
+            parents.push_back(fs::path("/sys/fs/cgroup/systemd") / fs::path(own["name=systemd"]).relative_path());
+            if (own.count("") && fs::exists("/sys/fs/cgroup/unified/cgroup.procs"))
+                parents.push_back(fs::path("/sys/fs/cgroup/unified") / fs::path(own[""]).relative_path());
+        }
+        const std::string name = "nyamori-test-user-manager-" + std::to_string(::getpid());
+        for (const fs::path& parent : parents) {
+            const fs::path group = parent / name;
+            if (::mkdir(group.c_str(), 0755) != 0 && errno != EEXIST)
+                return "no control group of its own for a user manager (" + group.string() + ": " +
+                       std::strerror(errno) + ")";
+            m_groups.push_back(group);
+        }
+        return "";
+    }
+
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        if (!eventually([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, std::chrono::seconds(20))) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+    }
+
+    // Deepest first: a group goes once it is empty. What a killed manager left running is ended
+    // through cgroup.kill where the kernel has it.
+    void removeGroups()
+    {
+        for (const fs::path& group : m_groups) {
+            std::error_code error;
+            std::vector<fs::path> dirs;
+            for (auto it = fs::recursive_directory_iterator(group, error); !error && it != fs::end(it); it.increment(error))
+                if (it->is_directory(error))
+                    dirs.push_back(it->path());
+            std::sort(dirs.begin(), dirs.end(), [](const fs::path& a, const fs::path& b) {
+                return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+            });
+            dirs.push_back(group);
+            for (const fs::path& dir : dirs) {
+                if (::rmdir(dir.c_str()) == 0)
+                    continue;
+                std::ofstream(dir / "cgroup.kill") << "1";
+                eventually([&] { return ::rmdir(dir.c_str()) == 0 || errno == ENOENT; }, std::chrono::seconds(5));
+            }
+        }
+        m_groups.clear();
+    }
+
+    fs::path m_runtime;
+    fs::path m_log;
+    std::vector<fs::path> m_groups;
+    pid_t m_pid = -1;
+};
+
+// With the game closed, on a user manager of the test's own: a real timer runs the game's own
+// program with --show-reminder at its time, and the reminder reaches the notification service on
+// the private bus; the one cancelled before its time never runs.
+TEST_F(PrivateBus, WithTheGameClosedARealTimerShowsTheReminderAndACancelledOneNever)
+{
+#ifndef NYAMORI_GAME_PROGRAM
+    GTEST_SKIP() << "the game's program is not built here";
+#else
+    PrivateUserManager manager(m_dir / "manager" / "run");
+    ScopedEnv runtime("XDG_RUNTIME_DIR", manager.runtimeDirectory().string());
+    if (const std::string why = manager.start(m_dir / "manager"); !why.empty())
+        GTEST_SKIP() << "no user manager of the test's own: " << why;
+    // The timer's service reaches the test's bus, not the session's.
+    ASSERT_TRUE(manager.setEnvironment("DBUS_SESSION_BUS_ADDRESS", m_busAddress));
+    ASSERT_TRUE(DesktopReminders::userSchedulerAvailable());
+    const fs::path data = m_dir / "data";
+    fs::create_directories(data);
+    const std::string text = "ねこが来ているよ";
+    {
+        // The game, running: it schedules and cancels, then closes (its lock on the data goes).
+        DesktopReminders::Config config;
+        config.executable = NYAMORI_GAME_PROGRAM;
+        config.dataDirectory = data.string();
+        config.useNotificationService = false;
+        DesktopReminders game(config);
+        ASSERT_TRUE(game.hasScheduler());
+        game.schedule(98, "cancelled", 3);
+        game.cancel(98);
+        game.schedule(97, text, 3);
+    }
+    ASSERT_TRUE(eventually([&] { return !shown().empty(); }, std::chrono::seconds(40)))
+        << "nothing shown; the manager said: " << manager.log();
+    const Shown first = shown().front();
+    EXPECT_EQ(first.appName, "Nyamori");
+    EXPECT_EQ(first.icon, DesktopNotifier::kIconName);
+    EXPECT_EQ(first.body, text);
+    EXPECT_EQ(first.desktopEntry, "nyamori");
+    // The cancelled timer was due first: had it been left, its service would be running now.
+    for (const char* kind : {".timer", ".service"})
+        EXPECT_FALSE(PrivateUserManager::isActive(DesktopReminders::reminderUnit(98) + kind)) << kind;
+    // Dismissed: the reminder's process ends, starting nothing.
+    answer(1, false);
+    EXPECT_TRUE(eventually([&] { return !PrivateUserManager::isActive(DesktopReminders::reminderUnit(97) + ".service"); }));
+    EXPECT_EQ(shown().size(), 1u);
+#endif
 }
 
 } // namespace
