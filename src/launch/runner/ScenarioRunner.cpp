@@ -323,7 +323,6 @@ ScenarioRunner::Outcome ScenarioRunner::launch()
             store.setStringForKey(key, value);
     }
     m_app.applicationDidFinishLaunching();
-    m_launched = true;
     return {};
 }
 

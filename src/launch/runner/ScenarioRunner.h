@@ -113,7 +113,6 @@ private:
     Scenario m_scenario;
     AppDelegate m_app{false}; // no window: screenshots use their own headless renderer
     std::unique_ptr<engine::SdlRenderer> m_renderer; // made for the first screenshot
-    bool m_launched = false;
     bool m_inBackground = false;
     // The place armed by `kill-at`; reaching it ends the process, so one still set at the end
     // was never reached.
