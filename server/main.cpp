@@ -4,6 +4,7 @@
 #include "ServerSecrets.h"
 
 #include <engine/core/Log.h>
+#include <engine/io/FileUtils.h>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -66,14 +66,7 @@ void printUsage(std::FILE* to)
 bool writePortFile(const std::string& path, int port)
 {
     // Written whole under another name and renamed, so a script polling for it never reads half.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << port << '\n';
-        if (!out)
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return engine::FileUtils::getInstance().writeStringToFile(std::to_string(port) + "\n", path);
 }
 
 bool parsePort(const char* text, int& port)

@@ -1,20 +1,19 @@
 #include "SqliteTransferStore.h"
-
 #include "SecureRandom.h"
+
 #include "TransferCode.h"
 
 #include <engine/core/Log.h>
+#include <engine/io/AtomicFile.h>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <unordered_map>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace server {
 
@@ -97,7 +96,6 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool isValid() const { return m_statement != nullptr; }
     void bind(int index, const std::string& text)
     {
         sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -128,31 +126,6 @@ bool makePrivateDirectory(const std::string& path)
     }
     ::chmod(path.c_str(), 0700);
     return true;
-}
-
-bool writeAll(int fd, const unsigned char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool syncDirectory(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 bool isEncryptedFile(const std::string& file)
@@ -359,43 +332,41 @@ std::string SqliteTransferStore::archiveFile(const std::string& path) const
 
 bool SqliteTransferStore::storeEncrypted(const std::vector<unsigned char>& bytes, const std::string& target)
 {
-    // Written beside the uploads under a name of its own, flushed, then renamed into place: a
-    // crash leaves either no file or the whole one, never a torn archive at a handed-out path.
-    const std::string temporary = m_incomingDirectory + "/" + SecureRandom::hex(8) + ".part";
-    const std::string directory = target.substr(0, target.rfind('/'));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    // Written in incoming/ under a name of its own, flushed, then renamed into place: a crash
+    // leaves either no file or the whole one, never a torn archive at a handed-out path.
+    engine::AtomicFile file(target, {.permissions = 0600, .temporaryFolder = m_incomingDirectory});
+    if (!file.isOpen()) {
         engine::log("server: cannot create an upload file in %s: %s", m_incomingDirectory.c_str(),
-                    std::strerror(errno));
+                    std::strerror(file.error()));
         return false;
     }
-    errno = 0;
     const bool written = m_cipher.encrypt(bytes.data(), bytes.size(),
-                                          [fd](const unsigned char* data, std::size_t size) {
-                                              return writeAll(fd, data, size);
+                                          [&file](const unsigned char* data, std::size_t size) {
+                                              return file.write(data, size);
                                           }) &&
-                         ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ::close(fd);
+                         file.finish();
     if (!written) {
         engine::log("server: cannot write an upload file in %s: %s", m_incomingDirectory.c_str(),
-                    writeErrno != 0 ? std::strerror(writeErrno) : "encryption failed");
-        ::unlink(temporary.c_str());
+                    file.error() != 0 ? std::strerror(file.error()) : "encryption failed");
         return false;
     }
+    const std::string directory = target.substr(0, target.rfind('/'));
     bool moved = false;
     int moveErrno = 0;
     {
         std::lock_guard<std::mutex> lock(m_fanOutMutex);
-        moved = (::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST) && ::rename(temporary.c_str(), target.c_str()) == 0;
-        moveErrno = errno;
+        if (::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST) {
+            moved = file.replaceTarget();
+            moveErrno = file.error();
+        } else {
+            moveErrno = errno;
+        }
     }
     if (!moved) {
         engine::log("server: cannot move an upload into %s: %s", m_uploadsDirectory.c_str(), std::strerror(moveErrno));
-        ::unlink(temporary.c_str());
         return false;
     }
-    syncDirectory(directory);
+    engine::AtomicFile::syncFolder(directory);
     return true;
 }
 

@@ -45,5 +45,6 @@ protected:
 private:
     std::function<void()> m_closeCallback;
     std::string m_message;
+    // Made in the place of the layout's "MessageText" and kept by its parent in this layer.
     engine::Label* m_label = nullptr;
 };

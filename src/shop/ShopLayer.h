@@ -72,6 +72,6 @@ private:
     int m_selectedRow = 0;
     int m_selectedIndex = -1;
     bool m_animating = false;
-    // Made on entry in the place of the layout's "DetailTextLabel"; a child of "DetailNode".
+    // Made on entry in the place of the layout's "DetailTextLabel"; kept by "DetailNode".
     engine::Label* m_detailLabel = nullptr;
 };

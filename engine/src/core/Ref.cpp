@@ -48,10 +48,8 @@ void AutoreleasePool::clear()
     // Swap first: releasing may destroy objects whose destructors autorelease others.
     std::vector<Ref*> releasing;
     releasing.swap(m_objects);
-    m_isClearing = true;
     for (Ref* object : releasing)
         object->release();
-    m_isClearing = false;
 }
 
 bool AutoreleasePool::contains(const Ref* object) const

@@ -1,6 +1,7 @@
 #include "engine/io/FileUtils.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Plist.h"
 
 #include <algorithm>
@@ -10,10 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -40,31 +37,6 @@ std::string defaultWritablePath()
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     return withTrailingSlash(ec ? std::string(".") : cwd.string()) + ".nyamori/";
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Makes a finished rename survive a power cut; failure only costs that guarantee.
-void syncDirectory(const fs::path& dir)
-{
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -331,36 +303,12 @@ bool FileUtils::writeAtomically(const void* data, std::size_t size, const std::s
         log("FileUtils: cannot write to \"%s\": not a file path", path.c_str());
         return false;
     }
-    const fs::path target(path);
-    // Same directory as the target, so the final rename never crosses file systems.
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    // mkstemp makes owner-only files; saves and photos are ordinary user files.
-    ::fchmod(fd, 0644);
-
-    const bool written = writeAll(fd, static_cast<const std::uint8_t*>(data), size);
-    const int writeErrno = errno;
-    const bool synced = written && ::fsync(fd) == 0;
-    const int syncErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed) {
-        const int error = !written ? writeErrno : (!synced ? syncErrno : errno);
-        ::unlink(pattern.c_str());
-        log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(error));
-        return false;
-    }
-    if (::rename(pattern.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(pattern.c_str());
-        log("FileUtils: cannot replace %s: %s", path.c_str(), std::strerror(error));
-        return false;
-    }
-    syncDirectory(target.parent_path());
-    return true;
+    AtomicFile file(path);
+    if (file.write(data, size) && file.commit())
+        return true;
+    const char* step = file.failedStep() == AtomicFile::Step::Replace ? "replace" : "write";
+    log("FileUtils: cannot %s %s: %s", step, path.c_str(), std::strerror(file.error()));
+    return false;
 }
 
 std::vector<std::string> FileUtils::listFiles(const std::string& dir) const

@@ -367,8 +367,6 @@ struct SdlRenderer::Impl {
         return view;
     }
 
-    const View& currentView() const { return offscreen.empty() ? screen : offscreen.back().second; }
-
     View& currentView() { return offscreen.empty() ? screen : offscreen.back().second; }
 
     void applyView(const View& view)

@@ -26,7 +26,6 @@ void Slider::loadBarTexture(const std::string& name, TextureType type)
     if (m_barRenderer)
         removeRendererNode(m_barRenderer.get());
     m_barImage = name;
-    m_barType = type;
     m_barRenderer = name.empty() ? nullptr : detail::createImageRenderer(name, type);
     if (m_barRenderer)
         addRendererNode(m_barRenderer);
@@ -43,7 +42,6 @@ void Slider::loadProgressBarTexture(const std::string& name, TextureType type)
     if (m_progressRenderer)
         removeRendererNode(m_progressRenderer.get());
     m_progressImage = name;
-    m_progressType = type;
     m_progressRenderer = name.empty() ? nullptr : detail::createImageRenderer(name, type);
     if (m_progressRenderer)
         addRendererNode(m_progressRenderer);
@@ -54,7 +52,6 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
                                   TextureType type)
 {
     const std::string* names[3] = {&normal, &pressed, &disabled};
-    m_ballType = type;
     for (int i = 0; i < 3; ++i) {
         if (m_ballRenderers[i])
             removeRendererNode(m_ballRenderers[i].get());

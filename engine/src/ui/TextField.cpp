@@ -5,7 +5,6 @@
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "ui/Utf8Count.h"
-#include "ui/WidgetRenderers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,41 +90,6 @@ void TextField::setPlaceholderColor(const Color4B& color)
 void TextField::setTextColor(const Color4B& color)
 {
     m_textColor = color;
-    updateRenderer();
-}
-
-void TextField::setFontName(const std::string& fontName)
-{
-    m_style.fontName = fontName;
-    updateRenderer();
-}
-
-void TextField::setFontSize(float size)
-{
-    m_style.fontSize = size;
-    updateRenderer();
-}
-
-void TextField::setTextAreaSize(const Size& size)
-{
-    m_style.areaSize = size;
-    if (!size.isEmpty()) {
-        m_settingSizeFromText = true;
-        Widget::setContentSize(size);
-        m_settingSizeFromText = false;
-    }
-    updateRenderer();
-}
-
-void TextField::setTextHorizontalAlignment(TextHAlignment alignment)
-{
-    m_style.hAlignment = alignment;
-    updateRenderer();
-}
-
-void TextField::setTextVerticalAlignment(TextVAlignment alignment)
-{
-    m_style.vAlignment = alignment;
     updateRenderer();
 }
 
@@ -258,15 +222,6 @@ void TextField::onExit()
     Widget::onExit();
 }
 
-void TextField::setContentSize(const Size& size)
-{
-    if (m_settingSizeFromText) {
-        Widget::setContentSize(size);
-        return;
-    }
-    setTextAreaSize(size);
-}
-
 void TextField::emit(EventType type)
 {
     if (m_listener) {
@@ -302,19 +257,7 @@ void TextField::updateRenderer()
     TextStyle style = m_style;
     style.text = getDisplayedText();
     style.color = m_text.empty() && m_composition.empty() ? m_placeholderColor : m_textColor;
-    if (m_renderer)
-        detail::updateTextRenderer(m_renderer.get(), style);
-    else if ((m_renderer = detail::createTextRenderer(style)))
-        addRendererNode(m_renderer);
-    if (m_renderer) {
-        m_renderer->setAnchorPoint(Vec2::zero());
-        m_renderer->setPosition(Vec2::zero());
-    }
-    if (m_style.areaSize.isEmpty()) {
-        m_settingSizeFromText = true;
-        Widget::setContentSize(m_renderer ? m_renderer->getContentSize() : Size());
-        m_settingSizeFromText = false;
-    }
+    showStyle(style);
 }
 
 } // namespace engine::ui

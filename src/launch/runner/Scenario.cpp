@@ -1,7 +1,8 @@
 #include "launch/runner/Scenario.h"
 
-#include "data/GameData.h"
+#include "launch/runner/CommandTable.h"
 
+#include "data/GameData.h"
 
 #include <cctype>
 #include <charconv>
@@ -16,172 +17,21 @@ namespace runner {
 
 namespace {
 
-enum class Phase {
-    BeforeLaunch, // seed, language, settings, save
-    AnyTime,      // clock
-    Launch,
-    AfterLaunch,
-};
-
-struct CommandRule {
-    std::size_t minArgs;
-    std::size_t maxArgs;
-    Phase phase;
-};
-
-const std::map<std::string, CommandRule>& rules()
-{
-    static const std::map<std::string, CommandRule> table = {
-        {"seed", {1, 1, Phase::BeforeLaunch}},
-        {"language", {1, 1, Phase::BeforeLaunch}},
-        {"settings", {1, 1, Phase::BeforeLaunch}},
-        {"save", {2, 2, Phase::BeforeLaunch}},
-        {"save-text", {2, 2, Phase::BeforeLaunch}},
-        {"clock", {1, 1, Phase::AnyTime}},
-        {"launch", {0, 0, Phase::Launch}},
-        {"wait", {1, 1, Phase::AfterLaunch}},
-        {"background", {0, 0, Phase::AfterLaunch}},
-        {"foreground", {0, 0, Phase::AfterLaunch}},
-        {"quit", {0, 0, Phase::AfterLaunch}},
-        {"kill", {0, 0, Phase::AfterLaunch}},
-        {"kill-at", {1, 1, Phase::AnyTime}},
-        {"tap", {2, 2, Phase::AfterLaunch}},
-        {"press", {2, 2, Phase::AfterLaunch}},
-        {"move", {2, 2, Phase::AfterLaunch}},
-        {"release", {2, 2, Phase::AfterLaunch}},
-        {"swipe", {4, 5, Phase::AfterLaunch}},
-        {"tap-node", {1, 1, Phase::AfterLaunch}},
-        {"tap-node-if", {2, 2, Phase::AfterLaunch}},
-        {"swipe-node", {2, 3, Phase::AfterLaunch}},
-        {"type", {1, 1, Phase::AfterLaunch}},
-        {"wait-node", {3, 3, Phase::AfterLaunch}},
-        {"wait-actions", {2, 2, Phase::AfterLaunch}},
-        {"screenshot", {1, 1, Phase::AfterLaunch}},
-        {"expect-node", {2, 5, Phase::AfterLaunch}},
-        {"expect-text", {2, 2, Phase::AfterLaunch}},
-        {"expect-save", {2, 2, Phase::AfterLaunch}},
-        {"expect-balance", {2, 2, Phase::AfterLaunch}},
-        {"expect-scene", {1, 1, Phase::AfterLaunch}},
-        {"expect-sound", {1, 1, Phase::AfterLaunch}},
-        {"expect-host", {1, 8, Phase::AfterLaunch}},
-        {"expect-no-host", {1, 8, Phase::AfterLaunch}},
-        {"expect-image", {3, 3, Phase::AfterLaunch}},
-        {"dump-save", {1, 1, Phase::AfterLaunch}},
-        {"remember", {2, 2, Phase::AfterLaunch}},
-        {"remember-save", {2, 2, Phase::AfterLaunch}},
-        {"mark", {1, 1, Phase::AfterLaunch}},
-    };
-    return table;
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-bool isCondition(const std::string& word)
-{
-    return word == "exists" || word == "absent" || word == "visible" || word == "hidden";
-}
-
-bool isDirection(const std::string& word)
-{
-    return word == "up" || word == "down" || word == "left" || word == "right";
-}
-
-bool isBalanceItem(const std::string& item)
-{
-    if (item == "currency_silver" || item == "currency_gold")
-        return true;
-    if (item.rfind("item_", 0) != 0 || item.size() == 5)
-        return false;
-    for (std::size_t i = 5; i < item.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(item[i])))
-            return false;
-    return true;
-}
-
 // The checks of one command's arguments beyond their count; "" when they are fine.
-std::string checkArguments(const ScenarioCommand& command)
+std::string checkArguments(const CommandSpec& spec, const std::vector<std::string>& args)
 {
-    const std::string& name = command.name;
-    const std::vector<std::string>& a = command.args;
-    auto number = [](const std::string& text) { return ScenarioParser::parseNumber(text).has_value(); };
-    auto finiteNonNegative = [](const std::string& text) {
-        auto value = ScenarioParser::parseNumber(text);
-        return value && *value >= 0.0;
-    };
-    if (name == "seed") {
-        auto value = ScenarioParser::parseInteger(a[0]);
-        if (!value || *value < 0 || *value > 0xFFFFFFFFLL)
-            return "the seed must be a whole number from 0 to 4294967295";
-    } else if (name == "language") {
-        if (a[0] != "1" && a[0] != "2" && a[0] != "3" && a[0] != "4")
-            return "the language must be 1, 2, 3 or 4";
-    } else if (name == "clock") {
-        if (a[0].size() > 1 && a[0][0] == '+') {
-            if (!finiteNonNegative(a[0].substr(1)))
-                return "clock +SECONDS needs a number of seconds";
-        } else if (!ScenarioParser::parseClock(a[0])) {
-            return "the clock must read like 2026-12-23T10:00:00Z or +SECONDS";
-        }
-    } else if (name == "wait") {
-        if (!finiteNonNegative(a[0]))
-            return "wait needs a number of seconds (0 or more)";
-    } else if (name == "tap" || name == "press" || name == "move" || name == "release") {
-        if (!number(a[0]) || !number(a[1]))
-            return "the point must be two numbers";
-    } else if (name == "swipe") {
-        for (std::size_t i = 0; i < 4; ++i)
-            if (!number(a[i]))
-                return "the two points must be numbers";
-        if (a.size() == 5 && !finiteNonNegative(a[4]))
-            return "the duration must be a number of seconds (0 or more)";
-    } else if (name == "swipe-node") {
-        if (!isDirection(a[1]))
-            return "the direction must be up, down, left or right";
-        if (a.size() == 3 && !finiteNonNegative(a[2]))
-            return "the distance must be a number of points (0 or more)";
-    } else if (name == "wait-node") {
-        if (!isCondition(a[1]))
-            return "the condition must be exists, absent, visible or hidden";
-        if (!finiteNonNegative(a[2]))
-            return "wait-node needs a number of seconds (0 or more)";
-    } else if (name == "wait-actions") {
-        if (!finiteNonNegative(a[1]))
-            return "wait-actions needs a number of seconds (0 or more)";
-    } else if (name == "expect-node") {
-        if (a[1] == "at") {
-            if (a.size() < 4 || !number(a[2]) || !number(a[3]))
-                return "expect-node PATH at X Y [TOLERANCE] needs the point as two numbers";
-            if (a.size() == 5 && !finiteNonNegative(a[4]))
-                return "the tolerance must be a number of points (0 or more)";
-        } else if (a.size() != 2) {
-            return "expect-node takes PATH and a condition, or PATH at X Y [TOLERANCE]";
-        } else if (!isCondition(a[1])) {
-            return "the condition must be exists, absent, visible, hidden or at X Y";
-        }
-    } else if (name == "remember" || name == "remember-save") {
-        if (!ScenarioParser::isValueName(a[0]))
-            return "the name must be letters, digits, '_' and '-'";
-    } else if (name == "expect-image") {
-        if (a[0].find('/') != std::string::npos)
-            return "the image is named by a file name in the game's folder, without '/'";
-        for (std::size_t i = 1; i < 3; ++i) {
-            auto side = ScenarioParser::parseInteger(a[i]);
-            if (!side || *side < 1)
-                return "the width and height must be whole numbers of pixels (1 or more)";
-        }
-    } else if (name == "expect-balance") {
-        if (!isBalanceItem(a[0]))
-            return "the item must be currency_silver, currency_gold or item_N";
-        if (!ScenarioParser::parseInteger(a[1]))
-            return "the balance must be a whole number";
-    }
-    for (const std::string& arg : a)
-        if (arg.empty() && name != "expect-text" && name != "expect-save" && name != "save-text" && name != "type" &&
-            name != "expect-host" && name != "expect-no-host")
-            return "an argument is empty";
+    if (spec.check)
+        if (std::string problem = spec.check(args); !problem.empty())
+            return problem;
+    if (!spec.takesEmptyArguments)
+        for (const std::string& arg : args)
+            if (arg.empty())
+                return "an argument is empty";
     return "";
 }
 
@@ -470,11 +320,11 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
             ++wordEnd;
         command.name = line.substr(first, wordEnd - first);
 
-        auto rule = rules().find(command.name);
-        if (rule == rules().end())
+        const CommandSpec* spec = CommandTable::find(command.name);
+        if (!spec)
             return fail("unknown command \"" + command.name + "\"");
 
-        if (command.name == "type") {
+        if (spec->takesRestOfLine) {
             // The rest of the line is the text, or one quoted word.
             std::size_t rest = wordEnd;
             while (rest < line.size() && isBlank(line[rest]))
@@ -483,7 +333,7 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
             if (!textArgument.empty() && textArgument[0] == '"') {
                 std::vector<std::string> words;
                 if (!splitWords(textArgument, words) || words.size() != 1)
-                    return fail("type takes the rest of the line, or one quoted text");
+                    return fail(command.name + " takes the rest of the line, or one quoted text");
                 textArgument = words[0];
             }
             command.args.push_back(textArgument);
@@ -493,39 +343,38 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
                 return fail("a quoted text is not closed");
             command.args = std::move(words);
         }
-        if (command.args.size() < rule->second.minArgs || command.args.size() > rule->second.maxArgs) {
-            const std::size_t lo = rule->second.minArgs, hi = rule->second.maxArgs;
+        if (command.args.size() < spec->minArgs || command.args.size() > spec->maxArgs) {
+            const std::size_t lo = spec->minArgs, hi = spec->maxArgs;
             std::string expected = lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
             return fail(command.name + " takes " + expected + " argument" + (hi == 1 ? "" : "s") + ", not " +
                         std::to_string(command.args.size()));
         }
-        if (std::string problem = checkArguments(command); !problem.empty())
+        if (std::string problem = checkArguments(*spec, command.args); !problem.empty())
             return fail(command.name + ": " + problem);
-        if (command.name == "expect-save" || command.name == "save" || command.name == "save-text")
-            command.args[0] = unescapeKey(command.args[0]);
-        if (command.name == "remember-save")
-            command.args[1] = unescapeKey(command.args[1]);
+        if (spec->keyArgument >= 0)
+            command.args[static_cast<std::size_t>(spec->keyArgument)] =
+                unescapeKey(command.args[static_cast<std::size_t>(spec->keyArgument)]);
 
         if (ended)
             return fail("nothing can follow quit or kill");
-        switch (rule->second.phase) {
-        case Phase::BeforeLaunch:
+        switch (spec->phase) {
+        case CommandPhase::BeforeLaunch:
             if (launched)
                 return fail(command.name + " must come before launch");
             break;
-        case Phase::AnyTime:
+        case CommandPhase::AnyTime:
             break;
-        case Phase::Launch:
+        case CommandPhase::Launch:
             if (launched)
                 return fail("the game is launched once per scenario");
             launched = true;
             break;
-        case Phase::AfterLaunch:
+        case CommandPhase::AfterLaunch:
             if (!launched)
                 return fail(command.name + " needs the game launched first");
             break;
         }
-        if (command.name == "quit" || command.name == "kill")
+        if (spec->endsScenario)
             ended = true;
         scenario.commands.push_back(std::move(command));
         if (end == text.size())

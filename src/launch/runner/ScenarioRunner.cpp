@@ -238,160 +238,68 @@ std::string ScenarioRunner::inputPath(const std::string& file) const
 
 ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
 {
-    const std::string& name = command.name;
-    const std::vector<std::string>& a = command.args;
-    auto number = [&](std::size_t i) { return static_cast<float>(*ScenarioParser::parseNumber(a[i])); };
-    auto seconds = [&](std::size_t i) { return *ScenarioParser::parseNumber(a[i]); };
+    const CommandSpec* spec = CommandTable::find(command.name);
+    if (!spec)
+        return failure("the runner does not know " + command.name);
+    return spec->run(*this, command.args);
+}
 
-    if (name == "seed") {
-        m_seed = static_cast<std::uint32_t>(*ScenarioParser::parseInteger(a[0]));
-        return {};
-    }
-    if (name == "language") {
-        m_languageCode = static_cast<int>(*ScenarioParser::parseInteger(a[0]));
-        return {};
-    }
-    if (name == "save" || name == "save-text") {
-        m_savedValues.push_back({a[0], a[1], name == "save-text"});
-        return {};
-    }
-    if (name == "settings") {
-        if (!tama::Settings::getInstance().loadFromFile(inputPath(a[0])))
-            return failure("cannot use the settings file " + inputPath(a[0]));
-        return {};
-    }
-    if (name == "clock") {
-        engine::Clock& clock = engine::Clock::getInstance();
-        if (a[0][0] == '+')
-            clock.advance(*ScenarioParser::parseNumber(a[0].substr(1)));
-        else
-            clock.setSteppedTime(*ScenarioParser::parseClock(a[0]));
-        return {};
-    }
-    if (name == "launch")
-        return launch();
-    if (name == "wait")
-        return wait(seconds(0));
-    if (name == "background") {
-        if (m_inBackground)
-            return failure("the app is in the background already");
+ScenarioRunner::Outcome ScenarioRunner::useSettings(const std::string& file)
+{
+    if (!tama::Settings::getInstance().loadFromFile(inputPath(file)))
+        return failure("cannot use the settings file " + inputPath(file));
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::setClock(const std::string& clock)
+{
+    engine::Clock& deviceClock = engine::Clock::getInstance();
+    if (clock[0] == '+')
+        deviceClock.advance(*ScenarioParser::parseNumber(clock.substr(1)));
+    else
+        deviceClock.setSteppedTime(*ScenarioParser::parseClock(clock));
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::enterBackground()
+{
+    if (m_inBackground)
+        return failure("the app is in the background already");
+    m_app.enterBackground();
+    m_inBackground = true;
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::enterForeground()
+{
+    if (!m_inBackground)
+        return failure("the app is in the foreground already");
+    m_app.enterForeground();
+    m_inBackground = false;
+    return {};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::quit()
+{
+    // As a phone ends an app: it goes to the background first.
+    if (!m_inBackground)
         m_app.enterBackground();
-        m_inBackground = true;
-        return {};
-    }
-    if (name == "foreground") {
-        if (!m_inBackground)
-            return failure("the app is in the foreground already");
-        m_app.enterForeground();
-        m_inBackground = false;
-        return {};
-    }
-    if (name == "quit") {
-        // As a phone ends an app: it goes to the background first.
-        if (!m_inBackground)
-            m_app.enterBackground();
-        m_inBackground = true;
-        return {true, "", true};
-    }
-    if (name == "kill") {
+    m_inBackground = true;
+    return {true, "", true};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::killAt(const std::string& point)
+{
+    // The process ends inside the game's own action, as a kill at that instant would; the mark
+    // tells a watching tool that it got there.
+    m_armedKillPoint = point;
+    engine::KillPoint::arm(point, [point] {
+        std::printf("mark: %s\n", point.c_str());
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(kPassed);
-    }
-    if (name == "kill-at") {
-        // The process ends inside the game's own action, as a kill at that instant would; the
-        // mark tells a watching tool that it got there.
-        m_armedKillPoint = a[0];
-        engine::KillPoint::arm(a[0], [point = a[0]] {
-            std::printf("mark: %s\n", point.c_str());
-            std::fflush(stdout);
-            std::fflush(stderr);
-            std::_Exit(kPassed);
-        });
-        return {};
-    }
-    if (name == "mark") {
-        // Tools that watch a run (the crash harness) learn at once how far it got.
-        std::printf("mark: %s\n", a[0].c_str());
-        std::fflush(stdout);
-        return {};
-    }
-    if (name == "tap")
-        return tap(number(0), number(1));
-    if (name == "press")
-        return touch(static_cast<int>(EventTouch::EventCode::Began), number(0), number(1));
-    if (name == "move")
-        return touch(static_cast<int>(EventTouch::EventCode::Moved), number(0), number(1));
-    if (name == "release")
-        return touch(static_cast<int>(EventTouch::EventCode::Ended), number(0), number(1));
-    if (name == "swipe")
-        return swipe(number(0), number(1), number(2), number(3), a.size() == 5 ? seconds(4) : kDefaultSwipeSeconds);
-    if (name == "tap-node" || name == "swipe-node") {
-        engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), a[0], true);
-        if (!node)
-            return failure("no visible node matches " + a[0]);
-        float x = 0.0f, y = 0.0f;
-        NodePath::centreOf(*node, x, y);
-        if (name == "tap-node")
-            return tap(x, y);
-        const float distance = a.size() == 3 ? number(2) : kDefaultSwipeDistance;
-        float dx = 0.0f, dy = 0.0f;
-        if (a[1] == "up")
-            dy = distance;
-        else if (a[1] == "down")
-            dy = -distance;
-        else if (a[1] == "left")
-            dx = -distance;
-        else
-            dx = distance;
-        return swipe(x, y, x + dx, y + dy, kDefaultSwipeSeconds);
-    }
-    if (name == "tap-node-if") {
-        // A popup that only sometimes comes (a friend's food choice after a landing).
-        if (!waitNode(a[0], "visible", seconds(1)).ok)
-            return {};
-        engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), a[0], true);
-        if (!node)
-            return {};
-        float x = 0.0f, y = 0.0f;
-        NodePath::centreOf(*node, x, y);
-        return tap(x, y);
-    }
-    if (name == "type")
-        return typeText(a[0]);
-    if (name == "wait-node")
-        return waitNode(a[0], a[1], seconds(2));
-    if (name == "wait-actions")
-        return waitActions(a[0], seconds(1));
-    if (name == "screenshot")
-        return screenshot(a[0]);
-    if (name == "expect-node" && a[1] == "at")
-        return expectNodeAt(a[0], number(2), number(3), a.size() == 5 ? number(4) : kDefaultNodeTolerance);
-    if (name == "expect-node") {
-        std::string state;
-        return nodeCondition(a[0], a[1], state);
-    }
-    if (name == "expect-text")
-        return expectText(a[0], a[1]);
-    if (name == "expect-save")
-        return expectSave(a[0], a[1]);
-    if (name == "expect-balance")
-        return expectBalance(a[0], *ScenarioParser::parseInteger(a[1]));
-    if (name == "expect-scene")
-        return expectScene(a[0]);
-    if (name == "expect-sound")
-        return expectSound(a[0]);
-    if (name == "expect-host" || name == "expect-no-host")
-        return expectHost(a[0], std::vector<std::string>(a.begin() + 1, a.end()), name == "expect-host");
-    if (name == "expect-image")
-        return expectImage(a[0], *ScenarioParser::parseInteger(a[1]), *ScenarioParser::parseInteger(a[2]));
-    if (name == "dump-save")
-        return dumpSave(a[0]);
-    if (name == "remember")
-        return remember(a[0], a[1]);
-    if (name == "remember-save")
-        return rememberSave(a[0], a[1]);
-    return failure("the runner does not know " + name);
+    });
+    return {};
 }
 
 ScenarioRunner::Outcome ScenarioRunner::launch()
@@ -415,7 +323,6 @@ ScenarioRunner::Outcome ScenarioRunner::launch()
             store.setStringForKey(key, value);
     }
     m_app.applicationDidFinishLaunching();
-    m_launched = true;
     return {};
 }
 
@@ -477,6 +384,55 @@ ScenarioRunner::Outcome ScenarioRunner::swipe(float x1, float y1, float x2, floa
     Outcome ended = touch(static_cast<int>(EventTouch::EventCode::Ended), x2, y2);
     stepFrames(1);
     return ended;
+}
+
+namespace {
+
+// The centre of the first visible node matching path; false when none is visible.
+bool visibleCentre(const std::string& path, float& x, float& y)
+{
+    engine::Node* node = NodePath::find(engine::Director::getInstance().getRunningScene(), path, true);
+    if (!node)
+        return false;
+    NodePath::centreOf(*node, x, y);
+    return true;
+}
+
+} // namespace
+
+ScenarioRunner::Outcome ScenarioRunner::tapNode(const std::string& path)
+{
+    float x = 0.0f, y = 0.0f;
+    if (!visibleCentre(path, x, y))
+        return failure("no visible node matches " + path);
+    return tap(x, y);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::swipeNode(const std::string& path, const std::string& direction,
+                                                  float distance)
+{
+    float x = 0.0f, y = 0.0f;
+    if (!visibleCentre(path, x, y))
+        return failure("no visible node matches " + path);
+    float dx = 0.0f, dy = 0.0f;
+    if (direction == "up")
+        dy = distance;
+    else if (direction == "down")
+        dy = -distance;
+    else if (direction == "left")
+        dx = -distance;
+    else
+        dx = distance;
+    return swipe(x, y, x + dx, y + dy, kDefaultSwipeSeconds);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::tapNodeIf(const std::string& path, double seconds)
+{
+    // A popup that only sometimes comes (a friend's food choice after a landing).
+    float x = 0.0f, y = 0.0f;
+    if (!waitNode(path, "visible", seconds).ok || !visibleCentre(path, x, y))
+        return {};
+    return tap(x, y);
 }
 
 ScenarioRunner::Outcome ScenarioRunner::nodeCondition(const std::string& path, const std::string& condition,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launch/AppDelegate.h"
+#include "launch/runner/CommandTable.h"
 #include "launch/runner/Options.h"
 #include "launch/runner/Scenario.h"
 
@@ -48,20 +49,30 @@ public:
     int run();
 
 private:
-    struct Outcome {
-        bool ok = true;
-        std::string saw;   // what was found instead, when !ok
-        bool stop = false; // quit: the run ends here
-    };
+    // The commands carry themselves out through the runner's steps below.
+    friend class CommandTable;
+    using Outcome = CommandOutcome;
     static Outcome failure(std::string saw) { return {false, std::move(saw), false}; }
 
     Outcome execute(const ScenarioCommand& command);
+    Outcome useSettings(const std::string& file);
+    // An instant (2026-12-23T10:00:00Z) or "+SECONDS" later.
+    Outcome setClock(const std::string& clock);
     Outcome launch();
     Outcome wait(double seconds);
+    Outcome enterBackground();
+    Outcome enterForeground();
+    Outcome quit();
+    Outcome killAt(const std::string& point);
     void stepFrames(long frames);
     Outcome touch(int code, float x, float y);
     Outcome tap(float x, float y);
     Outcome swipe(float x1, float y1, float x2, float y2, double seconds);
+    // Taps (or swipes from) the centre of the first visible node matching path.
+    Outcome tapNode(const std::string& path);
+    Outcome swipeNode(const std::string& path, const std::string& direction, float distance);
+    // Taps the node once it is visible; none within `seconds` is no failure.
+    Outcome tapNodeIf(const std::string& path, double seconds);
     Outcome nodeCondition(const std::string& path, const std::string& condition, std::string& state);
     Outcome waitNode(const std::string& path, const std::string& condition, double seconds);
     // Steps frames until the node and everything under it run no action.
@@ -102,7 +113,6 @@ private:
     Scenario m_scenario;
     AppDelegate m_app{false}; // no window: screenshots use their own headless renderer
     std::unique_ptr<engine::SdlRenderer> m_renderer; // made for the first screenshot
-    bool m_launched = false;
     bool m_inBackground = false;
     // The place armed by `kill-at`; reaching it ends the process, so one still set at the end
     // was never reached.

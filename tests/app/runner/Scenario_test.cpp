@@ -83,6 +83,7 @@ TEST(ScenarioParser, RefusesMalformedScenariosWithTheLineNumber)
         {"launch\nexpect-node A at 1 2 -1\n", 2},     // negative tolerance
         {"launch\nexpect-node A visible 1\n", 2},     // a condition takes nothing after it
         {"launch\nwait-actions A\n", 2},              // no time limit
+        {"launch\ntap-node-if A soon\n", 2},          // not a number of seconds
         {"launch\nsave-text k 1\n", 2},               // save-text after launch
     };
     for (const Case& c : cases) {

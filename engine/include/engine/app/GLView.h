@@ -138,7 +138,6 @@ private:
 
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
-    bool m_ownsVideo = false;
     bool m_mouseDown = false;
     bool m_textInputOn = false;
     // The last place handed to SDL_SetTextInputRect (it goes to the IME as a message each time,

@@ -23,7 +23,6 @@ public:
 private:
     AutoreleasePool() = default;
     std::vector<Ref*> m_objects;
-    bool m_isClearing = false;
 };
 
 } // namespace engine

@@ -57,9 +57,6 @@ private:
     std::string m_barImage;
     std::string m_progressImage;
     std::string m_ballImages[3];
-    TextureType m_barType = TextureType::File;
-    TextureType m_progressType = TextureType::File;
-    TextureType m_ballType = TextureType::File;
     RefPtr<Node> m_barRenderer;
     RefPtr<Node> m_progressRenderer;
     RefPtr<Node> m_ballRenderers[3];

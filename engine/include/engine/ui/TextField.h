@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/events/TextInputSink.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/Widget.h"
+#include "engine/ui/TextWidget.h"
 
 #include <functional>
 #include <string>
@@ -22,7 +21,7 @@ namespace engine::ui {
 // after the text (it is not part of getString until the IME commits it through insertText);
 // it goes when the focus does. When there is nothing to show it shows the placeholder in the
 // placeholder colour. Touch is on by default. Main thread only.
-class TextField : public Widget, public TextInputSink {
+class TextField : public TextWidget, public TextInputSink {
 public:
     enum class EventType { AttachWithIme, DetachWithIme, InsertText, DeleteBackward };
     using EventListener = std::function<void(Ref* sender, EventType type)>;
@@ -46,13 +45,6 @@ public:
     const Color4B& getPlaceholderColor() const { return m_placeholderColor; }
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return m_textColor; }
-    void setFontName(const std::string& fontName);
-    const std::string& getFontName() const { return m_style.fontName; }
-    void setFontSize(float size);
-    float getFontSize() const { return m_style.fontSize; }
-    void setTextAreaSize(const Size& size);
-    void setTextHorizontalAlignment(TextHAlignment alignment);
-    void setTextVerticalAlignment(TextVAlignment alignment);
 
     // Off by default (no limit).
     void setMaxLengthEnabled(bool enabled);
@@ -83,15 +75,13 @@ public:
     // What is drawn: the text (or bullets) followed by the composition, or the placeholder when
     // both are empty.
     std::string getDisplayedText() const;
-    const TextStyle& getStyle() const { return m_style; }
 
     void onTouchEnded(Touch* touch, Event* event) override;
     void onExit() override;
-    void setContentSize(const Size& size) override;
 
 private:
     void emit(EventType type);
-    void updateRenderer();
+    void updateRenderer() override;
     void setFocusWatcher(bool watching);
 
     std::string m_text;
@@ -102,12 +92,9 @@ private:
     bool m_maxLengthEnabled = false;
     int m_maxLength = 0;
     bool m_passwordEnabled = false;
-    TextStyle m_style;
-    RefPtr<Node> m_renderer;
     // Sees every touch first while focused, to drop the focus on a touch elsewhere.
     RefPtr<EventListenerTouchOneByOne> m_focusWatcher;
     EventListener m_listener;
-    bool m_settingSizeFromText = false;
 };
 
 } // namespace engine::ui
