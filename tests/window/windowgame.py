@@ -74,22 +74,17 @@ class Display:
     """A private Xvfb server on the first free display number (Xvfb picks it)."""
 
     def __init__(self, log):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=log, stderr=log)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            if not ready:
-                raise Failure("Xvfb did not say which display it took")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise Failure(f"Xvfb ended (exit code {self.process.wait()})")
-            number += chunk
-        os.close(read_end)
+        # Two servers starting at once may pick the same free number; the one that loses the
+        # lock ends before naming a display, and a new start picks the next one.
+        for _ in range(5):
+            number = self._start(log)
+            if number is not None:
+                break
+            log.write(f"windowgame: Xvfb ended before naming its display (exit code {self.process.wait()}); "
+                      "starting another\n")
+            log.flush()
+        else:
+            raise Failure(f"Xvfb ended five times before naming a display (exit code {self.process.returncode})")
         self.name = ":" + number.decode().strip()
         # Answering clients, not just listening.
         env = dict(os.environ, DISPLAY=self.name)
@@ -97,6 +92,28 @@ class Display:
                  lambda: self.alive() and subprocess.run(["xdotool", "getmouselocation"], env=env,
                                                           capture_output=True, timeout=30).returncode == 0,
                  30)
+
+    def _start(self, log):
+        """Starts Xvfb; its display number, or None when it ended before naming one."""
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=log, stderr=log)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        try:
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                if not ready:
+                    raise Failure("Xvfb did not say which display it took")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    return None
+                number += chunk
+        finally:
+            os.close(read_end)
+        return number
 
     def alive(self):
         if self.process.poll() is not None:
@@ -411,7 +428,7 @@ class GameInWindow:
         window = self.window
         window.tap(*field)
         x, y = field
-        for attempt in range(5):
+        for _ in range(5):
             before = window.band(x - width / 2, x + width / 2, y)
             window.type_text(text[0])
             try:
