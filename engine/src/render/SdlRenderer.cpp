@@ -180,8 +180,8 @@ void drawTriangles(SDL_Renderer* renderer, SDL_Texture* texture, const std::vect
                        static_cast<int>(vertices.size()));
 }
 
-// A picture the software renderer draws as triangles (scaled, turned, or both), drawn once into
-// a texture of its own while it holds still, so that later frames copy it unscaled. SDL's
+// A picture the software renderer draws as triangles (turned, scaled too), drawn once into a
+// texture of its own while it holds still, so that later frames copy it unscaled. SDL's
 // rasteriser cuts every vertex position to a whole pixel first and is the same everywhere on
 // whole-pixel shifts, so the picture only depends on the texels, the colour and the corners'
 // pixels relative to each other: drawing the same triangles shifted by whole pixels into the
@@ -211,9 +211,10 @@ struct StillPicture {
     int height = 0;
 };
 
-// A still picture is drawn into its texture from the second frame it shows in (one drawn only
-// once, or moving, scaling or turning every frame, stays with the triangles), and let go when it
-// has not been drawn for this many frames.
+// A still picture is drawn into its texture from the second frame it shows in (one shown once, or
+// turning, scaling or fading every frame, stays with the triangles; one that only moves keeps it,
+// its corners staying the same pixels apart), and let go when it has not been drawn for this
+// many frames.
 constexpr std::uint64_t kStillFramesKept = 2;
 // At most this many pixels held in still pictures (4 bytes each); past it, triangles.
 constexpr std::size_t kMaxStillPixels = std::size_t(1) << 21;
