@@ -241,13 +241,18 @@ TEST_P(StillPictureTest, FramesAfterTheFirstShowTheSamePixels)
     // The picture is there at all (a frame of background only would agree with itself too).
     EXPECT_FALSE(near(pixel(first, c.position.x, c.position.y), kBackground, 0));
 
-    // Moved by a fraction of a pixel, it lands where the triangles put it, again from the
-    // first frame on.
+    // Moved by a fraction of a pixel, it lands where the triangles put it: as a renderer of its
+    // own draws it in its first frame.
     sprite->setPosition(c.position + Vec2(0.37f, -0.61f));
     Director::getInstance().step(0.0f);
     const Image moved = m_renderer->readOutput();
+    std::unique_ptr<SdlRenderer> fresh = SdlRenderer::createHeadless(kSide, kSide);
+    Director::getInstance().setRenderer(fresh.get());
     Director::getInstance().step(0.0f);
-    EXPECT_TRUE(samePixels(moved, m_renderer->readOutput(), c.tolerance));
+    const Image triangles = fresh->readOutput();
+    Director::getInstance().setRenderer(m_renderer.get());
+    EXPECT_TRUE(samePixels(moved, triangles, c.tolerance));
+    EXPECT_FALSE(samePixels(moved, first, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
