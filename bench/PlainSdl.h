@@ -25,7 +25,8 @@ namespace bench {
 // Where a drawing benchmark draws: by default SDL's software renderer on a surface of its own
 // (headless, as the scenarios and tests draw); with NYAMORI_BENCH_RENDERER=opengl SDL's OpenGL
 // renderer on a hidden window of the same size, presenting every frame as the game's window does
-// (on a machine without a display under Xvfb, where Mesa draws with llvmpipe: `xvfb-run -a`).
+// (on a machine without a display under Xvfb, where Mesa draws with llvmpipe: `xvfb-run -a`), or
+// with software-window SDL's software renderer on such a window, as a player without OpenGL gets.
 class BenchOutput {
 public:
     BenchOutput(int width, int height)
@@ -33,25 +34,26 @@ public:
         const char* wanted = std::getenv("NYAMORI_BENCH_RENDERER");
         if (!wanted || std::strcmp(wanted, "software") == 0) {
             renderer = engine::SdlRenderer::createHeadless(width, height);
-        } else if (std::strcmp(wanted, "opengl") == 0) {
+        } else if (std::strcmp(wanted, "opengl") == 0 || std::strcmp(wanted, "software-window") == 0) {
+            const bool software = std::strcmp(wanted, "software-window") == 0;
             // A headless preparation may have asked for SDL's dummy video driver.
             if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && std::strcmp(driver, "dummy") == 0)
                 ::unsetenv("SDL_VIDEODRIVER");
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl");
             // Frames as fast as they are drawn, not as the display refreshes.
             SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
                 fail(std::string("no video (") + SDL_GetError() + ")");
             m_videoStarted = true;
             window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+                                      SDL_WINDOW_HIDDEN | (software ? 0u : static_cast<Uint32>(SDL_WINDOW_OPENGL)));
             if (!window)
                 fail(std::string("no window (") + SDL_GetError() + ")");
-            renderer = engine::SdlRenderer::createForWindow(window, false);
-            if (renderer && renderer->getDriverName() != "opengl")
-                fail("SDL gave the " + renderer->getDriverName() + " renderer, not opengl");
+            renderer = engine::SdlRenderer::createForWindow(window, software);
+            if (renderer && renderer->getDriverName() != (software ? "software" : "opengl"))
+                fail("SDL gave the " + renderer->getDriverName() + " renderer, not " + wanted);
         } else {
-            fail(std::string("unknown NYAMORI_BENCH_RENDERER ") + wanted + " (software or opengl)");
+            fail(std::string("unknown NYAMORI_BENCH_RENDERER ") + wanted + " (software, software-window or opengl)");
         }
         if (!renderer)
             fail("no renderer");
@@ -78,8 +80,8 @@ public:
             SDL_RenderFlush(renderer->getSdlRenderer());
     }
 
-    // The renderer's name for the benchmark's context line.
-    std::string name() const { return renderer->getDriverName(); }
+    // The renderer's name for the benchmark's label, and "-window" when it draws on one.
+    std::string name() const { return renderer->getDriverName() + (window ? "-window" : ""); }
 
     SDL_Window* window = nullptr;
     std::unique_ptr<engine::SdlRenderer> renderer;
