@@ -5,6 +5,8 @@
 
 #include <engine/math/Vec2.h>
 #include <engine/render/Image.h>
+#include <engine/render/Renderer.h>
+#include <engine/render/SdlRenderer.h>
 
 #include <SDL.h>
 
@@ -13,9 +15,135 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace bench {
+
+// Where a drawing benchmark draws: by default SDL's software renderer on a surface of its own
+// (headless, as the scenarios and tests draw); with NYAMORI_BENCH_RENDERER=opengl SDL's OpenGL
+// renderer on a hidden window of the same size, presenting every frame as the game's window does
+// (on a machine without a display under Xvfb, where Mesa draws with llvmpipe: `xvfb-run -a`), or
+// with software-window SDL's software renderer on such a window, as a player without OpenGL gets.
+class BenchOutput {
+public:
+    BenchOutput(int width, int height)
+    {
+        const char* wanted = std::getenv("NYAMORI_BENCH_RENDERER");
+        if (!wanted || std::strcmp(wanted, "software") == 0) {
+            renderer = engine::SdlRenderer::createHeadless(width, height);
+        } else if (std::strcmp(wanted, "opengl") == 0 || std::strcmp(wanted, "software-window") == 0) {
+            const bool software = std::strcmp(wanted, "software-window") == 0;
+            // A headless preparation may have asked for SDL's dummy video driver.
+            if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && std::strcmp(driver, "dummy") == 0)
+                ::unsetenv("SDL_VIDEODRIVER");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl");
+            // Frames as fast as they are drawn, not as the display refreshes.
+            SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                fail(std::string("no video (") + SDL_GetError() + ")");
+            m_videoStarted = true;
+            window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                      SDL_WINDOW_HIDDEN | (software ? 0u : static_cast<Uint32>(SDL_WINDOW_OPENGL)));
+            if (!window)
+                fail(std::string("no window (") + SDL_GetError() + ")");
+            renderer = engine::SdlRenderer::createForWindow(window, software);
+            if (renderer && renderer->getDriverName() != (software ? "software" : "opengl"))
+                fail("SDL gave the " + renderer->getDriverName() + " renderer, not " + wanted);
+        } else {
+            fail(std::string("unknown NYAMORI_BENCH_RENDERER ") + wanted + " (software, software-window or opengl)");
+        }
+        if (!renderer)
+            fail("no renderer");
+    }
+
+    ~BenchOutput()
+    {
+        renderer.reset();
+        if (window)
+            SDL_DestroyWindow(window);
+        if (m_videoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    BenchOutput(const BenchOutput&) = delete;
+    BenchOutput& operator=(const BenchOutput&) = delete;
+
+    // How the plain SDL2 frames end: presented on a window, flushed on a surface.
+    void finishPlainFrame() const
+    {
+        if (window)
+            SDL_RenderPresent(renderer->getSdlRenderer());
+        else
+            SDL_RenderFlush(renderer->getSdlRenderer());
+    }
+
+    // The renderer's name for the benchmark's label, and "-window" when it draws on one.
+    std::string name() const { return renderer->getDriverName() + (window ? "-window" : ""); }
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<engine::SdlRenderer> renderer;
+
+private:
+    [[noreturn]] static void fail(const std::string& why)
+    {
+        std::fprintf(stderr, "bench: %s\n", why.c_str());
+        std::exit(2);
+    }
+
+    bool m_videoStarted = false;
+};
+
+// Passes every call on to an SdlRenderer and, when asked, keeps the next frame's picture, read
+// before it is presented (a window's picture is gone after that).
+class ForwardingRenderer : public engine::Renderer {
+public:
+    explicit ForwardingRenderer(engine::SdlRenderer& target) : m_target(target) {}
+
+    void grabNextFrame() { m_grab = true; }
+    // The picture grabbed at the end of the last frame asked for.
+    const engine::Image& grabbed() const { return m_grabbed; }
+
+    void beginFrame() override { m_target.beginFrame(); }
+    void endFrame() override
+    {
+        if (m_grab) {
+            m_grabbed = m_target.readOutput();
+            m_grab = false;
+        }
+        m_target.endFrame();
+    }
+    void drawSolidQuad(const engine::Vec2 corners[4], engine::Color4B color) override
+    {
+        m_target.setCoverageOnly(isCoverageOnly());
+        m_target.drawSolidQuad(corners, color);
+    }
+    void drawTexturedQuad(engine::Texture2D& texture, const engine::Vec2 corners[4], const engine::Vec2 texCoords[4],
+                          engine::Color4B color, engine::BlendMode blend) override
+    {
+        m_target.setCoverageOnly(isCoverageOnly());
+        m_target.drawTexturedQuad(texture, corners, texCoords, color, blend);
+    }
+    engine::Rect getOutputArea() const override { return m_target.getOutputArea(); }
+    engine::Vec2 getPixelScale() const override { return m_target.getPixelScale(); }
+    engine::Rect alignToOutputPixels(const engine::Rect& area, int& w, int& h) const override
+    {
+        return m_target.alignToOutputPixels(area, w, h);
+    }
+    bool beginOffscreen(const engine::Rect& area, int w, int h) override { return m_target.beginOffscreen(area, w, h); }
+    engine::Image endOffscreen() override { return m_target.endOffscreen(); }
+    void pushClipRect(const engine::Rect& area) override { m_target.pushClipRect(area); }
+    void popClipRect() override { m_target.popClipRect(); }
+
+protected:
+    engine::SdlRenderer& m_target;
+
+private:
+    bool m_grab = false;
+    engine::Image m_grabbed;
+};
 
 // How far two pictures of the same frame apart: the share of pixels whose largest channel
 // difference is above `edgeDifference`, and the largest difference anywhere.

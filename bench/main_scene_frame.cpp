@@ -1,13 +1,14 @@
-// One Director step (update, actions and the headless software render) of the main scene as the
-// player sees it: all six fields planted with their cat icons, three cats waiting with the
+// One Director step (update, actions and the render: the software renderer headless, or the
+// OpenGL one on a hidden window with NYAMORI_BENCH_RENDERER=opengl, see bench::BenchOutput) of the
+// main scene as the player sees it: all six fields planted with their cat icons, three cats waiting with the
 // friends they drew, the rod shaking; then the same scene in the middle of a landing, the six
 // cats coming in under the dimmed field and six fish flying to the header. Next to each, the same
 // frame drawn the way plain SDL2 code draws it, in the same run: every picture the frame shows
 // (recorded once) copied with SDL_RenderCopy/SDL_RenderCopyEx from textures of the benchmark's
 // own with colour and alpha mods, solid boxes filled with SDL_RenderFillRect, SDL_RenderGeometry
 // only for what has no other call; a clipped picture is drawn as the finished picture. The ratio
-// counter is step / plain draw, printed beside its target (at most 1.3); before timing, the two
-// pictures are compared (kMostDifferingPixels).
+// counter is step / plain draw, printed beside its target (at most 1.3) and the renderer's name;
+// before timing, the two pictures are compared (kMostDifferingPixels).
 #include "MainSceneBench.h"
 #include "PlainSdl.h"
 
@@ -33,9 +34,12 @@ using namespace engine;
 
 // Draws through an SdlRenderer and, while recording, keeps every call of the frame so it can be
 // drawn again without the scene graph.
-class RecordingRenderer : public Renderer {
+class RecordingRenderer : public bench::ForwardingRenderer {
 public:
-    explicit RecordingRenderer(SdlRenderer& target) : m_target(target) {}
+    RecordingRenderer(SdlRenderer& target, const bench::BenchOutput& output)
+        : bench::ForwardingRenderer(target), m_output(output)
+    {
+    }
 
     struct Solid {
         Vec2 corners[4];
@@ -66,11 +70,9 @@ public:
             m_calls.clear();
     }
 
-    void beginFrame() override { m_target.beginFrame(); }
-    void endFrame() override { m_target.endFrame(); }
     void drawSolidQuad(const Vec2 corners[4], Color4B color) override
     {
-        m_target.drawSolidQuad(corners, color);
+        bench::ForwardingRenderer::drawSolidQuad(corners, color);
         if (m_recording) {
             Solid s{{corners[0], corners[1], corners[2], corners[3]}, color};
             m_calls.emplace_back(s);
@@ -79,7 +81,7 @@ public:
     void drawTexturedQuad(Texture2D& texture, const Vec2 corners[4], const Vec2 texCoords[4], Color4B color,
                           BlendMode blend) override
     {
-        m_target.drawTexturedQuad(texture, corners, texCoords, color, blend);
+        bench::ForwardingRenderer::drawTexturedQuad(texture, corners, texCoords, color, blend);
         if (m_recording) {
             Textured t{RefPtr<Texture2D>(&texture),
                        {corners[0], corners[1], corners[2], corners[3]},
@@ -88,12 +90,6 @@ public:
                        blend};
             m_calls.emplace_back(std::move(t));
         }
-    }
-    Rect getOutputArea() const override { return m_target.getOutputArea(); }
-    Vec2 getPixelScale() const override { return m_target.getPixelScale(); }
-    Rect alignToOutputPixels(const Rect& area, int& w, int& h) const override
-    {
-        return m_target.alignToOutputPixels(area, w, h);
     }
     bool beginOffscreen(const Rect& area, int w, int h) override
     {
@@ -190,8 +186,8 @@ public:
         }
     }
 
-    // The frame drawn with plain SDL2 calls.
-    void drawPlain()
+    // The frame drawn with plain SDL2 calls; `grab` keeps its picture in `plainPicture`.
+    void drawPlain(bool grab = false)
     {
         SDL_Renderer* sdl = m_target.getSdlRenderer();
         static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -239,8 +235,12 @@ public:
             }
         }
         SDL_RenderSetClipRect(sdl, nullptr);
-        SDL_RenderFlush(sdl);
+        if (grab)
+            plainPicture = m_target.readOutput();
+        m_output.finishPlainFrame();
     }
+
+    Image plainPicture;
 
     ~RecordingRenderer() override
     {
@@ -262,7 +262,7 @@ private:
         SDL_Rect clip{0, 0, 0, 0};
     };
 
-    SdlRenderer& m_target;
+    const bench::BenchOutput& m_output;
     std::vector<Call> m_calls;
     std::vector<PlainCall> m_plain;
     std::unordered_map<Texture2D*, SDL_Texture*> m_textures;
@@ -286,8 +286,9 @@ public:
     Frame()
     {
         game.plantAll({2, 3, 5});
-        sdl = SdlRenderer::createHeadless(640, 1136);
-        recorder = std::make_unique<RecordingRenderer>(*sdl);
+        output = std::make_unique<bench::BenchOutput>(640, 1136);
+        sdl = output->renderer.get();
+        recorder = std::make_unique<RecordingRenderer>(*sdl, *output);
         Director::getInstance().setRenderer(recorder.get());
         Director::getInstance().step(0.0f); // uploads the textures
         recordFrame("planted");
@@ -328,10 +329,11 @@ public:
     // Both pictures of the recorded moment, compared.
     bench::PictureDifference compare()
     {
+        recorder->grabNextFrame();
         step();
-        const Image engineFrame = sdl->readOutput();
-        bare();
-        const Image plainFrame = sdl->readOutput();
+        const Image engineFrame = recorder->grabbed();
+        recorder->drawPlain(true);
+        const Image& plainFrame = recorder->plainPicture;
         if (const char* folder = std::getenv("NYAMORI_BENCH_SHOTS")) {
             const std::string path = std::string(folder) + "/plain-" + std::to_string(static_cast<int>(m_moment)) + ".png";
             if (!plainFrame.savePng(path))
@@ -341,7 +343,8 @@ public:
     }
 
     bench::MainSceneBench game;
-    std::unique_ptr<SdlRenderer> sdl;
+    std::unique_ptr<bench::BenchOutput> output;
+    SdlRenderer* sdl = nullptr;
     std::unique_ptr<RecordingRenderer> recorder;
 
 private:
@@ -349,12 +352,13 @@ private:
     void recordFrame(const char* name)
     {
         recorder->record(true);
+        recorder->grabNextFrame();
         Director::getInstance().step(0.0f);
         recorder->record(false);
         recorder->makePlain(sdl->getOutputHeight());
         if (const char* folder = std::getenv("NYAMORI_BENCH_SHOTS")) {
             const std::string path = std::string(folder) + "/" + name + ".png";
-            if (!sdl->readOutput().savePng(path))
+            if (!recorder->grabbed().savePng(path))
                 std::fprintf(stderr, "main_scene_frame: could not write %s\n", path.c_str());
         }
     }
@@ -398,6 +402,7 @@ void stepOverBare(benchmark::State& state, Moment moment)
     state.counters["differing_%"] = difference.differingShare * 100.0;
     state.counters["largest_diff"] = difference.largest;
     state.counters["quads"] = static_cast<double>(f.recorder->callCount());
+    state.SetLabel(f.output->name());
 }
 
 void BM_PlantedMainSceneFrame(benchmark::State& state)

@@ -1,9 +1,11 @@
-// One headless frame of 300 sprites (a third of them turned, a quarter half transparent, some
-// tinted) drawn through the scene graph, next to the same sprites drawn the way plain SDL2 code
-// draws them (SDL_RenderCopyEx with colour and alpha mods, written out here) on the same software
-// renderer in the same run. The ratio counter is engine time / plain time, printed beside its
-// target (at most 1.25). Before timing, both pictures are compared: they may differ only on the
-// rims of the turned sprites (see kMostDifferingPixels).
+// One frame of 300 sprites (a third of them turned, a quarter half transparent, some tinted)
+// drawn through the scene graph, next to the same sprites drawn the way plain SDL2 code draws
+// them (SDL_RenderCopyEx with colour and alpha mods, written out here) on the same renderer in
+// the same run: the software one headless, or the OpenGL one on a hidden window with
+// NYAMORI_BENCH_RENDERER=opengl (see bench::BenchOutput). The ratio counter is engine time /
+// plain time, printed beside its target (at most 1.25), the renderer's name beside them. Before
+// timing, both pictures are compared: they may differ only on the rims of the turned sprites
+// (see kMostDifferingPixels).
 #include "PlainSdl.h"
 
 #include "engine/render/SdlRenderer.h"
@@ -71,8 +73,10 @@ public:
         Director& director = Director::getInstance();
         director.reset();
         director.setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ShowAll);
-        renderer = SdlRenderer::createHeadless(kWidth, kHeight);
-        director.setRenderer(renderer.get());
+        output = std::make_unique<bench::BenchOutput>(kWidth, kHeight);
+        renderer = output->renderer.get();
+        forwarder = std::make_unique<bench::ForwardingRenderer>(*renderer);
+        director.setRenderer(forwarder.get());
 
         Texture2D* texture = Texture2D::createWithImage(discImage());
         Scene* scene = Scene::create();
@@ -99,7 +103,8 @@ public:
                                        kSide, kSide);
         SDL_UpdateTexture(rawTexture, nullptr, image.getData().data(), kSide * 4);
         SDL_SetTextureBlendMode(rawTexture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(rawTexture, SDL_ScaleModeNearest);
+        // As the engine's own textures: sampled nearest on the software renderer, linearly on others.
+        SDL_SetTextureScaleMode(rawTexture, renderer->isSoftware() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         for (const auto& child : scene->getChildren()) {
             const Vec2 centre = child->getPosition();
             const Color3B tint = child->getColor();
@@ -115,9 +120,13 @@ public:
         Director::getInstance().reset();
     }
 
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
     void drawEngine() { Director::getInstance().step(0.0f); }
 
-    void drawRaw()
+    // `grab` keeps the picture in `plainPicture` before the frame ends.
+    void drawRaw(bool grab = false)
     {
         SDL_Renderer* sdl = renderer->getSdlRenderer();
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
@@ -130,17 +139,19 @@ public:
             else
                 SDL_RenderCopyExF(sdl, rawTexture, nullptr, &sprite.target, sprite.angle, nullptr, SDL_FLIP_NONE);
         }
-        SDL_RenderFlush(sdl);
+        if (grab)
+            plainPicture = renderer->readOutput();
+        output->finishPlainFrame();
     }
 
     // Both pictures, compared; false (and a line on stderr) when they disagree.
     bool picturesAgree()
     {
+        forwarder->grabNextFrame();
         drawEngine();
-        const Image engineFrame = renderer->readOutput();
-        drawRaw();
-        const Image plainFrame = renderer->readOutput();
-        const bench::PictureDifference difference = bench::comparePictures(engineFrame, plainFrame, kEdgeDifference);
+        drawRaw(true);
+        const bench::PictureDifference difference =
+            bench::comparePictures(forwarder->grabbed(), plainPicture, kEdgeDifference);
         differingShare = difference.differingShare;
         largestDifference = difference.largest;
         if (differingShare > kMostDifferingPixels) {
@@ -153,7 +164,10 @@ public:
 
     double differingShare = 0.0;
     int largestDifference = 0;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<bench::BenchOutput> output;
+    SdlRenderer* renderer = nullptr;
+    std::unique_ptr<bench::ForwardingRenderer> forwarder;
+    Image plainPicture;
     SDL_Texture* rawTexture = nullptr;
     std::vector<PlainSprite> sprites;
 };
@@ -205,6 +219,7 @@ void BM_EngineOverBare(benchmark::State& state)
     state.counters["target"] = kTarget;
     state.counters["differing_%"] = f.differingShare * 100.0;
     state.counters["largest_diff"] = f.largestDifference;
+    state.SetLabel(f.output->name());
 }
 BENCHMARK(BM_EngineOverBare)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -96,8 +99,8 @@ int softwareTrianglePieces(const SDL_Vertex v[4], int textureSide)
 // back by a texel (so a picture would lose its last column and row; handing it one more, within
 // the padding column, gives the right texels), and it overflows on big triangles (see
 // softwareTrianglePieces). texels[i] is the texel point shown at corner i of the picture.
-void drawSoftwareTriangles(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex corners[4], const Vec2 texels[4],
-                           int paddedWidth, int paddedHeight, int pieces)
+std::vector<SDL_Vertex> softwareTriangles(const SDL_Vertex corners[4], const Vec2 texels[4], int paddedWidth, int paddedHeight,
+                                          int pieces)
 {
     // Where the s and t parameters (0 to 1 along bottom and left edges) cross whole texels.
     auto cuts = [pieces](const Vec2& from, const Vec2& to) {
@@ -159,14 +162,62 @@ void drawSoftwareTriangles(SDL_Renderer* renderer, SDL_Texture* texture, const S
             vertices.insert(vertices.end(), {out[0], out[1], out[2], out[0], out[2], out[3]});
         }
     }
-    // Every triangle with vertices of its own and explicit indices: SDL then never merges two
-    // triangles back into a rectangle copy.
-    std::vector<int> indices(vertices.size());
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        indices[i] = static_cast<int>(i);
-    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    return vertices;
 }
+
+// Every triangle with vertices of its own and explicit indices: SDL then never merges two
+// triangles back into a rectangle copy.
+void drawTriangles(SDL_Renderer* renderer, SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices)
+{
+    static thread_local std::vector<int> indices;
+    if (indices.size() < vertices.size()) {
+        const std::size_t from = indices.size();
+        indices.resize(vertices.size());
+        for (std::size_t i = from; i < indices.size(); ++i)
+            indices[i] = static_cast<int>(i);
+    }
+    SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(vertices.size()));
+}
+
+// A picture the software renderer draws as triangles (turned, scaled too), drawn once into a
+// texture of its own while it holds still, so that later frames copy it unscaled. SDL's
+// rasteriser cuts every vertex position to a whole pixel first and is the same everywhere on
+// whole-pixel shifts, so the picture only depends on the texels, the colour and the corners'
+// pixels relative to each other: drawing the same triangles shifted by whole pixels into the
+// texture and copying that back gives the frame the triangles would have drawn.
+struct StillKey {
+    std::array<std::uint32_t, 21> words{};
+
+    bool operator==(const StillKey& other) const { return words == other.words; }
+};
+
+struct StillKeyHash {
+    std::size_t operator()(const StillKey& key) const
+    {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (std::uint32_t word : key.words) {
+            hash ^= word;
+            hash *= 1099511628211ull;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+struct StillPicture {
+    SDL_Texture* texture = nullptr; // null until the picture has been seen in two frames
+    std::uint64_t lastFrame = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A still picture is drawn into its texture from the second frame it shows in (one shown once, or
+// turning, scaling or fading every frame, stays with the triangles; one that only moves keeps it,
+// its corners staying the same pixels apart), and let go when it has not been drawn for this
+// many frames.
+constexpr std::uint64_t kStillFramesKept = 2;
+// At most this many pixels held in still pictures (4 bytes each); past it, triangles.
+constexpr std::size_t kMaxStillPixels = std::size_t(1) << 21;
 
 // A textured quad that SDL can draw as one (possibly turned and mirrored) rectangle copy: the
 // texels shown, where they land and how they are turned.
@@ -304,6 +355,9 @@ struct SdlRenderer::Impl {
     // Open offscreen images, innermost last.
     std::vector<std::pair<OffscreenTarget, View>> offscreen;
     View screen;
+    std::unordered_map<StillKey, StillPicture, StillKeyHash> stills;
+    std::size_t stillPixels = 0;
+    std::uint64_t frameNumber = 0;
 
     ~Impl()
     {
@@ -312,6 +366,9 @@ struct SdlRenderer::Impl {
         // nothing depends on that order.
         for (auto& [id, uploaded] : textures)
             SDL_DestroyTexture(uploaded.texture);
+        for (auto& [key, still] : stills)
+            if (still.texture)
+                SDL_DestroyTexture(still.texture);
         for (auto& target : pool)
             SDL_DestroyTexture(target.texture);
         for (auto& [target, view] : offscreen)
@@ -325,12 +382,122 @@ struct SdlRenderer::Impl {
     void listenForTextureDeaths()
     {
         listenerHandle = detail::addTextureDestroyedListener([this](std::uint64_t id) {
+            forgetStills([id](const StillKey& key, const StillPicture&) { return stillTextureId(key) == id; });
             auto it = textures.find(id);
             if (it == textures.end())
                 return;
             SDL_DestroyTexture(it->second.texture);
             textures.erase(it);
         });
+    }
+
+    static std::uint64_t stillTextureId(const StillKey& key)
+    {
+        return (static_cast<std::uint64_t>(key.words[0]) << 32) | key.words[1];
+    }
+
+    template <typename Predicate>
+    void forgetStills(Predicate&& forget)
+    {
+        for (auto it = stills.begin(); it != stills.end();) {
+            if (!forget(it->first, it->second)) {
+                ++it;
+                continue;
+            }
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+                stillPixels -= static_cast<std::size_t>(it->second.width) * static_cast<std::size_t>(it->second.height);
+            }
+            it = stills.erase(it);
+        }
+    }
+
+    // Draws the triangles of a picture (software renderer, on screen) through its still picture
+    // when it has one or it is due for one; false when the triangles must be drawn as they are.
+    bool drawStill(SDL_Texture* source, const Texture2D& texture, std::vector<SDL_Vertex> vertices, BlendMode blend)
+    {
+        // One quad's two triangles: the corners 0, 1, 2 and 5 (see softwareTriangles).
+        if (!offscreen.empty() || vertices.size() != 6)
+            return false;
+        // Pixels SDL puts the corners on, and the box they span.
+        int left = 0, top = 0, right = 0, bottom = 0;
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const int x = static_cast<int>(vertices[i].position.x);
+            const int y = static_cast<int>(vertices[i].position.y);
+            vertices[i].position = SDL_FPoint{static_cast<float>(x), static_cast<float>(y)};
+            left = i == 0 ? x : std::min(left, x);
+            right = i == 0 ? x : std::max(right, x);
+            top = i == 0 ? y : std::min(top, y);
+            bottom = i == 0 ? y : std::max(bottom, y);
+        }
+        const int width = right - left;
+        const int height = bottom - top;
+        if (width <= 0 || height <= 0)
+            return false;
+        // Drawn without blending into the picture, the box's pixels outside the triangles stay
+        // transparent, which only an opaque copy would not leave alone.
+        if (blend == BlendMode::Opaque) {
+            const SDL_FPoint corners[4] = {vertices[0].position, vertices[1].position, vertices[2].position,
+                                           vertices[5].position};
+            SDL_FRect box;
+            if (!uprightRectangle(corners, box))
+                return false;
+        }
+        StillKey key;
+        std::size_t at = 0;
+        key.words[at++] = static_cast<std::uint32_t>(texture.getId() >> 32);
+        key.words[at++] = static_cast<std::uint32_t>(texture.getId());
+        key.words[at++] = static_cast<std::uint32_t>(texture.getVersion() >> 32);
+        key.words[at++] = static_cast<std::uint32_t>(texture.getVersion());
+        const SDL_Color color = vertices[0].color;
+        key.words[at++] = (std::uint32_t(color.r) << 24) | (std::uint32_t(color.g) << 16) | (std::uint32_t(color.b) << 8) | color.a;
+        for (std::size_t corner : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(5)}) {
+            const SDL_Vertex& v = vertices[corner];
+            key.words[at++] = static_cast<std::uint32_t>(static_cast<int>(v.position.x) - left);
+            key.words[at++] = static_cast<std::uint32_t>(static_cast<int>(v.position.y) - top);
+            std::uint32_t u = 0, w = 0;
+            std::memcpy(&u, &v.tex_coord.x, sizeof u);
+            std::memcpy(&w, &v.tex_coord.y, sizeof w);
+            key.words[at++] = u;
+            key.words[at++] = w;
+        }
+        StillPicture& still = stills[key];
+        if (!still.texture) {
+            const bool due = still.lastFrame != 0 && still.lastFrame < frameNumber;
+            still.lastFrame = frameNumber;
+            const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            if (!due || stillPixels + pixels > kMaxStillPixels)
+                return false;
+            SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+            if (!picture)
+                return false;
+            if (SDL_SetRenderTarget(renderer, picture) != 0) {
+                SDL_DestroyTexture(picture);
+                SDL_SetRenderTarget(renderer, nullptr);
+                applyView(screen);
+                return false;
+            }
+            SDL_RenderSetClipRect(renderer, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            for (SDL_Vertex& v : vertices)
+                v.position = SDL_FPoint{v.position.x - static_cast<float>(left), v.position.y - static_cast<float>(top)};
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+            drawTriangles(renderer, source, vertices);
+            SDL_SetTextureBlendMode(source, toSdl(blend));
+            SDL_SetRenderTarget(renderer, nullptr);
+            applyView(screen);
+            still.texture = picture;
+            still.width = width;
+            still.height = height;
+            stillPixels += pixels;
+        }
+        still.lastFrame = frameNumber;
+        SDL_SetTextureBlendMode(still.texture, toSdl(blend));
+        const SDL_Rect target{left, top, width, height};
+        SDL_RenderCopy(renderer, still.texture, nullptr, &target);
+        return true;
     }
 
     void outputSize(int& width, int& height) const
@@ -544,6 +711,9 @@ void SdlRenderer::beginFrame()
             endOffscreen();
     }
     d.screen = d.computeScreenView();
+    ++d.frameNumber;
+    const std::uint64_t frame = d.frameNumber;
+    d.forgetStills([frame](const StillKey&, const StillPicture& still) { return still.lastFrame + kStillFramesKept < frame; });
     SDL_SetRenderTarget(d.renderer, nullptr);
     SDL_RenderSetClipRect(d.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
@@ -659,8 +829,11 @@ triangles:
             Vec2 texels[4];
             for (int i = 0; i < 4; ++i)
                 texels[i] = Vec2(texCoords[i].x * width, texCoords[i].y * height);
-            drawSoftwareTriangles(d.renderer, sdlTexture, vertices, texels, static_cast<int>(width) + 1,
-                                  static_cast<int>(height) + 1, pieces);
+            std::vector<SDL_Vertex> triangles =
+                softwareTriangles(vertices, texels, static_cast<int>(width) + 1, static_cast<int>(height) + 1, pieces);
+            if (pieces == 1 && d.drawStill(sdlTexture, texture, triangles, blend))
+                return;
+            drawTriangles(d.renderer, sdlTexture, triangles);
             return;
         }
     }

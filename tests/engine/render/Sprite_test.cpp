@@ -164,6 +164,131 @@ INSTANTIATE_TEST_SUITE_P(QuarterTurns, SpriteTexelTest,
                                            TexelCase{"MirroredAndTurned", 90, true, false, {60.5f, 70.5f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct StillCase {
+    const char* name;
+    float rotation;
+    float scaleX;
+    float scaleY;
+    Vec2 position;
+    Color3B tint;
+    std::uint8_t opacity;
+    BlendMode blend;
+    // SDL blends a copy with a rounding of its own, a level or two apart from its triangles'.
+    int tolerance;
+};
+
+class StillPictureTest : public SpriteTest, public ::testing::WithParamInterface<StillCase> {};
+
+// Both frames alike within `tolerance` per channel; otherwise how many pixels differ by more, by
+// how much at most, and the first.
+::testing::AssertionResult samePixels(const Image& a, const Image& b, int tolerance)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return ::testing::AssertionFailure() << "sizes differ";
+    int differing = 0, largest = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < a.getHeight(); ++y) {
+        for (int x = 0; x < a.getWidth(); ++x) {
+            const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+            if (d <= tolerance)
+                continue;
+            if (differing++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+            largest = std::max(largest, d);
+        }
+    }
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ, by up to " << largest << ", the first at column "
+                                         << firstX << ", row " << firstY;
+}
+
+// A picture the software renderer draws as triangles (turned, scaled too) looks the same in every
+// frame while it holds still, whether drawn as triangles (the first frame) or copied from the
+// picture kept of them (the frames after): every pixel of the frame, over a background with
+// something drawn under the picture, and with texels of every opacity.
+TEST_P(StillPictureTest, FramesAfterTheFirstShowTheSamePixels)
+{
+    const StillCase& c = GetParam();
+    constexpr int kW = 23, kH = 17;
+    Image image(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            image.setPixel(x, y, Color4B(static_cast<std::uint8_t>(10 + x * 11), static_cast<std::uint8_t>(250 - y * 14),
+                                         static_cast<std::uint8_t>((x * y * 7) % 256), static_cast<std::uint8_t>((x * 37 + y * 53) % 256)));
+    Scene* scene = sceneWithBackground();
+    Sprite* under = Sprite::createWithTexture(quadrantTexture());
+    under->setPosition(c.position);
+    scene->addChild(under);
+    Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(std::move(image)));
+    sprite->setPosition(c.position);
+    sprite->setRotation(c.rotation);
+    sprite->setScale(c.scaleX, c.scaleY);
+    sprite->setColor(c.tint);
+    sprite->setOpacity(c.opacity);
+    sprite->setBlendFunc(c.blend);
+    scene->addChild(sprite);
+
+    const Image first = draw(scene);
+    Director::getInstance().step(0.0f);
+    const Image second = m_renderer->readOutput();
+    Director::getInstance().step(0.0f);
+    const Image third = m_renderer->readOutput();
+    EXPECT_TRUE(samePixels(first, second, c.tolerance));
+    EXPECT_TRUE(samePixels(first, third, c.tolerance));
+    // The picture is there at all (a frame of background only would agree with itself too).
+    EXPECT_FALSE(near(pixel(first, c.position.x, c.position.y), kBackground, 0));
+
+    // Moved by a fraction of a pixel, it lands where the triangles put it: as a renderer of its
+    // own draws it in its first frame.
+    sprite->setPosition(c.position + Vec2(0.37f, -0.61f));
+    Director::getInstance().step(0.0f);
+    const Image moved = m_renderer->readOutput();
+    std::unique_ptr<SdlRenderer> fresh = SdlRenderer::createHeadless(kSide, kSide);
+    Director::getInstance().setRenderer(fresh.get());
+    Director::getInstance().step(0.0f);
+    const Image triangles = fresh->readOutput();
+    Director::getInstance().setRenderer(m_renderer.get());
+    EXPECT_TRUE(samePixels(moved, triangles, c.tolerance));
+    EXPECT_FALSE(samePixels(moved, first, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turned, StillPictureTest,
+    ::testing::Values(StillCase{"QuarterTurn", 90, 1, 1, {60.7f, 70.1f}, Color3B(255, 255, 255), 255, BlendMode::Alpha, 2},
+                      StillCase{"QuarterTurnShrunk", -90, 0.8f, 0.6f, {60.2f, 70.9f}, Color3B(255, 255, 255), 255, BlendMode::Alpha, 2},
+                      StillCase{"TurnedTintedFaded", 33, 1.4f, 1.4f, {80.4f, 60.8f}, Color3B(255, 160, 90), 140, BlendMode::Alpha, 2},
+                      StillCase{"Additive", 17, 1.2f, 0.9f, {90.6f, 110.3f}, Color3B(200, 255, 255), 200, BlendMode::Additive, 0},
+                      StillCase{"OpaqueTurned", 25, 1.3f, 1.3f, {70.1f, 80.4f}, Color3B(255, 255, 255), 255, BlendMode::Opaque, 0},
+                      StillCase{"OpaqueQuarterTurnStretched", 90, 1.7f, 2.2f, {70.1f, 80.4f}, Color3B(255, 255, 255), 255, BlendMode::Opaque, 0},
+                      StillCase{"OverTheLeftAndBottomEdges", 40, 1.5f, 1.5f, {3.3f, 2.7f}, Color3B(255, 255, 255), 255, BlendMode::Alpha, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A still picture whose texture changes shows the new pixels in the next frame.
+TEST_F(SpriteTest, StillPictureFollowsItsTexture)
+{
+    Scene* scene = sceneWithBackground();
+    Texture2D* texture = solidTexture(10, 10, kRed);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(80.5f, 90.5f);
+    sprite->setScale(2.5f);
+    sprite->setRotation(20.0f);
+    scene->addChild(sprite);
+    draw(scene);
+    Director::getInstance().step(0.0f);
+    Director::getInstance().step(0.0f);
+    EXPECT_TRUE(near(pixel(m_renderer->readOutput(), 80.5f, 90.5f), kRed, 0));
+    Image blue(10, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            blue.setPixel(x, y, kBlue);
+    texture->updateImage(std::move(blue));
+    Director::getInstance().step(0.0f);
+    EXPECT_TRUE(near(pixel(m_renderer->readOutput(), 80.5f, 90.5f), kBlue, 0));
+}
+
 TEST_F(SpriteTest, OpacityCascadesAndTintMultiplies)
 {
     Scene* scene = Scene::create();
