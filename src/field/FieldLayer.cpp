@@ -10,6 +10,7 @@
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/actions/Animate.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/render/AnimationCache.h>
 #include <engine/render/Sprite.h>
 #include <engine/scene/Director.h>
@@ -315,6 +316,8 @@ void FieldLayer::landAllCats()
                                            engine::CallFunc::create([this, tag] { showFriendComing(tag); })));
     }
     m_callbackFired = false;
+    // The pull is under way: a start after this plays its cards, it does not pull again.
+    tama::UserData::getInstance()->resetLandingTagQueue();
     saveLandingQueue();
 }
 
@@ -512,6 +515,9 @@ void FieldLayer::setHintMarker(bool visible)
 
 void FieldLayer::onEnterBackground()
 {
+    // The fields' clocks and both queues are one save: the system may end the app at any
+    // moment from here on.
+    engine::KeyValueStore::Transaction saving;
     for (int tag = 1; tag <= kFieldCount; ++tag) {
         if (FieldSprite* field = getFieldByTag(tag))
             field->onEnterBackground();
@@ -521,10 +527,12 @@ void FieldLayer::onEnterBackground()
         userData->setLandingTagQueue(m_landingTagQueue);
     if (!m_landingQueue.empty())
         userData->setLandingQueue(m_landingQueue);
+    saving.commit();
 }
 
 void FieldLayer::onEnterForeground()
 {
+    engine::KeyValueStore::Transaction resuming;
     for (int tag = 1; tag <= kFieldCount; ++tag) {
         if (FieldSprite* field = getFieldByTag(tag))
             field->onEnterForeground();
@@ -532,4 +540,5 @@ void FieldLayer::onEnterForeground()
     tama::UserData::getInstance()->resetLandingTagQueue();
     // The saved landing queue stays what the series still has to show.
     saveLandingQueue();
+    resuming.commit();
 }
