@@ -12,7 +12,7 @@
 #include "data/GameData.h"
 #include "data/SaveBackup.h"
 #include "data/UserData.h"
-#include "shop/PurchaseAssets.h"
+#include "data/PurchaseAssets.h"
 
 #include <store/StoreInventory.h>
 

@@ -13,7 +13,6 @@
 #include <engine/core/Log.h>
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -89,15 +88,15 @@ std::string refusalReason(int status)
     }
 }
 
-void answerJson(httplib::Response& response, int status, const nlohmann::json& body)
+void answerJson(httplib::Response& response, int status, const std::string& body)
 {
     response.status = status;
-    response.set_content(body.dump(), kJsonType);
+    response.set_content(body, kJsonType);
 }
 
 void answerCode(httplib::Response& response, int status, int errorCode)
 {
-    answerJson(response, status, nlohmann::json {{"error_code", errorCode}});
+    answerJson(response, status, tama::TransferAnswer::codeBody(errorCode));
 }
 
 int errorCodeForStatus(int status)
@@ -272,7 +271,7 @@ private:
     // The answer to a request refused before it was routed, its connection closed after it.
     std::string refusal(const PendingRequest& request)
     {
-        const std::string body = nlohmann::json {{"error_code", errorCodeForStatus(request.refusalStatus())}}.dump();
+        const std::string body = tama::TransferAnswer::codeBody(errorCodeForStatus(request.refusalStatus()));
         char head[256];
         std::snprintf(head, sizeof(head),
                       "HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n"
@@ -651,7 +650,7 @@ void NyamoriServer::installRoutes()
             answerCode(response, statusForUpload(answer.errorCode), answer.errorCode);
             return;
         }
-        answerJson(response, 200, nlohmann::json {{"id", answer.id}, {"key", answer.key}, {"error_code", kTransferOk}});
+        answerJson(response, 200, tama::TransferAnswer::uploadBody(answer.id, answer.key));
     });
 
     http.Get(R"(/app-dm/backups/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
@@ -662,7 +661,7 @@ void NyamoriServer::installRoutes()
             answerCode(response, 200, answer.errorCode);
             return;
         }
-        answerJson(response, 200, nlohmann::json {{"path", answer.path}, {"error_code", kTransferOk}});
+        answerJson(response, 200, tama::TransferAnswer::lookUpBody(answer.path));
     });
 
     http.Delete(R"(/app-dm/backups/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {

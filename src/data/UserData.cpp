@@ -13,9 +13,9 @@
 
 #include <engine/core/Clock.h>
 #include <engine/core/Log.h>
+#include <engine/core/MainThreadTasks.h>
 #include <engine/io/FileUtils.h>
 #include <engine/io/KeyValueStore.h>
-#include <engine/scene/Director.h>
 
 #include <algorithm>
 #include <climits>
@@ -262,7 +262,7 @@ void UserData::setFriendStayingSeconds(int field, int seconds)
 
 void UserData::resetFieldData(int field)
 {
-    engine::Director::getInstance().runOnMainThread([this, field] { clearFieldData(field); });
+    engine::MainThreadTasks::getInstance().post([this, field] { clearFieldData(field); });
 }
 
 void UserData::clearFieldData(int field)

@@ -130,9 +130,9 @@ public:
     int getFriendStayingSeconds(int field) const;
     void setFriendStayingSeconds(int field, int seconds);
     // Clears the field's seed, cat, growth time and friend and stamps its update time with the
-    // current time, in a task queued on the director (engine::Director::runOnMainThread): it
-    // takes effect at the start of the next step, before the next frame, not at once. The
-    // atmosphere stays.
+    // current time, in a task queued for the main thread (engine::MainThreadTasks, which the
+    // director runs): it takes effect at the start of the next step, before the next frame, not
+    // at once. The atmosphere stays.
     void resetFieldData(int field);
     // The same clearing at once, as one save transaction (joining one that is open).
     void clearFieldData(int field);

@@ -18,15 +18,12 @@
 #include "field/FieldLayer.h"
 #include "field/FieldSprite.h"
 #include "field/FoodPopLayer.h"
+#include "field/LandingCardSeries.h"
 #include "scene/HeaderLayer.h"
 #include "map/SpotInfoLayer.h"
 #include "field/SeedPopLayer.h"
-#include "landing/CatLandingPopup.h"
 #include "landing/FishShower.h"
 #include "landing/FishSprite.h"
-#include "field/FriendEatingLayer.h"
-#include "landing/FriendLandingMessagePopup.h"
-#include "landing/FriendLandingPopup.h"
 #include "landing/LandingRewards.h"
 #include "house/NoticeNewCatLayer.h"
 #include "transfer/DataTransferLockLayer.h"
@@ -65,7 +62,6 @@ constexpr const char* kSeedLayout = "main/top_menu/SeedPopLayer.csb";
 
 constexpr const char* kIntroName = "Intro";
 constexpr const char* kSeedPopName = "SeedPopayer";
-constexpr const char* kFoodPopName = "FoodPopLayer";
 constexpr const char* kDetailPopName = "DetailPop";
 constexpr const char* kLoginBonusPopName = "LoginBonusPop";
 constexpr const char* kSpotInfoPopName = "SpotInfoPop";
@@ -85,15 +81,9 @@ constexpr float kResumedFilterSeconds = 0.2f;
 constexpr float kJumpSpeed = 500.0f;
 constexpr int kJumpingCatZOrder = 6;
 constexpr int kEventFanCatId = 28;
-constexpr int kMessageCancelActionTag = 31;
 constexpr float kHeaderReloadDelay = 0.2f;
-constexpr float kFoodChoiceDelay = 1.0f;
-constexpr float kEatingStartDelay = 0.2f;
 // Points per second.
 constexpr float kFishSpeed = 1000.0f;
-constexpr const char* kCatLandingPopName = "CatLandingPop";
-constexpr const char* kFriendLandingPopName = "FriendLandingPop";
-constexpr const char* kFriendMessagePopName = "FriendMessagePop";
 constexpr const char* kNewcomerPopName = "NewcomerPop";
 
 engine::ui::Widget* asWidget(engine::Node* node)
@@ -149,6 +139,11 @@ MainScene* MainScene::create()
     return engine::createObject<MainScene>();
 }
 
+MainScene::MainScene() = default;
+
+// Out of line, where the card series is a complete type.
+MainScene::~MainScene() = default;
+
 engine::Node* MainScene::findInLayout(const std::string& name) const
 {
     return m_mainLayout ? m_mainLayout->findChildRecursive(name) : nullptr;
@@ -194,6 +189,7 @@ bool MainScene::init()
 
     m_fieldLayer = FieldLayer::create();
     m_fieldLayer->setLandingCallback([this] { onCatLandingFinish(); });
+    m_cardSeries = std::make_unique<LandingCardSeries>(this, m_fieldLayer);
     backgroundNode->addChild(m_fieldLayer, kFieldLayerZOrder);
     Display::adjustPosition(m_fieldLayer, false, 180.0f);
 
@@ -821,72 +817,12 @@ void MainScene::onCatLandingFinish()
         rod->stopAllActions();
         rod->setSpriteFrame("sao1.png");
     }
-    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
-    if (front.empty()) {
-        m_fieldLayer->hideFilter();
-        showIfNewCatCanFish();
-        setMode(FieldMode::Normal);
-        checkLoginBonus();
+    if (m_cardSeries->showFront())
         return;
-    }
-    const int tag = engine::lookup(front, "field_tag").asInt();
-    FieldSprite* field = m_fieldLayer->getFieldByTag(tag);
-    if (field && !field->isLanding())
-        field->setLanding(true);
-    if (engine::lookup(front, "cat_showed").asBool()) {
-        onCatLandingPopClose(tag);
-        return;
-    }
-    auto* card = dynamic_cast<CatLandingPopup*>(getChildByName(kCatLandingPopName));
-    if (!card) {
-        engine::LayoutLoader& loader = engine::LayoutLoader::getInstance();
-        loader.registerReader(CatLandingPopup::kReaderName, &CatLandingPopup::createForReader);
-        card = loader.createNode<CatLandingPopup>(CatLandingPopup::kLayoutName);
-        if (!card) {
-            // Without a card the landing still completes: its fish fly and the series goes on.
-            onCatLandingPopAboutToClose(tag);
-            onCatLandingPopClose(tag);
-            return;
-        }
-        card->setName(kCatLandingPopName);
-        card->setPosition(Display::getCenterForLayer(card));
-        addChild(card, tama::TamaLayer::kPopupZOrder);
-        card->setBeforeCloseCallback([this](int fieldTag) { onCatLandingPopAboutToClose(fieldTag); });
-        card->setCloseCallback([this](int fieldTag) { onCatLandingPopClose(fieldTag); });
-    }
-    if (card->getTotalNumber() < 1)
-        card->setTotalNumber(static_cast<int>(m_fieldLayer->getLandingQueue().size()));
-    card->setFieldTag(tag);
-    card->setSeedId(engine::lookup(front, "seed_id").asInt());
-    card->setCatId(engine::lookup(front, "cat_id").asInt());
-    card->setVisible(true);
-    card->playAppearance(CatLandingPopup::kLayoutName);
-}
-
-void MainScene::onCatLandingPopAboutToClose(int /*fieldTag*/)
-{
-    m_fieldLayer->setFrontCatLanded();
-    // The counters may now climb to the balances with this card's fish (after a restart the
-    // header started from the balances without the unshown landings).
-    if (m_header)
-        m_header->reloadData(false);
-    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
-    const engine::Vec2 centre = convertToNodeSpace(Display::getCenter());
-    showSilverFishes(engine::lookup(front, "got_silver").asInt(), centre);
-    showGoldFishes(engine::lookup(front, "got_gold").asInt(), centre);
-}
-
-void MainScene::onCatLandingPopClose(int fieldTag)
-{
-    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
-    if (engine::lookup(front, "friend_id").asInt() >= 1) {
-        showFriendComingPop(fieldTag);
-        return;
-    }
-    m_fieldLayer->removeFrontFromLandingQueue();
-    if (FieldSprite* field = m_fieldLayer->getFieldByTag(fieldTag))
-        field->reset();
-    onCatLandingFinish();
+    m_fieldLayer->hideFilter();
+    showIfNewCatCanFish();
+    setMode(FieldMode::Normal);
+    checkLoginBonus();
 }
 
 void MainScene::showSilverFishes(int amount, const engine::Vec2& from)
@@ -975,119 +911,6 @@ void MainScene::showIfNewCatCanFish()
     }
 }
 
-void MainScene::showFriendComingPop(int fieldTag)
-{
-    auto* message = dynamic_cast<FriendLandingMessagePopup*>(getChildByName(kFriendMessagePopName));
-    if (!message) {
-        message = FriendLandingMessagePopup::createFromLayout();
-        if (!message) {
-            onFriendLandingFinish(fieldTag);
-            return;
-        }
-        message->setName(kFriendMessagePopName);
-        message->setTapCallback([this] { cancelFriendComingPopAnimation(); });
-        addChild(message, tama::TamaLayer::kPopupZOrder);
-    }
-    message->setFieldTag(fieldTag);
-    message->setVisible(true);
-    engine::Node* text = message->getChildByName("TextSprite");
-    if (!text) {
-        message->setVisible(false);
-        onFriendLandingFinish(fieldTag);
-        return;
-    }
-    text->stopAllActions();
-    engine::Timeline* timeline = engine::LayoutLoader::getInstance().createTimeline(FriendLandingMessagePopup::kLayoutName);
-    engine::RefPtr<FriendLandingMessagePopup> popup = message;
-    timeline->setLastFrameCallback([this, popup, fieldTag] {
-        popup->setVisible(false);
-        onFriendLandingFinish(fieldTag);
-    });
-    text->runAction(timeline);
-    timeline->play(0, false);
-}
-
-void MainScene::cancelFriendComingPopAnimation()
-{
-    auto* message = dynamic_cast<FriendLandingMessagePopup*>(getChildByName(kFriendMessagePopName));
-    engine::Node* text = message ? message->getChildByName("TextSprite") : nullptr;
-    // A second tap while the message shrinks away would start the friend's card twice.
-    if (!message || !message->isVisible() || !text || text->getActionByTag(kMessageCancelActionTag))
-        return;
-    text->stopAllActions();
-    engine::RefPtr<FriendLandingMessagePopup> popup = message;
-    engine::Action* cancel = engine::Sequence::create(
-        engine::Spawn::create(engine::ScaleTo::create(0.1f, 0.7f), engine::FadeOut::create(0.1f)),
-        engine::CallFunc::create([this, popup] {
-            popup->setVisible(false);
-            onFriendLandingFinish(popup->getFieldTag());
-        }));
-    cancel->setTag(kMessageCancelActionTag);
-    text->runAction(cancel);
-}
-
-void MainScene::onFriendLandingFinish(int fieldTag)
-{
-    auto* card = dynamic_cast<FriendLandingPopup*>(getChildByName(kFriendLandingPopName));
-    if (!card) {
-        card = FriendLandingPopup::createFromLayout();
-        if (!card) {
-            onFriendLandingPopClose(fieldTag);
-            return;
-        }
-        card->setName(kFriendLandingPopName);
-        card->setPosition(Display::getCenterForLayer(card));
-        addChild(card, tama::TamaLayer::kPopupZOrder);
-        card->setCloseCallback([this](int tag) { onFriendLandingPopClose(tag); });
-    }
-    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
-    card->setFieldTag(fieldTag);
-    card->setCatId(engine::lookup(front, "cat_id").asInt());
-    card->setFriendId(engine::lookup(front, "friend_id").asInt());
-    card->setVisible(true);
-    card->playAppearance(FriendLandingPopup::kLayoutName);
-    runAction(engine::Sequence::create(engine::DelayTime::create(kFoodChoiceDelay), engine::CallFunc::create([this] { showFoods(); })));
-}
-
-void MainScene::onFriendLandingPopClose(int fieldTag)
-{
-    m_fieldLayer->removeFrontFromLandingQueue();
-    if (FieldSprite* field = m_fieldLayer->getFieldByTag(fieldTag))
-        field->reset();
-    onCatLandingFinish();
-}
-
-void MainScene::onFriendBecomePartner(int /*friendId*/, bool became)
-{
-    if (!became)
-        return;
-    if (auto* card = dynamic_cast<FriendLandingPopup*>(getChildByName(kFriendLandingPopName)))
-        card->checkAchievement();
-}
-
-void MainScene::onFriendEatingLayerClose(int friendId, bool became)
-{
-    if (became) {
-        const engine::VariantMap theme = tama::GameData::getInstance()->getThemeDataForFriend(friendId);
-        if (!theme.empty() &&
-            tama::UserData::getInstance()->getFriendNumber(friendId) == engine::lookup(theme, "need_number").asInt()) {
-            showAlert(Localization::getNewTheme(engine::lookup(theme, "name").asString()), {});
-            tama::GoogleAnalyticsTracker::sendEvent("Friend", ("GOT_FRIEND_" + std::to_string(friendId)).c_str(), "Android");
-        }
-    }
-    auto* card = dynamic_cast<FriendLandingPopup*>(getChildByName(kFriendLandingPopName));
-    if (!card) {
-        // The card is how the series goes on; without it, go on directly.
-        onFriendLandingPopClose(m_fieldLayer->getFrontFromLandingQueue().empty()
-                                    ? 0
-                                    : engine::lookup(m_fieldLayer->getFrontFromLandingQueue(), "field_tag").asInt());
-        return;
-    }
-    if (became)
-        card->setFriendVisible(true);
-    card->close();
-}
-
 // Seed and food popups.
 
 void MainScene::onPlant(engine::Ref* /*sender*/)
@@ -1134,7 +957,7 @@ void MainScene::openFoodPop()
     if (!popup)
         return;
     popup->setName(kFoodPopName);
-    popup->setItemSelectedCallback([this](int id) { onFoodSelected(id); });
+    popup->setItemSelectedCallback([this](int id) { m_cardSeries->onFoodSelected(id); });
     popup->setClosedCallback([this] { onFoodLayerClosed(); });
     addChild(popup, tama::TamaLayer::kPopupZOrder);
     Display::adjustPosition(popup, true, 0.0f);
@@ -1164,42 +987,6 @@ void MainScene::onSeedLayerClosed()
 {
     m_selectedSeedId = 0;
     setMode(FieldMode::Normal);
-}
-
-void MainScene::onFoodSelected(int foodId)
-{
-    auto* card = dynamic_cast<FriendLandingPopup*>(getChildByName(kFriendLandingPopName));
-    FieldSprite* field = card ? m_fieldLayer->getFieldByTag(card->getFieldTag()) : nullptr;
-    if (!card || !field || field->isFoodGot())
-        return;
-    tama::UserData* userData = tama::UserData::getInstance();
-    if (foodId >= 1 && userData->getItemNumber(foodId) < 1)
-        return;
-    userData->addItemNumber(foodId, -1);
-    if (auto* popup = dynamic_cast<FoodPopLayer*>(getChildByName(kFoodPopName))) {
-        popup->reduceItem(foodId);
-        popup->updateItem(foodId);
-        popup->delayClose();
-    }
-    if (foodId < 1) {
-        // No food: the friend leaves without the draw.
-        field->onFoodGot(foodId);
-        field->onFoodAte(foodId);
-        onFriendEatingLayerClose(0, false);
-        return;
-    }
-    FriendEatingLayer* eating = FriendEatingLayer::create();
-    eating->setBecomePartnerCallback([this](int friendId, bool became) { onFriendBecomePartner(friendId, became); });
-    eating->closeCallback = [this](int friendId, bool became) { onFriendEatingLayerClose(friendId, became); };
-    addChild(eating, tama::TamaLayer::kPopupZOrder);
-    engine::RefPtr<FriendEatingLayer> layer = eating;
-    engine::RefPtr<FriendLandingPopup> friendCard = card;
-    engine::RefPtr<FieldSprite> target = field;
-    runAction(engine::Sequence::create(engine::DelayTime::create(kEatingStartDelay), engine::CallFunc::create([this, layer, friendCard, target, foodId] {
-                                           friendCard->setFriendVisible(false);
-                                           target->onFoodGot(foodId);
-                                           layer->showFriend(target.get(), m_fieldLayer->getFrontFromLandingQueue(), foodId);
-                                       })));
 }
 
 void MainScene::onFoodLayerClosed()

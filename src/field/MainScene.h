@@ -8,6 +8,8 @@
 #include <engine/events/EventListenerCustom.h>
 #include <engine/math/Vec2.h>
 
+#include <memory>
+
 namespace engine {
 class Scene;
 } // namespace engine
@@ -17,6 +19,7 @@ class FieldLayer;
 class FieldSprite;
 class FishSprite;
 class HeaderLayer;
+class LandingCardSeries;
 
 // The fishing field: the scenery of the current spot, the header with the silver and gold
 // counters, the footer with the navigation buttons, the six fields and the rod. It is the hub
@@ -30,6 +33,8 @@ class MainScene : public MenuBaseLayer {
 public:
     static engine::Scene* createScene();
     static MainScene* create();
+    MainScene();
+    ~MainScene() override;
     bool init() override;
 
     void onEnter() override;
@@ -81,24 +86,16 @@ public:
     void onCatLandingFinish();
     void showIfNewCatCanFish();
 
-    // Landing: rewards at the pull, the card sequence, the fish flying into the header.
-    // False when the field's cat has no record (nothing paid or counted; the field keeps its
-    // save).
+    // Landing: rewards at the pull, the fish flying into the header. The cards after the pull
+    // (and a visiting friend's) are the card series': onCatLandingFinish moves it on to the
+    // queue's front entry and ends the landing once the queue is empty.
+    // onLand is false when the field's cat has no record (nothing paid or counted; the field
+    // keeps its save).
     bool onLand(FieldSprite* field);
     void checkIfNewCatBeforeIncrement(const engine::VariantMap& catRecord);
-    void onCatLandingPopAboutToClose(int fieldTag);
-    void onCatLandingPopClose(int fieldTag);
     void showSilverFishes(int amount, const engine::Vec2& from);
     void showGoldFishes(int amount, const engine::Vec2& from);
     void showFishAnimation(FishSprite* fish);
-
-    // The friend visit between a cat card and the next one.
-    void showFriendComingPop(int fieldTag);
-    void cancelFriendComingPopAnimation();
-    void onFriendLandingFinish(int fieldTag);
-    void onFriendLandingPopClose(int fieldTag);
-    void onFriendEatingLayerClose(int friendId, bool became);
-    void onFriendBecomePartner(int friendId, bool became);
 
     // Seed and food popups.
     void onPlant(engine::Ref* sender);
@@ -109,7 +106,6 @@ public:
     void showFoods();
     void onSeedSelected(int seedId);
     void onSeedLayerClosed();
-    void onFoodSelected(int foodId);
     void onFoodLayerClosed();
     void onRewardVideoFinished(const engine::Vec2& position);
     void onLoginBonusGot(int day);
@@ -143,6 +139,8 @@ public:
     static constexpr int kSwingActionTag = 1;
     static constexpr int kShakingActionTag = 2;
     static constexpr const char* kStepKey = "MainScene.onStep";
+    // The food popup a friend's card opens; the card series reads the choice from it.
+    static constexpr const char* kFoodPopName = "FoodPopLayer";
     // A pull starts on the rod's touch area ("RodPanel") and is recognised when the finger has
     // gone 150 points down, which may be well below the panel: the swipe's area reaches this far
     // below the panel, and this far beside it for a finger that drifts sideways on the way.
@@ -153,11 +151,16 @@ private:
     engine::Node* findInLayout(const std::string& name) const;
     void showDataTranferring();
 
+    // The layout, the header and the footer are children of this scene, the background and the
+    // field layer children of the layout's "BackgroundNode": the tree keeps them alive as long
+    // as the scene, and nothing removes them.
     engine::Node* m_mainLayout = nullptr;
     BackgroundLayer* m_backgroundLayer = nullptr;
     HeaderLayer* m_header = nullptr;
     engine::Node* m_footer = nullptr;
     engine::RefPtr<engine::EventListenerCustom> m_dateListener;
     FieldLayer* m_fieldLayer = nullptr;
+    // Made in init, once the field layer is there; its popups are children of this scene.
+    std::unique_ptr<LandingCardSeries> m_cardSeries;
     int m_selectedSeedId = 0;
 };

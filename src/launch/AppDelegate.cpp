@@ -16,7 +16,7 @@
 #include "protocol/Settings.h"
 #include "data/UserData.h"
 #include "shop/MarketConfirmLayer.h"
-#include "shop/PurchaseAssets.h"
+#include "data/PurchaseAssets.h"
 #include "shop/PurchaseEventHandler.h"
 #include "transfer/DataTransferLeftovers.h"
 

@@ -5,6 +5,7 @@
 #include "scene/SceneFlow.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
+#include "protocol/TransferAnswer.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferCancelConfirmLayer.h"
 #include "transfer/DataTransferRequest.h"
@@ -85,11 +86,11 @@ void DataTransferLockLayer::onHttpRequestCompleted(engine::HttpClient* /*client*
         hideLoading();
         return;
     }
-    switch (DataTransferAnswer::readCancel(response->getResponseDataString())) {
-    case DataTransferAnswer::Cancel::Cancelled:
+    switch (tama::TransferAnswer::readCancel(response->getResponseDataString())) {
+    case tama::TransferAnswer::Cancel::Cancelled:
     // Nothing was taken over, so there is nothing to wait for: keeping the lock would keep this
     // device locked for ever, every cancel answered the same.
-    case DataTransferAnswer::Cancel::NoSuchTransfer: {
+    case tama::TransferAnswer::Cancel::NoSuchTransfer: {
         tama::UserData* userData = tama::UserData::getInstance();
         userData->setDataTransferId("");
         userData->setDataTransferCode("");
@@ -97,13 +98,13 @@ void DataTransferLockLayer::onHttpRequestCompleted(engine::HttpClient* /*client*
         SceneFlow::replaceWithFade(SceneFlow::makeScene(SceneFlow::Screen::Main));
         break;
     }
-    case DataTransferAnswer::Cancel::TakenOver:
+    case tama::TransferAnswer::Cancel::TakenOver:
         showResult(Localization::getText(44));
         if (engine::Node* cancel = findInPopup(kCancelName))
             cancel->setVisible(false);
         hideLoading();
         break;
-    case DataTransferAnswer::Cancel::Refused:
+    case tama::TransferAnswer::Cancel::Refused:
         showResult(Localization::getText(43));
         hideLoading();
         break;

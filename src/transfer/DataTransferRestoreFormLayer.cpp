@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "protocol/Settings.h"
+#include "protocol/TransferAnswer.h"
 #include "data/UserData.h"
 #include "scene/SceneFlow.h"
 #include "transfer/DataTransferAnswer.h"
@@ -165,7 +166,7 @@ void DataTransferRestoreFormLayer::onHttpRequestCompleted(engine::HttpClient* /*
 
 void DataTransferRestoreFormLayer::onLookUpAnswer(const std::string& body)
 {
-    const DataTransferAnswer::LookUp answer = DataTransferAnswer::readLookUp(body);
+    const tama::TransferAnswer::LookUp answer = tama::TransferAnswer::readLookUp(body);
     if (answer.isUsable()) {
         download(answer.path);
         return;
@@ -264,7 +265,7 @@ void DataTransferRestoreFormLayer::finish()
 
 void DataTransferRestoreFormLayer::onFinishAnswer(const std::string& body)
 {
-    if (DataTransferAnswer::readFinish(body)) {
+    if (tama::TransferAnswer::readFinish(body)) {
         runAfter(kShortDelaySeconds, [this] { reload(); });
         return;
     }

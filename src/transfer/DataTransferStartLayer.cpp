@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/Localization.h"
 #include "data/UserData.h"
+#include "protocol/TransferAnswer.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferLeftovers.h"
 #include "transfer/DataTransferRequest.h"
@@ -139,7 +140,7 @@ void DataTransferStartLayer::onHttpRequestCompleted(engine::HttpClient* /*client
         hideLoading();
         return;
     }
-    const DataTransferAnswer::Upload upload = DataTransferAnswer::readUpload(response->getResponseDataString());
+    const tama::TransferAnswer::Upload upload = tama::TransferAnswer::readUpload(response->getResponseDataString());
     if (upload.succeeded) {
         tama::UserData* userData = tama::UserData::getInstance();
         userData->setDataTransferId(upload.id);

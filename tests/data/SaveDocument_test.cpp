@@ -1,6 +1,6 @@
 #include "GameDataFixture.h"
 
-#include "launch/runner/SaveDump.h"
+#include "data/SaveDump.h"
 #include "protocol/Json.h"
 #include "data/SaveDocument.h"
 
@@ -306,13 +306,13 @@ TEST_F(SaveDocumentTest, ADamagedDocumentChangesNothing)
 {
     m_userData->init();
     m_userData->setFishingSpot(4);
-    const std::string before = runner::SaveDump::toJson();
+    const std::string before = tama::SaveDump::toJson();
     for (const char* text : {"", "{", R"({"silver":500)", R"({"silver":500,})", R"([{"silver":500}])",
                              R"("silver")", "null", "500", R"({"silver":500} {"gold":1})", R"({"silver":500}x)",
                              R"({"silver":1e400})"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(m_userData->importData(text));
-        EXPECT_EQ(runner::SaveDump::toJson(), before);
+        EXPECT_EQ(tama::SaveDump::toJson(), before);
     }
     EXPECT_TRUE(m_userData->importData(" {\"silver\":500}\n"));
     EXPECT_EQ(m_userData->getSilver(), 500);

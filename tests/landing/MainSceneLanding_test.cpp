@@ -8,10 +8,12 @@
 #include "scene/HeaderLayer.h"
 #include "field/MainScene.h"
 #include "landing/CatLandingPopup.h"
+#include "landing/FriendLandingMessagePopup.h"
 #include "landing/FriendLandingPopup.h"
 
 #include <engine/core/Clock.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -171,6 +173,51 @@ TEST_F(MainSceneLandingTest, AVisitingFriendIsFedAFavouriteFoodAndTheSeriesGoesO
     EXPECT_TRUE(userData->hasFriendCame(1));
     const bool became = userData->getFriendNumber(1) == 1;
     EXPECT_EQ(userData->isFavoriteFoodKnew(1, 3), became);
+    EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
+    EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty());
+}
+
+TEST_F(MainSceneLandingTest, TheCardsComeInQueueOrderWithTheFriendRightAfterItsCatsCard)
+{
+    engine::VariantList queue;
+    for (int tag : {1, 2, 3})
+        queue.push_back(engine::VariantMap{{"field_tag", tag}, {"seed_id", kStarter}, {"cat_id", 1},
+                                           {"friend_id", tag == 2 ? 1 : 0}, {"got_silver", 0}, {"got_gold", 0},
+                                           {"cat_showed", false}});
+    userData->setLandingQueue(queue);
+    enterMainScene();
+
+    // What comes up, in order: each popup when it appears, with the field it is for.
+    std::vector<std::string> seen;
+    bool messageUp = false;
+    bool friendUp = false;
+    bool foodUp = false;
+    for (int i = 0; i < 600 && (mainScene->getMode() == FieldMode::Landing ||
+                                !mainScene->getFieldLayer()->getLandingQueue().empty());
+         ++i) {
+        stepSeconds(0.1);
+        CatLandingPopup* card = catCard();
+        if (card && card->isVisible() && card->getActive()) {
+            seen.push_back("cat " + std::to_string(card->getFieldTag()));
+            card->onClick(card);
+        }
+        auto* message = dynamic_cast<FriendLandingMessagePopup*>(mainScene->getChildByName("FriendMessagePop"));
+        const bool messageNow = message && message->isVisible();
+        if (messageNow && !messageUp)
+            seen.push_back("message " + std::to_string(message->getFieldTag()));
+        messageUp = messageNow;
+        const bool friendNow = friendCard() && friendCard()->isVisible();
+        if (friendNow && !friendUp)
+            seen.push_back("friend " + std::to_string(friendCard()->getFieldTag()));
+        friendUp = friendNow;
+        auto* food = dynamic_cast<FoodPopLayer*>(mainScene->getChildByName("FoodPopLayer"));
+        if (food && !foodUp) {
+            seen.push_back("food");
+            choose(food, -1);
+        }
+        foodUp = food != nullptr;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"cat 1", "cat 2", "message 2", "friend 2", "food", "cat 3"}));
     EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
     EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty());
 }

@@ -6,11 +6,11 @@
 
 #include "ToolSave.h"
 
-#include "launch/runner/SaveDump.h"
 #include "data/GameData.h"
-#include "protocol/Json.h"
 #include "data/SaveBackup.h"
+#include "data/SaveDump.h"
 #include "data/UserData.h"
+#include "protocol/Json.h"
 #include "protocol/zipper/Unzipper.h"
 #include "protocol/zipper/Zipper.h"
 
@@ -514,6 +514,6 @@ int NyamoriTool::dumpSave(const std::vector<std::string>& arguments)
         return usageError("dump-save wants --data-dir D");
     if (!ToolSave::open(dataDirectory, true, problem))
         return failure(problem);
-    std::cout << runner::SaveDump::toJson() << '\n';
+    std::cout << tama::SaveDump::toJson() << '\n';
     return std::cout.flush() ? kSuccess : kFailed;
 }

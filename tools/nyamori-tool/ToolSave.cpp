@@ -3,7 +3,7 @@
 #include "data/GameData.h"
 #include "protocol/ResourceRoot.h"
 #include "data/SaveBackup.h"
-#include "shop/PurchaseAssets.h"
+#include "data/PurchaseAssets.h"
 
 #include <store/StoreInventory.h>
 

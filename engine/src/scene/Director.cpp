@@ -4,6 +4,7 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadTasks.h"
 #include "engine/events/TextInputSink.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderer.h"
@@ -141,21 +142,7 @@ void Director::switchToNextScene()
 
 void Director::runOnMainThread(std::function<void()> fn)
 {
-    if (!fn)
-        return;
-    std::lock_guard lock(m_tasksMutex);
-    m_tasks.push_back(std::move(fn));
-}
-
-void Director::runQueuedTasks()
-{
-    std::vector<std::function<void()>> tasks;
-    {
-        std::lock_guard lock(m_tasksMutex);
-        tasks.swap(m_tasks);
-    }
-    for (auto& task : tasks)
-        task();
+    MainThreadTasks::getInstance().post(std::move(fn));
 }
 
 void Director::step(float dt)
@@ -173,7 +160,7 @@ void Director::step(float dt)
 
     // Tasks first: what an earlier frame queued for "the next step" (a cleared save value, a
     // host's answer) has happened before a scene replaced in that frame enters and reads it.
-    runQueuedTasks();
+    MainThreadTasks::getInstance().runQueued();
     if (m_nextScene)
         switchToNextScene();
     // Stepped device time follows the frames; fixed time stands still by definition.
@@ -363,12 +350,7 @@ void Director::reset()
 
     m_actionManager.removeAllActions();
     m_scheduler.unscheduleAll();
-    std::vector<std::function<void()>> tasks;
-    {
-        std::lock_guard lock(m_tasksMutex);
-        tasks.swap(m_tasks);
-    }
-    tasks.clear();
+    MainThreadTasks::getInstance().discard();
     m_eventDispatcher.reset();
 
     m_cleanupOutgoingScene = true;

@@ -1,11 +1,11 @@
 #include "launch/runner/ScenarioRunner.h"
 
-#include "launch/runner/NodePath.h"
-#include "launch/runner/SaveDump.h"
 #include "data/SaveBackup.h"
-#include "launch/SaveProblemNotice.h"
-#include "protocol/Settings.h"
+#include "data/SaveDump.h"
 #include "data/UserData.h"
+#include "launch/SaveProblemNotice.h"
+#include "launch/runner/NodePath.h"
+#include "protocol/Settings.h"
 
 #include <host/HostBridge.h>
 #include <host/RecordingHost.h>
@@ -628,7 +628,7 @@ ScenarioRunner::Outcome ScenarioRunner::expectText(const std::string& path, cons
 ScenarioRunner::Outcome ScenarioRunner::expectSave(const std::string& key, const std::string& value)
 {
     const engine::Variant stored = engine::KeyValueStore::getInstance().getValueForKey(key);
-    const std::string text = stored.isNull() ? SaveDump::defaultTextLike(value) : SaveDump::valueText(stored);
+    const std::string text = stored.isNull() ? tama::SaveDump::defaultTextLike(value) : tama::SaveDump::valueText(stored);
     if (text == value)
         return {};
     return failure(stored.isNull() ? "nothing saved (the default " + quoted(text) + ")" : quoted(text));
@@ -781,7 +781,7 @@ ScenarioRunner::Outcome ScenarioRunner::dumpSave(const std::string& file)
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent, ignored);
-    if (!SaveDump::writeFile(path))
+    if (!tama::SaveDump::writeFile(path))
         return failure("cannot write " + path);
     return {};
 }
@@ -808,7 +808,7 @@ ScenarioRunner::Outcome ScenarioRunner::rememberSave(const std::string& name, co
     const engine::Variant stored = engine::KeyValueStore::getInstance().getValueForKey(key);
     if (stored.isNull())
         return failure("nothing saved under " + quoted(key));
-    return keepValue(name, SaveDump::valueText(stored));
+    return keepValue(name, tama::SaveDump::valueText(stored));
 }
 
 ScenarioRunner::Outcome ScenarioRunner::keepValue(const std::string& name, const std::string& value)

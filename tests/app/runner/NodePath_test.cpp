@@ -2,7 +2,7 @@
 
 #include "app/TouchLayer.h"
 #include "launch/runner/NodePath.h"
-#include "launch/runner/SaveDump.h"
+#include "data/SaveDump.h"
 
 #include <engine/io/KeyValueStore.h>
 #include <engine/scene/Layer.h>
@@ -81,18 +81,18 @@ TEST_F(NodePathTest, TheSaveDumpKeepsTypesAndKeyBytes)
     store.setBoolForKey("tutorial", true);
     store.setIntegerForKey("\bfishing_spot", 3);
     store.setStringForKey("field1_update_time", "1798020000");
-    const std::string json = runner::SaveDump::toJson();
+    const std::string json = tama::SaveDump::toJson();
     EXPECT_NE(json.find("\"\\bfishing_spot\": 3"), std::string::npos) << json;
     EXPECT_NE(json.find("\"tutorial\": true"), std::string::npos) << json;
     EXPECT_NE(json.find("\"field1_update_time\": \"1798020000\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"currency_silver\": "), std::string::npos) << json;
 
-    EXPECT_EQ(runner::SaveDump::valueText(store.getValueForKey("tutorial")), "true");
-    EXPECT_EQ(runner::SaveDump::valueText(store.getValueForKey("\bfishing_spot")), "3");
+    EXPECT_EQ(tama::SaveDump::valueText(store.getValueForKey("tutorial")), "true");
+    EXPECT_EQ(tama::SaveDump::valueText(store.getValueForKey("\bfishing_spot")), "3");
     EXPECT_TRUE(store.getValueForKey("never_saved").isNull());
-    EXPECT_EQ(runner::SaveDump::defaultTextLike("true"), "false");
-    EXPECT_EQ(runner::SaveDump::defaultTextLike("-12"), "0");
-    EXPECT_EQ(runner::SaveDump::defaultTextLike("a b"), "");
+    EXPECT_EQ(tama::SaveDump::defaultTextLike("true"), "false");
+    EXPECT_EQ(tama::SaveDump::defaultTextLike("-12"), "0");
+    EXPECT_EQ(tama::SaveDump::defaultTextLike("a b"), "");
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "launch/runner/SaveDump.h"
+#include "data/SaveDump.h"
 #include "data/GameData.h"
 #include "protocol/Json.h"
 #include "data/SaveDocument.h"
 #include "data/UserData.h"
-#include "shop/PurchaseAssets.h"
+#include "data/PurchaseAssets.h"
 
 #include <engine/core/Clock.h>
 #include <engine/io/FileUtils.h>
@@ -70,12 +70,12 @@ int saveImport(const std::uint8_t* data, std::size_t size)
 {
     tama::UserData& user = freshSave();
     const std::string document(asText(data, size));
-    const std::string before = runner::SaveDump::toJson();
+    const std::string before = tama::SaveDump::toJson();
 
     const bool applied = user.importData(document);
     if (!isOneObject(document)) {
         FUZZ_CHECK(kName, !applied, "a text that is not one JSON object was imported");
-        FUZZ_CHECK(kName, runner::SaveDump::toJson() == before, "a refused document changed the save");
+        FUZZ_CHECK(kName, tama::SaveDump::toJson() == before, "a refused document changed the save");
         return 0;
     }
     FUZZ_CHECK(kName, engine::KeyValueStore::getInstance().checkIntegrity(), "the save store is damaged after an import");

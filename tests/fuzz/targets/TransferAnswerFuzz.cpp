@@ -2,6 +2,7 @@
 #include "FuzzTargets.h"
 
 #include "protocol/Settings.h"
+#include "protocol/TransferAnswer.h"
 #include "transfer/DataTransferAnswer.h"
 #include "transfer/DataTransferRequest.h"
 
@@ -24,16 +25,16 @@ bool isUrlPathByte(char c)
 
 void checkObject(const std::string& body)
 {
-    const std::optional<picojson::object> answer = DataTransferAnswer::readObject(body);
+    const std::optional<picojson::object> answer = tama::TransferAnswer::readObject(body);
     if (!answer)
         return;
     // What the game takes from an answer must survive being written out and read again.
     const std::string again = picojson::value(*answer).serialize();
-    const std::optional<picojson::object> reread = DataTransferAnswer::readObject(again);
+    const std::optional<picojson::object> reread = tama::TransferAnswer::readObject(again);
     FUZZ_CHECK(kName, reread && picojson::value(*reread) == picojson::value(*answer),
                "an answer written out does not read back the same");
-    const std::optional<int> strict = DataTransferAnswer::readErrorCode(*answer, std::nullopt);
-    const std::optional<int> lenient = DataTransferAnswer::readErrorCode(*answer, 0);
+    const std::optional<int> strict = tama::TransferAnswer::readErrorCode(*answer, std::nullopt);
+    const std::optional<int> lenient = tama::TransferAnswer::readErrorCode(*answer, 0);
     FUZZ_CHECK(kName, lenient.has_value(), "an error code read with a fallback has no value");
     FUZZ_CHECK(kName, !strict || strict == lenient, "the two readings of an error code disagree");
 }
@@ -66,19 +67,19 @@ int transferAnswer(const std::uint8_t* data, std::size_t size)
     }();
     (void)prepared;
     const std::string body(asText(data, size));
-    const bool usable = DataTransferAnswer::readObject(body).has_value();
+    const bool usable = tama::TransferAnswer::readObject(body).has_value();
     checkObject(body);
 
-    const DataTransferAnswer::Upload upload = DataTransferAnswer::readUpload(body);
+    const tama::TransferAnswer::Upload upload = tama::TransferAnswer::readUpload(body);
     FUZZ_CHECK(kName, !upload.succeeded || (usable && !upload.id.empty() && !upload.key.empty()),
                "an upload counted as done without a usable id and key");
 
-    const DataTransferAnswer::Cancel cancel = DataTransferAnswer::readCancel(body);
-    FUZZ_CHECK(kName, cancel == DataTransferAnswer::Cancel::Refused || usable, "an unusable answer cancelled a transfer");
+    const tama::TransferAnswer::Cancel cancel = tama::TransferAnswer::readCancel(body);
+    FUZZ_CHECK(kName, cancel == tama::TransferAnswer::Cancel::Refused || usable, "an unusable answer cancelled a transfer");
 
-    const DataTransferAnswer::LookUp lookUp = DataTransferAnswer::readLookUp(body);
+    const tama::TransferAnswer::LookUp lookUp = tama::TransferAnswer::readLookUp(body);
     if (!usable)
-        FUZZ_CHECK(kName, lookUp.errorCode == DataTransferAnswer::kNoErrorCode && lookUp.path.empty(),
+        FUZZ_CHECK(kName, lookUp.errorCode == tama::TransferAnswer::kNoErrorCode && lookUp.path.empty(),
                    "an unusable look-up answer gave a code or a path");
     if (lookUp.isUsable()) {
         checkDownloadAddress(lookUp.path);
@@ -87,7 +88,7 @@ int transferAnswer(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(kName, text == 52 || text == 53 || text == 54, "a failed look-up has no failure text");
     }
 
-    FUZZ_CHECK(kName, !DataTransferAnswer::readFinish(body) || usable, "an unusable answer finished a transfer");
+    FUZZ_CHECK(kName, !tama::TransferAnswer::readFinish(body) || usable, "an unusable answer finished a transfer");
     return 0;
 }
 

@@ -139,7 +139,6 @@ private:
     ~Director() = default;
 
     void switchToNextScene();
-    void runQueuedTasks();
 
     Scheduler m_scheduler;
     ActionManager m_actionManager;
@@ -151,9 +150,6 @@ private:
     std::vector<RefPtr<Scene>> m_sceneStack;
     bool m_cleanupOutgoingScene = true;
     bool m_isStepping = false;
-
-    std::mutex m_tasksMutex;
-    std::vector<std::function<void()>> m_tasks;
 
     std::uint64_t m_totalFrames = 0;
     float m_deltaTime = 0.0f;

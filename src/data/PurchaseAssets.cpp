@@ -1,4 +1,4 @@
-#include "shop/PurchaseAssets.h"
+#include "data/PurchaseAssets.h"
 
 #include "data/GameData.h"
 

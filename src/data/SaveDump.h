@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace runner {
+namespace tama {
 
-// The save as scenarios see it: the key-value store and the billing store's balances.
-// Main thread only.
+// The save as scenarios and the operator tool's dump-save see it: the key-value store and the
+// billing store's balances. Main thread only.
 class SaveDump {
 public:
     // {"values": {key: value, ...}, "balances": {item id: n, ...}}: every saved key (bytes as
@@ -24,4 +24,4 @@ public:
     static std::string defaultTextLike(const std::string& expected);
 };
 
-} // namespace runner
+} // namespace tama

@@ -1,4 +1,4 @@
-#include "launch/runner/SaveDump.h"
+#include "data/SaveDump.h"
 
 #include "protocol/Json.h"
 
@@ -10,7 +10,7 @@
 #include <cctype>
 #include <cstdio>
 
-namespace runner {
+namespace tama {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::string SaveDump::defaultTextLike(const std::string& expected)
     return "";
 }
 
-} // namespace runner
+} // namespace tama
