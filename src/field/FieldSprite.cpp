@@ -309,19 +309,19 @@ void FieldSprite::setLanding(bool landing)
     }
 }
 
-engine::VariantMap FieldSprite::getLandingData()
+tama::LandingEntry FieldSprite::getLandingData()
 {
     CatIcon* icon = getCatIcon();
-    engine::VariantMap entry;
-    entry["field_tag"] = getTag();
-    entry["seed_id"] = icon->getSeedId();
-    entry["cat_id"] = icon->getCatId();
+    tama::LandingEntry entry;
+    entry.fieldTag = getTag();
+    entry.seedId = icon->getSeedId();
+    entry.catId = icon->getCatId();
     if (m_friendId > 0 && !isFriendStillThere())
         m_friendId = 0;
-    entry["friend_id"] = m_friendId;
-    entry["got_silver"] = m_gotSilver;
-    entry["got_gold"] = m_gotGold;
-    entry["cat_showed"] = false;
+    entry.friendId = m_friendId;
+    entry.gotSilver = m_gotSilver;
+    entry.gotGold = m_gotGold;
+    entry.catShowed = false;
     return entry;
 }
 

@@ -58,12 +58,12 @@ void FriendEatingLayer::onEnter()
         skip->runAction(engine::Sequence::create(engine::DelayTime::create(kSkipShowDelay), engine::Show::create()));
 }
 
-void FriendEatingLayer::showFriend(FieldSprite* field, const engine::VariantMap& entry, int foodId)
+void FriendEatingLayer::showFriend(FieldSprite* field, const tama::LandingEntry& entry, int foodId)
 {
     m_field = field;
-    m_friendId = engine::lookup(entry, "friend_id").asInt();
-    m_fieldTag = engine::lookup(entry, "field_tag").asInt();
-    m_catId = engine::lookup(entry, "cat_id").asInt();
+    m_friendId = entry.friendId;
+    m_fieldTag = entry.fieldTag;
+    m_catId = entry.catId;
     m_foodId = foodId;
 
     engine::LayerColor* black = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128));
