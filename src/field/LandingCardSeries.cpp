@@ -19,6 +19,7 @@
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/layout/Timeline.h>
 
@@ -102,10 +103,18 @@ void LandingCardSeries::onCatLandingPopClose(int fieldTag)
         showFriendComingPop(fieldTag);
         return;
     }
+    finishFront(fieldTag);
+    m_scene->onCatLandingFinish();
+}
+
+void LandingCardSeries::finishFront(int fieldTag)
+{
+    // The entry done and its field emptied are one save.
+    engine::KeyValueStore::Transaction finishing;
     m_fieldLayer->removeFrontFromLandingQueue();
     if (FieldSprite* field = m_fieldLayer->getFieldByTag(fieldTag))
         field->reset();
-    m_scene->onCatLandingFinish();
+    finishing.commit();
 }
 
 void LandingCardSeries::showFriendComingPop(int fieldTag)
@@ -185,9 +194,7 @@ void LandingCardSeries::onFriendLandingFinish(int fieldTag)
 
 void LandingCardSeries::onFriendLandingPopClose(int fieldTag)
 {
-    m_fieldLayer->removeFrontFromLandingQueue();
-    if (FieldSprite* field = m_fieldLayer->getFieldByTag(fieldTag))
-        field->reset();
+    finishFront(fieldTag);
     m_scene->onCatLandingFinish();
 }
 

@@ -30,6 +30,8 @@ public:
 private:
     void onCatLandingPopAboutToClose(int fieldTag);
     void onCatLandingPopClose(int fieldTag);
+    // Drops the front entry and empties its field.
+    void finishFront(int fieldTag);
     void showFriendComingPop(int fieldTag);
     void cancelFriendComingPopAnimation();
     void onFriendLandingFinish(int fieldTag);
