@@ -15,6 +15,16 @@ constexpr const char* kCatShowed = "cat_showed";
 
 } // namespace
 
+std::string LandingQueueCodec::encodeQueue(const LandingQueue& queue)
+{
+    return encode(queue.toList());
+}
+
+LandingQueue LandingQueueCodec::decodeQueue(const std::string& text)
+{
+    return LandingQueue::fromList(decode(text));
+}
+
 std::string LandingQueueCodec::encode(const engine::VariantList& queue)
 {
     if (queue.empty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LandingQueue.h"
+
 #include <engine/core/Variant.h>
 
 #include <string>
@@ -17,6 +19,13 @@ namespace tama {
 // than ten entries comes back with "10" between "1" and "2"; the game keeps at most six).
 class LandingQueueCodec {
 public:
+    // The saved form of the queue, and the queue of a saved form (an entry's missing or
+    // unreadable values read as 0 or false).
+    static std::string encodeQueue(const LandingQueue& queue);
+    static LandingQueue decodeQueue(const std::string& text);
+
+    // The same on the dynamic form, a list of entry maps (LandingEntry::toMap), as tools and the
+    // fuzzing see it: a map's values are written as the integers and bool they read as.
     static std::string encode(const engine::VariantList& queue);
     // "" , a text that does not parse or a root that is not an object give an empty list;
     // members whose value is not an object are skipped; keys of another JSON type are left out of

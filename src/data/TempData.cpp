@@ -85,12 +85,11 @@ void TempData::decreaseLandingNumberOfCat(int catId, int n)
     }
 }
 
-void TempData::loadLandingNumberOfCats(const engine::VariantList& queue)
+void TempData::loadLandingNumberOfCats(const LandingQueue& queue)
 {
-    for (const engine::Variant& entry : queue) {
-        const engine::VariantMap& map = entry.asMap();
-        if (!engine::lookup(map, "cat_showed").asBool())
-            increaseLandingNumberOfCat(engine::lookup(map, kCatId).asInt(), 1);
+    for (const LandingEntry& entry : queue) {
+        if (!entry.catShowed)
+            increaseLandingNumberOfCat(entry.catId, 1);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LandingQueue.h"
+
 #include <engine/core/Ref.h>
 #include <engine/core/Variant.h>
 
@@ -30,8 +32,8 @@ public:
     // Subtracts n; a count that would become 0 or less removes the cat. A cat without a count is
     // left alone.
     void decreaseLandingNumberOfCat(int catId, int n);
-    // Counts one landing for every entry of the queue whose "cat_showed" is false.
-    void loadLandingNumberOfCats(const engine::VariantList& queue);
+    // Counts one landing for every entry of the queue whose card has not been shown.
+    void loadLandingNumberOfCats(const LandingQueue& queue);
 
 private:
     TempData() = default;

@@ -480,35 +480,29 @@ bool UserData::buyItem(const engine::VariantMap& item, int count, bool)
     return true;
 }
 
-int UserData::spendableExceptLandingQueue(int balance, const char* landingKey) const
+int UserData::getSilverExceptLandingQueue() const
 {
-    int spendable = balance;
-    for (const engine::Variant& entry : getLandingQueue()) {
-        const engine::VariantMap& map = entry.asMap();
-        if (engine::lookup(map, "cat_showed").asBool())
-            continue;
-        const long long left = static_cast<long long>(spendable) - engine::lookup(map, landingKey).asInt();
-        spendable = left < 0 ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX));
-    }
-    return spendable;
+    return getLandingQueue().spendableExcept(getSilver(), &LandingEntry::gotSilver);
 }
 
-int UserData::getSilverExceptLandingQueue() const { return spendableExceptLandingQueue(getSilver(), "got_silver"); }
-int UserData::getGoldExceptLandingQueue() const { return spendableExceptLandingQueue(getGold(), "got_gold"); }
-
-void UserData::setLandingQueue(const engine::VariantList& queue)
+int UserData::getGoldExceptLandingQueue() const
 {
-    store().setStringForKey(kLandingQueue, LandingQueueCodec::encode(queue));
+    return getLandingQueue().spendableExcept(getGold(), &LandingEntry::gotGold);
 }
 
-engine::VariantList UserData::getLandingQueue() const
+void UserData::setLandingQueue(const LandingQueue& queue)
 {
-    return LandingQueueCodec::decode(store().getStringForKey(kLandingQueue, ""));
+    store().setStringForKey(kLandingQueue, LandingQueueCodec::encodeQueue(queue));
 }
 
-engine::VariantList UserData::popLandingQueue()
+LandingQueue UserData::getLandingQueue() const
 {
-    engine::VariantList queue = getLandingQueue();
+    return LandingQueueCodec::decodeQueue(store().getStringForKey(kLandingQueue, ""));
+}
+
+LandingQueue UserData::popLandingQueue()
+{
+    LandingQueue queue = getLandingQueue();
     resetLandingQueue();
     return queue;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LandingQueue.h"
+
 #include <engine/core/Ref.h>
 #include <engine/core/Variant.h>
 
@@ -201,9 +203,9 @@ public:
     int getGoldExceptLandingQueue() const;
 
     // The saved landing queue ("\blanding_queue", JSON) and tag queue ("\blanding_tag_queue").
-    void setLandingQueue(const engine::VariantList& queue);
-    engine::VariantList getLandingQueue() const;
-    engine::VariantList popLandingQueue();
+    void setLandingQueue(const LandingQueue& queue);
+    LandingQueue getLandingQueue() const;
+    LandingQueue popLandingQueue();
     void resetLandingQueue();
     void setLandingTagQueue(const std::vector<int>& tags);
     std::vector<int> getLandingTagQueue() const;
@@ -273,7 +275,6 @@ private:
 
     static void addToStore(const std::string& itemId, int n);
     static int balanceOf(const std::string& itemId);
-    int spendableExceptLandingQueue(int balance, const char* landingKey) const;
     std::vector<int> readIds(const std::string& key) const;
     void writeIds(const std::string& key, const std::vector<int>& ids);
     void removeFirstId(const std::string& key, int id);

@@ -2,6 +2,7 @@
 
 #include "data/GameData.h"
 #include "data/UserData.h"
+#include "field/FieldRules.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
@@ -13,11 +14,8 @@
 #include <engine/render/AnimationCache.h>
 #include <engine/render/ClippingNode.h>
 #include <engine/render/Sprite.h>
+#include <engine/util/KillPoint.h>
 #include <engine/util/Random.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -39,7 +37,7 @@ int drawMarginExtra()
     std::mt19937& generator = engine::Random::getInstance().generator();
     for (;;) {
         const int value = static_cast<int>(generator() & 0x1Fu);
-        if (value <= 20)
+        if (value <= FieldRules::kFriendMarginExtraMax)
             return value;
     }
 }
@@ -116,20 +114,22 @@ bool CatIcon::hasGrowingSeed() const
 
 void CatIcon::setSeedId(int seedId)
 {
+    if (takeSeed(seedId))
+        tama::UserData::getInstance()->setUpdateTimeForField(m_locationId, now());
+    tama::UserData::getInstance()->setSeedIdForField(m_locationId, seedId);
+}
+
+bool CatIcon::takeSeed(int seedId)
+{
     const engine::VariantMap record = tama::GameData::getInstance()->getCatData(seedId);
     if (!record.empty()) {
-        tama::UserData::getInstance()->setUpdateTimeForField(m_locationId, now());
         m_fullAtmosphere = m_atmosphere = engine::lookup(record, "atmosphere").asInt();
         m_seedId = seedId; // the face is named after the new seed
         updateCatFace();
     }
     m_seedId = seedId;
-
-    const int parentTag = getParent() ? getParent()->getTag() : m_locationId;
-    const float side = (std::abs(parentTag) % 2 == 1) ? -1.0f : 1.0f;
-    m_friendMargin = side * static_cast<float>(100 + drawMarginExtra());
-
-    tama::UserData::getInstance()->setSeedIdForField(m_locationId, seedId);
+    m_friendMargin = FieldRules::friendMargin(getParent() ? getParent()->getTag() : m_locationId, drawMarginExtra());
+    return !record.empty();
 }
 
 void CatIcon::onStep(float dt)
@@ -150,15 +150,11 @@ void CatIcon::updateAtmosphere(float dt)
     if (m_seedId == 0)
         return;
     buildWater();
-    const float left = std::max(static_cast<float>(m_atmosphere) - dt, 0.0f);
-    m_atmosphere = static_cast<int>(left);
+    m_atmosphere = FieldRules::countDown(m_atmosphere, dt);
 
     if (engine::Node* water = findWaterSprite()) {
         const float height = water->getContentSize().height;
-        const float filled = m_fullAtmosphere > 0
-                                 ? 1.0f - static_cast<float>(m_atmosphere) / static_cast<float>(m_fullAtmosphere)
-                                 : 1.0f;
-        water->setPositionY(height * filled - height);
+        water->setPositionY(height * FieldRules::waterFill(m_atmosphere, m_fullAtmosphere) - height);
     }
 
     if (m_atmosphere == 0)
@@ -167,10 +163,9 @@ void CatIcon::updateAtmosphere(float dt)
 
 void CatIcon::updateCatFace()
 {
-    if (m_fullAtmosphere <= 0)
+    const int percent = FieldRules::facePercent(m_atmosphere, m_fullAtmosphere);
+    if (percent < 0)
         return;
-    const int percent =
-        static_cast<int>(static_cast<float>(m_atmosphere) / static_cast<float>(m_fullAtmosphere) * 100.0f);
     const std::string name = tama::GameData::getInstance()->getCatIconImageName(m_seedId, percent);
     if (name.empty() || name == m_faceName)
         return;
@@ -184,12 +179,14 @@ void CatIcon::onTimeIsUp(long argument)
     if (m_catId >= 1)
         return;
     tama::UserData* userData = tama::UserData::getInstance();
-    m_catId = userData->getCatIdForField(m_locationId);
-    if (m_catId > 0)
+    const FieldRules::Catch caught = FieldRules::timeUp(m_catId, userData->getCatIdForField(m_locationId), [this] {
+        return tama::GameData::getInstance()->getRandomCatId(m_seedId);
+    });
+    m_catId = caught.catId;
+    if (!caught.drawn)
         return;
     // The cat, the moment it came and the friend the field draws with it are one save.
     engine::KeyValueStore::Transaction drawing;
-    m_catId = tama::GameData::getInstance()->getRandomCatId(m_seedId);
     userData->setCatIdForField(m_locationId, m_catId);
     userData->setGrowthFinishedTime(m_locationId, now());
     if (m_timeUpCallback)
@@ -200,46 +197,63 @@ void CatIcon::onTimeIsUp(long argument)
 void CatIcon::saveData()
 {
     tama::UserData* userData = tama::UserData::getInstance();
-    if (std::abs(m_atmosphere - userData->getAtmosphereForField(m_locationId)) < kSaveThreshold)
+    if (!FieldRules::isSaveDue(m_atmosphere, userData->getAtmosphereForField(m_locationId)))
         return;
+    // The counter and the moment it was read are one pair: saved apart, a crash in between
+    // would have the next load take the seconds since the last save off twice.
+    engine::KeyValueStore::Transaction saving;
     userData->setAtmosphereForField(m_locationId, m_atmosphere);
+    engine::KillPoint::reach("field-saving");
     userData->setUpdateTimeForField(m_locationId, now());
+    saving.commit();
 }
 
 void CatIcon::loadData()
 {
     if (m_locationId < 1)
         return;
+    const tama::UserData* userData = tama::UserData::getInstance();
+    FieldRules::SavedField saved;
+    saved.seedId = userData->getSeedIdForField(m_locationId);
+    saved.catId = userData->getCatIdForField(m_locationId);
+    saved.atmosphere = userData->getAtmosphereForField(m_locationId);
+    saved.updateTime = userData->getUpdateTimeForField(m_locationId);
+    m_resumed = FieldRules::resume(saved, now());
+    m_resumePending = true;
+    if (m_resumed.clockSetBack) {
+        m_seedId = 0;
+        m_catId = 0;
+        setVisible(false);
+        return;
+    }
+    m_seedIdHasRecord = takeSeed(m_resumed.seedId);
+    setCatId(m_resumed.catId);
+    setVisible(m_seedId > 0);
+    m_atmosphere = m_resumed.atmosphere;
+}
+
+void CatIcon::resumeCountdown()
+{
+    if (!m_resumePending)
+        return;
+    m_resumePending = false;
     tama::UserData* userData = tama::UserData::getInstance();
     // The field's values move on together (a new update time with the atmosphere of now), or
     // a crash would lose or repeat the time in between.
-    engine::KeyValueStore::Transaction loading;
-    const long elapsed = now() - userData->getUpdateTimeForField(m_locationId);
-    if (elapsed < 0) {
-        // The device clock was set back: the field is emptied without a catch.
-        m_seedId = 0;
-        m_catId = 0;
-        updateStatus(0.0f);
-        setVisible(false);
+    engine::KeyValueStore::Transaction resuming;
+    if (m_resumed.clockSetBack) {
         userData->clearFieldData(m_locationId);
-        loading.commit();
+        resuming.commit();
         return;
     }
-
-    const int seedId = userData->getSeedIdForField(m_locationId);
-    setSeedId(seedId);
-    setCatId(seedId > 0 ? userData->getCatIdForField(m_locationId) : 0);
-    setVisible(m_seedId > 0);
-    const long left = std::max<long>(userData->getAtmosphereForField(m_locationId) - elapsed, 0);
-    m_atmosphere = static_cast<int>(left);
-    if (hasGrowingSeed()) {
-        // setSeedId stamped the update time with now; store the atmosphere of now beside it so
-        // that the saved pair stays true even if the app ends before the next save.
+    if (m_seedIdHasRecord)
+        userData->setUpdateTimeForField(m_locationId, now());
+    userData->setSeedIdForField(m_locationId, m_seedId);
+    if (m_seedIdHasRecord)
         userData->setAtmosphereForField(m_locationId, m_atmosphere);
-    }
     updateStatus(0.0f);
     updateCatFace();
-    loading.commit();
+    resuming.commit();
 }
 
 void CatIcon::fadeIn()

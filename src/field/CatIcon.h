@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TamaLayer.h"
+#include "field/FieldRules.h"
 
 #include <functional>
 #include <string>
@@ -43,7 +44,16 @@ public:
     // a left-column field, to the right of a right-column one.
     virtual float getFriendMargin() const { return m_friendMargin; }
 
+    // Restores the icon from the save store as the wall clock has moved it on since (the
+    // seconds passed come off the countdown; a clock set back before the last update empties
+    // the icon). Reads only: resumeCountdown() is the step that writes.
     virtual void loadData();
+    // After loadData(), in the same frame: stores the countdown it found anew, stamped with now
+    // (or clears the field whose clock was set back), and takes the first step of 0, which
+    // draws the catch of a countdown that ran out meanwhile. Nothing without a loadData() before.
+    void resumeCountdown();
+    // Stores the countdown with the moment it was read, unless it moved less than
+    // FieldRules::kSaveThreshold from the stored one.
     virtual void saveData();
     // The one-second step: counts down and refreshes the face.
     virtual void onStep(float dt);
@@ -61,8 +71,6 @@ public:
 
     const std::string& getFaceName() const { return m_faceName; }
 
-    // Saves closer than this to the stored atmosphere are skipped.
-    static constexpr int kSaveThreshold = 3;
     static constexpr float kFadeSeconds = 1.0f;
     // Action tags on the icon: its fades, and its wandering (run by the field).
     static constexpr int kFadeActionTag = 10;
@@ -70,6 +78,9 @@ public:
 
 private:
     bool hasGrowingSeed() const;
+    // The state part of setSeedId, without a write: true when the seed has a cat record (its
+    // countdown starts over).
+    bool takeSeed(int seedId);
     engine::Node* findWaterSprite() const;
     void buildWater();
 
@@ -81,4 +92,8 @@ private:
     TimeUpCallback m_timeUpCallback;
     float m_friendMargin = 0.0f;
     std::string m_faceName;
+    // What the last loadData() found, for resumeCountdown() to store.
+    FieldRules::Resumed m_resumed;
+    bool m_seedIdHasRecord = false;
+    bool m_resumePending = false;
 };

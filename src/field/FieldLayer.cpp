@@ -10,6 +10,7 @@
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/actions/Animate.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/render/AnimationCache.h>
 #include <engine/render/Sprite.h>
 #include <engine/scene/Director.h>
@@ -307,7 +308,7 @@ void FieldLayer::landAllCats()
         if (!field)
             continue;
         if (field->getCatIcon()->getSeedId() > 0)
-            m_landingQueue.push_back(engine::Variant(field->getLandingData()));
+            m_landingQueue.push(field->getLandingData());
         field->setLanding(true);
         runAction(engine::Sequence::create(engine::DelayTime::create(kStartDelaySeconds),
                                            engine::CallFunc::create([this, tag] { showCatComing(tag); })));
@@ -315,6 +316,8 @@ void FieldLayer::landAllCats()
                                            engine::CallFunc::create([this, tag] { showFriendComing(tag); })));
     }
     m_callbackFired = false;
+    // The pull is under way: a start after this plays its cards, it does not pull again.
+    tama::UserData::getInstance()->resetLandingTagQueue();
     saveLandingQueue();
 }
 
@@ -323,40 +326,27 @@ void FieldLayer::saveLandingQueue() const
     tama::UserData::getInstance()->setLandingQueue(m_landingQueue);
 }
 
-const engine::VariantMap* FieldLayer::findEntry(int tag) const
-{
-    for (const engine::Variant& entry : m_landingQueue) {
-        const engine::VariantMap& map = entry.asMap();
-        if (engine::lookup(map, "field_tag").asInt() == tag)
-            return &map;
-    }
-    return nullptr;
-}
-
 int FieldLayer::findCatId(int tag) const
 {
-    const engine::VariantMap* entry = findEntry(tag);
-    return entry ? engine::lookup(*entry, "cat_id").asInt() : 0;
+    const tama::LandingEntry* entry = m_landingQueue.findByFieldTag(tag);
+    return entry ? entry->catId : 0;
 }
 
 int FieldLayer::findFriendId(int tag) const
 {
-    const engine::VariantMap* entry = findEntry(tag);
-    return entry ? engine::lookup(*entry, "friend_id").asInt() : 0;
+    const tama::LandingEntry* entry = m_landingQueue.findByFieldTag(tag);
+    return entry ? entry->friendId : 0;
 }
 
-engine::VariantMap FieldLayer::getFrontFromLandingQueue() const
+std::optional<tama::LandingEntry> FieldLayer::getFrontFromLandingQueue() const
 {
-    if (m_landingQueue.empty())
-        return engine::VariantMap();
-    return m_landingQueue.front().asMap();
+    return m_landingQueue.getFront();
 }
 
 bool FieldLayer::removeFrontFromLandingQueue()
 {
-    if (m_landingQueue.empty())
+    if (!m_landingQueue.removeFront())
         return false;
-    m_landingQueue.erase(m_landingQueue.begin());
     saveLandingQueue();
     return true;
 }
@@ -365,9 +355,7 @@ void FieldLayer::setFrontCatLanded()
 {
     if (m_landingQueue.empty())
         return;
-    engine::VariantMap front = m_landingQueue.front().asMap();
-    front["cat_showed"] = true;
-    m_landingQueue.front() = engine::Variant(front);
+    m_landingQueue.setFrontCatShowed();
     saveLandingQueue();
 }
 
@@ -512,6 +500,9 @@ void FieldLayer::setHintMarker(bool visible)
 
 void FieldLayer::onEnterBackground()
 {
+    // The fields' clocks and both queues are one save: the system may end the app at any
+    // moment from here on.
+    engine::KeyValueStore::Transaction saving;
     for (int tag = 1; tag <= kFieldCount; ++tag) {
         if (FieldSprite* field = getFieldByTag(tag))
             field->onEnterBackground();
@@ -521,10 +512,12 @@ void FieldLayer::onEnterBackground()
         userData->setLandingTagQueue(m_landingTagQueue);
     if (!m_landingQueue.empty())
         userData->setLandingQueue(m_landingQueue);
+    saving.commit();
 }
 
 void FieldLayer::onEnterForeground()
 {
+    engine::KeyValueStore::Transaction resuming;
     for (int tag = 1; tag <= kFieldCount; ++tag) {
         if (FieldSprite* field = getFieldByTag(tag))
             field->onEnterForeground();
@@ -532,4 +525,5 @@ void FieldLayer::onEnterForeground()
     tama::UserData::getInstance()->resetLandingTagQueue();
     // The saved landing queue stays what the series still has to show.
     saveLandingQueue();
+    resuming.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/LandingQueue.h"
 #include "field/FieldMode.h"
 
 #include <engine/core/Variant.h>
@@ -7,6 +8,7 @@
 #include <engine/scene/Layer.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class FieldSprite;
@@ -50,9 +52,9 @@ public:
     // The landed cats whose cards are still to come. Every change is written through to the save
     // store ("\blanding_queue"), so a series cut short by a killed process (no background
     // handler) is shown again at the next start: the rewards were paid at the pull.
-    const engine::VariantList& getLandingQueue() const { return m_landingQueue; }
-    // The null map when the queue is empty.
-    engine::VariantMap getFrontFromLandingQueue() const;
+    const tama::LandingQueue& getLandingQueue() const { return m_landingQueue; }
+    // A copy of the first entry; none when the queue is empty.
+    std::optional<tama::LandingEntry> getFrontFromLandingQueue() const;
     bool removeFrontFromLandingQueue();
     void setFrontCatLanded();
     int findCatId(int tag) const;
@@ -89,12 +91,11 @@ private:
     engine::Node* getCatComingSprite(int tag) const;
     engine::Node* getFriendComingSprite(int tag) const;
     engine::Node* getScene() const;
-    const engine::VariantMap* findEntry(int tag) const;
     void saveLandingQueue() const;
 
     LandingCallback m_landingCallback;
     std::vector<int> m_landingTagQueue;
-    engine::VariantList m_landingQueue;
+    tama::LandingQueue m_landingQueue;
     bool m_callbackFired = false;
     int m_hintCounter = 0;
     FieldMode m_mode = FieldMode::Normal;

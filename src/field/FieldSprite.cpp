@@ -4,6 +4,7 @@
 #include "data/UserData.h"
 #include "field/CatIcon.h"
 #include "field/FieldLayer.h"
+#include "field/FieldRules.h"
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionEase.h>
@@ -33,8 +34,6 @@ constexpr float kIconWanderX = 60.0f;
 constexpr float kIconWanderY = 20.0f;
 constexpr float kIconSpeed = 10.0f; // points per second
 constexpr float kLureStep = 0.2f;
-constexpr int kFriendStayMin = 7200;
-constexpr int kFriendStayMax = 18000;
 
 engine::Animation* findAnimation(const char* name)
 {
@@ -142,6 +141,7 @@ void FieldSprite::onEnter()
 
     icon->setLocationId(getTag());
     icon->loadData();
+    icon->resumeCountdown();
     if (icon->getSeedId() > 0) {
         lure->setOpacity(255);
         lure->setVisible(true);
@@ -260,7 +260,7 @@ void FieldSprite::findAFriend()
     const int tag = getTag();
     if (m_friendId > 0) {
         userData->setFriendComingTime(tag, userData->getGrowthFinishedTime(tag));
-        userData->setFriendStayingSeconds(tag, engine::randomInt(kFriendStayMin, kFriendStayMax));
+        userData->setFriendStayingSeconds(tag, FieldRules::drawStayingSeconds(engine::randomInt));
     }
     userData->setFriendId(tag, m_friendId);
 }
@@ -268,30 +268,27 @@ void FieldSprite::findAFriend()
 int FieldSprite::getFriendId(const engine::VariantMap& catRecord, bool* isEvent)
 {
     tama::GameData* gameData = tama::GameData::getInstance();
-    if (gameData->getEventFriendId() > 0 && gameData->isInEvent() &&
-        engine::randomInt(1, 100) <= gameData->getEventFriendAppearancePercentage()) {
-        if (isEvent)
-            *isEvent = true;
-        return gameData->getEventFriendId();
-    }
+    FieldRules::EventFriend event;
+    event.friendId = gameData->getEventFriendId();
+    // Asked only as the draw has always asked: whether an event runs once it has a friend, its
+    // chance once one runs.
+    event.running = event.friendId > 0 && gameData->isInEvent();
+    event.appearancePercentage = event.running ? gameData->getEventFriendAppearancePercentage() : 0;
+    const FieldRules::Friend chosen = FieldRules::chooseFriend(event, engine::randomInt, [&] {
+        return gameData->getRandomFriendId(engine::lookup(catRecord, "id").asInt());
+    });
     if (isEvent)
-        *isEvent = false;
-    return gameData->getRandomFriendId(engine::lookup(catRecord, "id").asInt());
+        *isEvent = chosen.isEvent;
+    return chosen.friendId;
 }
 
 bool FieldSprite::isFriendStillThere() const
 {
     const tama::UserData* userData = tama::UserData::getInstance();
     const int tag = getTag();
-    if (userData->getFriendId(tag) <= 0)
-        return false;
-    const long comingTime = userData->getFriendComingTime(tag);
-    if (comingTime == 0)
-        return false;
-    const long seconds = static_cast<long>(engine::Clock::getInstance().now()) - comingTime;
-    if (seconds < 0)
-        return false;
-    return seconds <= userData->getFriendStayingSeconds(tag);
+    return FieldRules::isFriendStillThere(userData->getFriendId(tag), userData->getFriendComingTime(tag),
+                                          userData->getFriendStayingSeconds(tag),
+                                          static_cast<long>(engine::Clock::getInstance().now()));
 }
 
 void FieldSprite::setLanding(bool landing)
@@ -312,19 +309,19 @@ void FieldSprite::setLanding(bool landing)
     }
 }
 
-engine::VariantMap FieldSprite::getLandingData()
+tama::LandingEntry FieldSprite::getLandingData()
 {
     CatIcon* icon = getCatIcon();
-    engine::VariantMap entry;
-    entry["field_tag"] = getTag();
-    entry["seed_id"] = icon->getSeedId();
-    entry["cat_id"] = icon->getCatId();
+    tama::LandingEntry entry;
+    entry.fieldTag = getTag();
+    entry.seedId = icon->getSeedId();
+    entry.catId = icon->getCatId();
     if (m_friendId > 0 && !isFriendStillThere())
         m_friendId = 0;
-    entry["friend_id"] = m_friendId;
-    entry["got_silver"] = m_gotSilver;
-    entry["got_gold"] = m_gotGold;
-    entry["cat_showed"] = false;
+    entry.friendId = m_friendId;
+    entry.gotSilver = m_gotSilver;
+    entry.gotGold = m_gotGold;
+    entry.catShowed = false;
     return entry;
 }
 
@@ -471,5 +468,7 @@ void FieldSprite::onEnterBackground()
 
 void FieldSprite::onEnterForeground()
 {
-    getCatIcon()->loadData();
+    CatIcon* icon = getCatIcon();
+    icon->loadData();
+    icon->resumeCountdown();
 }

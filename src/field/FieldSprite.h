@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LandingEntry.h"
+
 #include <engine/core/Variant.h>
 #include <engine/render/Sprite.h>
 
@@ -50,7 +52,7 @@ public:
     void reset();
     void setLanding(bool landing);
     // The landing entry of this field; a friend who has gone meanwhile is left out.
-    engine::VariantMap getLandingData();
+    tama::LandingEntry getLandingData();
 
     void onStep(float dt);
     // Every frame while the field has a seed and is not landing: the lure follows the icon.

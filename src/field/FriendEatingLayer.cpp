@@ -12,6 +12,7 @@
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/actions/Animate.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/render/AnimationCache.h>
 #include <engine/render/Sprite.h>
@@ -58,12 +59,12 @@ void FriendEatingLayer::onEnter()
         skip->runAction(engine::Sequence::create(engine::DelayTime::create(kSkipShowDelay), engine::Show::create()));
 }
 
-void FriendEatingLayer::showFriend(FieldSprite* field, const engine::VariantMap& entry, int foodId)
+void FriendEatingLayer::showFriend(FieldSprite* field, const tama::LandingEntry& entry, int foodId)
 {
     m_field = field;
-    m_friendId = engine::lookup(entry, "friend_id").asInt();
-    m_fieldTag = engine::lookup(entry, "field_tag").asInt();
-    m_catId = engine::lookup(entry, "cat_id").asInt();
+    m_friendId = entry.friendId;
+    m_fieldTag = entry.fieldTag;
+    m_catId = entry.catId;
     m_foodId = foodId;
 
     engine::LayerColor* black = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128));
@@ -157,6 +158,8 @@ void FriendEatingLayer::becomeFriend(int /*fieldTag*/, int /*catId*/, int friend
         return;
     }
     const PartnershipDraw::Result result = PartnershipDraw::draw(item, record, foodId);
+    // A new partner and the favourite food it has shown are one save.
+    engine::KeyValueStore::Transaction partnering;
     if (result.became)
         tama::UserData::getInstance()->addFriend(friendId);
     if (engine::Node* black = getChildByName("BlackLayer"))
@@ -164,6 +167,7 @@ void FriendEatingLayer::becomeFriend(int /*fieldTag*/, int /*catId*/, int friend
     if (m_becomePartnerCallback)
         m_becomePartnerCallback(friendId, result.became);
     onBeFriend(getTag(), friendId, foodId, result.became, result.favourite);
+    partnering.commit();
 }
 
 void FriendEatingLayer::onBeFriend(int /*tag*/, int friendId, int foodId, bool became, bool favourite)

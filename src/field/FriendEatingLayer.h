@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TouchLayer.h"
+#include "data/LandingEntry.h"
 
 #include <engine/core/Ref.h>
 #include <engine/core/Variant.h>
@@ -38,8 +39,8 @@ public:
     // With (friend id, became) once the result has been shown, just before the layer goes.
     ResultCallback closeCallback;
 
-    // Starts the show for the landing entry's friend ("friend_id", "field_tag", "cat_id").
-    void showFriend(FieldSprite* field, const engine::VariantMap& entry, int foodId);
+    // Starts the show for the landing entry's friend (its friend, field and cat).
+    void showFriend(FieldSprite* field, const tama::LandingEntry& entry, int foodId);
     // The partnership draw; runs once per layer.
     void becomeFriend(int fieldTag, int catId, int friendId, int foodId);
     void onBeFriend(int tag, int friendId, int foodId, bool became, bool favourite);

@@ -19,6 +19,7 @@
 #include <engine/actions/ActionComposite.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
+#include <engine/io/KeyValueStore.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/layout/Timeline.h>
 
@@ -44,14 +45,14 @@ LandingCardSeries::LandingCardSeries(MainScene* scene, FieldLayer* fieldLayer)
 
 bool LandingCardSeries::showFront()
 {
-    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
-    if (front.empty())
+    const std::optional<tama::LandingEntry> front = m_fieldLayer->getFrontFromLandingQueue();
+    if (!front)
         return false;
-    const int tag = engine::lookup(front, "field_tag").asInt();
+    const int tag = front->fieldTag;
     FieldSprite* field = m_fieldLayer->getFieldByTag(tag);
     if (field && !field->isLanding())
         field->setLanding(true);
-    if (engine::lookup(front, "cat_showed").asBool()) {
+    if (front->catShowed) {
         onCatLandingPopClose(tag);
         return true;
     }
@@ -75,8 +76,8 @@ bool LandingCardSeries::showFront()
     if (card->getTotalNumber() < 1)
         card->setTotalNumber(static_cast<int>(m_fieldLayer->getLandingQueue().size()));
     card->setFieldTag(tag);
-    card->setSeedId(engine::lookup(front, "seed_id").asInt());
-    card->setCatId(engine::lookup(front, "cat_id").asInt());
+    card->setSeedId(front->seedId);
+    card->setCatId(front->catId);
     card->setVisible(true);
     card->playAppearance(CatLandingPopup::kLayoutName);
     return true;
@@ -89,23 +90,31 @@ void LandingCardSeries::onCatLandingPopAboutToClose(int /*fieldTag*/)
     // header started from the balances without the unshown landings).
     if (HeaderLayer* header = m_scene->getHeader())
         header->reloadData(false);
-    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
+    const tama::LandingEntry front = m_fieldLayer->getFrontFromLandingQueue().value_or(tama::LandingEntry{});
     const engine::Vec2 centre = m_scene->convertToNodeSpace(Display::getCenter());
-    m_scene->showSilverFishes(engine::lookup(front, "got_silver").asInt(), centre);
-    m_scene->showGoldFishes(engine::lookup(front, "got_gold").asInt(), centre);
+    m_scene->showSilverFishes(front.gotSilver, centre);
+    m_scene->showGoldFishes(front.gotGold, centre);
 }
 
 void LandingCardSeries::onCatLandingPopClose(int fieldTag)
 {
-    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
-    if (engine::lookup(front, "friend_id").asInt() >= 1) {
+    const std::optional<tama::LandingEntry> front = m_fieldLayer->getFrontFromLandingQueue();
+    if (front && front->friendId >= 1) {
         showFriendComingPop(fieldTag);
         return;
     }
+    finishFront(fieldTag);
+    m_scene->onCatLandingFinish();
+}
+
+void LandingCardSeries::finishFront(int fieldTag)
+{
+    // The entry done and its field emptied are one save.
+    engine::KeyValueStore::Transaction finishing;
     m_fieldLayer->removeFrontFromLandingQueue();
     if (FieldSprite* field = m_fieldLayer->getFieldByTag(fieldTag))
         field->reset();
-    m_scene->onCatLandingFinish();
+    finishing.commit();
 }
 
 void LandingCardSeries::showFriendComingPop(int fieldTag)
@@ -173,10 +182,10 @@ void LandingCardSeries::onFriendLandingFinish(int fieldTag)
         m_scene->addChild(card, tama::TamaLayer::kPopupZOrder);
         card->setCloseCallback([this](int tag) { onFriendLandingPopClose(tag); });
     }
-    const engine::VariantMap front = m_fieldLayer->getFrontFromLandingQueue();
+    const tama::LandingEntry front = m_fieldLayer->getFrontFromLandingQueue().value_or(tama::LandingEntry{});
     card->setFieldTag(fieldTag);
-    card->setCatId(engine::lookup(front, "cat_id").asInt());
-    card->setFriendId(engine::lookup(front, "friend_id").asInt());
+    card->setCatId(front.catId);
+    card->setFriendId(front.friendId);
     card->setVisible(true);
     card->playAppearance(FriendLandingPopup::kLayoutName);
     m_scene->runAction(engine::Sequence::create(engine::DelayTime::create(kFoodChoiceDelay),
@@ -185,9 +194,7 @@ void LandingCardSeries::onFriendLandingFinish(int fieldTag)
 
 void LandingCardSeries::onFriendLandingPopClose(int fieldTag)
 {
-    m_fieldLayer->removeFrontFromLandingQueue();
-    if (FieldSprite* field = m_fieldLayer->getFieldByTag(fieldTag))
-        field->reset();
+    finishFront(fieldTag);
     m_scene->onCatLandingFinish();
 }
 
@@ -212,9 +219,7 @@ void LandingCardSeries::onFriendEatingLayerClose(int friendId, bool became)
     auto* card = dynamic_cast<FriendLandingPopup*>(m_scene->getChildByName(kFriendLandingPopName));
     if (!card) {
         // The card is how the series goes on; without it, go on directly.
-        onFriendLandingPopClose(m_fieldLayer->getFrontFromLandingQueue().empty()
-                                    ? 0
-                                    : engine::lookup(m_fieldLayer->getFrontFromLandingQueue(), "field_tag").asInt());
+        onFriendLandingPopClose(m_fieldLayer->getFrontFromLandingQueue().value_or(tama::LandingEntry{}).fieldTag);
         return;
     }
     if (became)
@@ -254,6 +259,6 @@ void LandingCardSeries::onFoodSelected(int foodId)
     m_scene->runAction(engine::Sequence::create(engine::DelayTime::create(kEatingStartDelay), engine::CallFunc::create([this, layer, friendCard, target, foodId] {
                                                     friendCard->setFriendVisible(false);
                                                     target->onFoodGot(foodId);
-                                                    layer->showFriend(target.get(), m_fieldLayer->getFrontFromLandingQueue(), foodId);
+                                                    layer->showFriend(target.get(), m_fieldLayer->getFrontFromLandingQueue().value_or(tama::LandingEntry{}), foodId);
                                                 })));
 }

@@ -9,8 +9,7 @@ class MainScene;
 // chosen; then the next entry. The entries stay in the queue until their card is done, so a run
 // that stops in the middle shows the rest again. The popups are children of the main scene under
 // the names "CatLandingPop", "FriendMessagePop" and "FriendLandingPop", made on first use and
-// reused for every entry. The entry keys read here: "field_tag", "cat_showed", "seed_id",
-// "cat_id", "got_silver", "got_gold" and "friend_id".
+// reused for every entry.
 //
 // The main scene owns the series and drives it: MainScene::onCatLandingFinish calls showFront
 // whenever the field layer's landing animation ends or a card of the series is done; when the
@@ -31,6 +30,8 @@ public:
 private:
     void onCatLandingPopAboutToClose(int fieldTag);
     void onCatLandingPopClose(int fieldTag);
+    // Drops the front entry and empties its field.
+    void finishFront(int fieldTag);
     void showFriendComingPop(int fieldTag);
     void cancelFriendComingPopAnimation();
     void onFriendLandingFinish(int fieldTag);

@@ -8,6 +8,9 @@
 //  - a landing series saved before a kill replays: the next start plays it on from the save;
 //  - no field is saved half planted (a seed without its countdown) or half emptied (no seed,
 //    but the cat of its last catch), also when the game is ended inside those actions;
+//  - a growing field's countdown is saved with the moment it was read or not at all: ended
+//    inside the save of the fields' clocks (going to the background), the field ripens no
+//    earlier than the save said just before;
 //  - a save export (the data transfer's upload, against a nyamori-server of the harness's own
 //    that refuses the archive as too large, so the game never locks) changes nothing of the
 //    save or the photos it copies; "backup.zip", whenever it is there, is a whole archive of
@@ -63,13 +66,14 @@ using SteadyClock = std::chrono::steady_clock;
 // "landing-background" is a landing the player left for another app, which the phone then ended
 // there (the runner's own `kill`); the next start must play the rest of its series. "export" is
 // the save export of the data transfer's upload, a run of its own.
-// "planting-inside" and "pull-frame" are killed by the game itself at a named place inside
-// its own action (the runner's `kill-at`): between a planting's saved values, and in a pull
-// before its save is committed, before its fish are paid, or at its very end before the next
-// frame. After them no field may hold a new seed without its countdown, nor an emptied field
-// its last catch.
+// "planting-inside", "pull-frame" and "field-saving" are killed by the game itself at a named
+// place inside its own action (the runner's `kill-at`): between a planting's saved values, in a
+// pull before its save is committed, before its fish are paid, or at its very end before the
+// next frame, and between a growing field's counter and its update time as the app goes to the
+// background. After them no field may hold a new seed without its countdown, nor an emptied
+// field its last catch, nor a counter that has lost the moment it was read.
 const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase", "export",
-                                "planting-inside", "pull-frame"};
+                                "planting-inside", "pull-frame", "field-saving"};
 // The places a pull-frame run is killed at, one chosen at random for each run.
 const char* const kPullKillPoints[] = {"pull", "pull-paying", "pulled"};
 
@@ -278,6 +282,90 @@ std::string pullFrameScenario(const std::string& clock, const std::string& point
                                                         "swipe 535 1020 535 850\n"
                                                         "wait 1\n"
                                                         "quit\n";
+}
+
+// Plants field 1 (or 2), lets it grow a while and goes to the background; the game ends inside
+// the save of the fields' clocks there. Just before, the save is dumped to `dump` as it stands.
+std::string fieldSavingScenario(const std::string& clock, const std::string& dump)
+{
+    return killedByGameStart("plant and leave", clock, "field-saving") + "tap 460 771\n"
+                                                                        "wait 1.5\n"
+                                                                        "tap-node SeedPopayer/CloseButton\n"
+                                                                        "wait 10\n"
+                                                                        "dump-save " + dump + "\n"
+                                                                        "background\n"
+                                                                        "quit\n";
+}
+
+// When each growing field ripens by what is saved of it: the update time plus the counter, by
+// field, with its seed. `value` gives a saved value by key (0 when there is none).
+struct Ripening {
+    long long seed = 0;
+    long long at = 0;
+};
+std::map<int, Ripening> ripeningOf(const std::function<long long(const std::string&)>& value)
+{
+    std::map<int, Ripening> fields;
+    for (int field = 1; field <= 6; ++field) {
+        const std::string prefix = "field" + std::to_string(field) + "_";
+        const long long seed = value(prefix + "seed");
+        const long long atmosphere = value(prefix + "atmosphere");
+        if (seed > 0 && value(prefix + "cat") == 0 && atmosphere > 0)
+            fields[field] = Ripening{seed, value(prefix + "update_time") + atmosphere};
+    }
+    return fields;
+}
+
+// The same from a `dump-save` file: "key": number or "key": "digits".
+std::map<int, Ripening> ripeningInDump(const std::string& path)
+{
+    const std::string text = readWhole(path);
+    return ripeningOf([&](const std::string& key) {
+        const std::regex entry("\"" + key + "\"\\s*:\\s*\"?(-?[0-9]+)");
+        std::smatch found;
+        return std::regex_search(text, found, entry) ? std::stoll(found[1]) : 0LL;
+    });
+}
+
+// The same from the key-value store of the data directory.
+std::map<int, Ripening> ripeningInSave(const std::string& dataDir)
+{
+    sqlite3* db = nullptr;
+    std::map<std::string, long long> values;
+    if (sqlite3_open_v2((dataDir + "/UserDefault.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const void* bytes = sqlite3_column_blob(statement, 0);
+                const std::string key(bytes ? static_cast<const char*>(bytes) : "",
+                                      static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+                if (key.rfind("field", 0) == 0)
+                    values[key] = sqlite3_column_int64(statement, 1);
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return ripeningOf([&](const std::string& key) {
+        const auto found = values.find(key);
+        return found == values.end() ? 0LL : found->second;
+    });
+}
+
+// What is wrong with the fields' clocks after a kill inside their save, "" when nothing: a field
+// growing the same seed that would now ripen earlier than the save said before the save began
+// (a second of the step's rounding aside) kept its new counter without the moment it was read.
+std::string ripeningProblem(const std::map<int, Ripening>& before, const std::map<int, Ripening>& after)
+{
+    for (const auto& [field, was] : before) {
+        const auto now = after.find(field);
+        if (now == after.end() || now->second.seed != was.seed)
+            continue;
+        if (now->second.at < was.at - 1)
+            return "field " + std::to_string(field) + " ripens " + std::to_string(was.at - now->second.at) +
+                   " s earlier than saved before the save of its clock: its counter was kept without its time";
+    }
+    return {};
 }
 
 // A start after a kill that left a landing series in the save: the main scene takes the series up
@@ -882,6 +970,8 @@ int main(int argc, char** argv)
     const std::string leaveFile = dataDir + "-leave.scn";
     const std::string plantingInsideFile = dataDir + "-planting-inside.scn";
     const std::string pullFrameFile = dataDir + "-pull-frame.scn";
+    const std::string fieldSavingFile = dataDir + "-field-saving.scn";
+    const std::string fieldSavingDump = dataDir + "-field-saving.json";
     std::string pullKillPoint = kPullKillPoints[0];
     const std::string exportFile = dataDir + "-export.scn";
     const std::vector<PhotoFile> photos = writePhotos(dataDir, seed);
@@ -912,6 +1002,7 @@ int main(int argc, char** argv)
         std::ofstream(leaveFile, std::ios::trunc) << leaveDuringLandingScenario(clock);
         std::ofstream(plantingInsideFile, std::ios::trunc) << plantingInsideScenario(clock);
         std::ofstream(pullFrameFile, std::ios::trunc) << pullFrameScenario(clock, pullKillPoint);
+        std::ofstream(fieldSavingFile, std::ios::trunc) << fieldSavingScenario(clock, fieldSavingDump);
         std::ofstream(replayFile, std::ios::trunc) << replayScenario(clock);
         std::ofstream(exportFile, std::ios::trunc) << exportScenario(clock, date, photos);
     };
@@ -1060,16 +1151,22 @@ int main(int argc, char** argv)
         // Which place inside the game ends the run, for the moments the game ends itself.
         const bool plantingInside = target == "planting-inside";
         const bool pullFrame = target == "pull-frame";
+        const bool fieldSaving = target == "field-saving";
         if (pullFrame)
             pullKillPoint = kPullKillPoints[random() % std::size(kPullKillPoints)];
-        const std::string killedAt = plantingInside ? "planting" : pullFrame ? pullKillPoint : "";
+        const std::string killedAt = plantingInside ? "planting"
+                                     : pullFrame    ? pullKillPoint
+                                     : fieldSaving  ? "field-saving"
+                                                    : "";
         writeScenarios();
         const bool leaving = target == "landing-background";
         const bool exporting = target == "export";
         contentAtExport.clear();
+        fs::remove(fieldSavingDump, ec);
         Run run = leaving           ? runGame(game, dataDir, leaveFile, runSeed++, {}, "", 0, 0, logFile)
                   : plantingInside  ? runGame(game, dataDir, plantingInsideFile, runSeed++, {}, "", 0, 0, logFile)
                   : pullFrame       ? runGame(game, dataDir, pullFrameFile, runSeed++, {}, "", 0, 0, logFile)
+                  : fieldSaving     ? runGame(game, dataDir, fieldSavingFile, runSeed++, {}, "", 0, 0, logFile)
                   : exporting ? runGame(game, dataDir, exportFile, runSeed++, withServer, target, occurrence, delay,
                                         logFile, onExportMark)
                               : runGame(game, dataDir, playFile, runSeed++, {}, target, occurrence, delay, logFile);
@@ -1090,6 +1187,11 @@ int main(int argc, char** argv)
         }
         const std::string what = run.killed ? "a kill during " + target : "a run that ended";
         Snapshot after = check(run, what);
+        if (fieldSaving && run.killed) {
+            if (const std::string problem = ripeningProblem(ripeningInDump(fieldSavingDump), ripeningInSave(dataDir));
+                !problem.empty())
+                fail("after " + what + ": " + problem);
+        }
         if (exporting) {
             const int found = checkExport(run, after, what);
             if (run.killed)

@@ -283,7 +283,7 @@ TEST_F(SaveBackupTest, ExportThenImportOnAFreshInstallRestoresEverything)
     u.setUpdateTimeForHouse(1798000100L);
     u.addPresentFieldThemeIds(37);
     u.setFishingSpot(4);
-    u.setLandingQueue({engine::VariantMap {{"cat_id", 2}, {"got_silver", 30}}});
+    u.setLandingQueue(tama::LandingQueue::fromList({engine::VariantMap {{"cat_id", 2}, {"got_silver", 30}}}));
     u.setLandingTagQueue({2});
     u.addNewcomer(13);
     u.addNewFriendlyCat(12);

@@ -49,7 +49,7 @@ TEST_F(TempDataTest, LoadingAQueueCountsOnlyUnshownEntries)
                                VariantMap{{"cat_id", 3}, {"cat_showed", true}},
                                VariantMap{{"cat_id", 9}, {"cat_showed", false}},
                                VariantMap{{"cat_id", 3}, {"cat_showed", false}}};
-    temp->loadLandingNumberOfCats(queue);
+    temp->loadLandingNumberOfCats(tama::LandingQueue::fromList(queue));
     EXPECT_EQ(temp->getLandingNumberOfCat(3), 2);
     EXPECT_EQ(temp->getLandingNumberOfCat(9), 1);
 }

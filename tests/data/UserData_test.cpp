@@ -104,7 +104,7 @@ TEST_F(UserDataTest, KeysKeepTheirExactBytes)
     m_userData->addNewFriendlyCat(12);
     m_userData->addNewcomer(13);
     m_userData->setLandingTagQueue({6});
-    m_userData->setLandingQueue({VariantMap{{"cat_id", 2}}});
+    m_userData->setLandingQueue(tama::LandingQueue::fromList({VariantMap{{"cat_id", 2}}}));
     for (const char* key : {"\x08" "fishing_spot", "\x08" "new_friendly_cats", "\x08" "house_newcomers",
                             "\x08" "landing_tag_queue", "\x08" "landing_queue"})
         EXPECT_TRUE(kv().hasKey(key)) << key + 1;
@@ -153,7 +153,7 @@ TEST_F(UserDataTest, EveryAccessorWritesItsOwnKey)
          [&] { return u.getLandingTagQueue() == std::vector<int>{6, 1}; }},
         {"\x08" "landing_queue",
          R"({"0":{"cat_id":2,"cat_showed":false,"field_tag":0,"friend_id":0,"got_gold":0,"got_silver":0,"seed_id":0}})",
-         [&] { u.setLandingQueue({VariantMap{{"cat_id", 2}}}); }, [&] { return u.getLandingQueue().size() == 1; }},
+         [&] { u.setLandingQueue(tama::LandingQueue::fromList({VariantMap{{"cat_id", 2}}})); }, [&] { return u.getLandingQueue().size() == 1; }},
         {"field2_seed", "12", [&] { u.setSeedIdForField(2, 12); }, [&] { return u.getSeedIdForField(2) == 12; }},
         {"field2_cat", "14", [&] { u.setCatIdForField(2, 14); }, [&] { return u.getCatIdForField(2) == 14; }},
         {"field2_atmosphere", "300", [&] { u.setAtmosphereForField(2, 300); },
@@ -342,7 +342,7 @@ TEST_F(UserDataTest, BuyingRefundsWhenTheStoreRefusesTheGood)
 TEST_F(UserDataTest, BuyingCountsOnlyFishNotOwedToUnshownLandings)
 {
     m_userData->addGold(10);
-    m_userData->setLandingQueue({VariantMap{{"got_gold", 5}, {"cat_showed", false}}});
+    m_userData->setLandingQueue(tama::LandingQueue::fromList({VariantMap{{"got_gold", 5}, {"cat_showed", false}}}));
     const VariantMap food = {{"id", 7}, {"price", 5}, {"need_purchase", true}};
     EXPECT_FALSE(m_userData->buyItem(food, 2));
     EXPECT_TRUE(m_userData->buyItem(food, 1));

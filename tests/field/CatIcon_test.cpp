@@ -5,6 +5,10 @@
 #include "field/FieldSprite.h"
 
 #include <engine/core/Clock.h>
+#include <engine/io/KeyValueStore.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -32,6 +36,16 @@ protected:
 
     FieldLayer* layer = nullptr;
 };
+
+// Every value of the save store, by key.
+std::map<std::string, engine::Variant> storeContent()
+{
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    std::map<std::string, engine::Variant> content;
+    for (const std::string& key : store.getAllKeys())
+        content[key] = store.getValueForKey(key);
+    return content;
+}
 
 TEST_F(CatIconTest, PlantingStartsTheCountdownAndSavesTheSeed)
 {
@@ -181,6 +195,57 @@ TEST_F(CatIconTest, ACrashRightAfterPlantingLosesNoTime)
     field = enterField();
     EXPECT_EQ(field->getCatIcon()->getAtmosphere(), 60);
     EXPECT_EQ(field->getCatIcon()->getCatId(), 0);
+}
+
+TEST_F(CatIconTest, LoadingReadsTheSaveAndResumingWritesIt)
+{
+    FieldSprite* field = enterField();
+    field->plant(kStarter);
+    leaveLayer();
+    moveClock(600.0); // long enough for the 120 s seed
+
+    // A bare icon of field 1, outside any field.
+    engine::RefPtr<CatIcon> icon = CatIcon::load();
+    icon->setLocationId(1);
+    const auto before = storeContent();
+    icon->loadData();
+    EXPECT_EQ(icon->getSeedId(), kStarter);
+    EXPECT_EQ(icon->getAtmosphere(), 0);
+    EXPECT_EQ(icon->getCatId(), 0); // not yet drawn
+    EXPECT_EQ(storeContent(), before);
+
+    icon->resumeCountdown();
+    const long now = static_cast<long>(engine::Clock::getInstance().now());
+    EXPECT_EQ(userData->getUpdateTimeForField(1), now);
+    EXPECT_EQ(userData->getAtmosphereForField(1), 0);
+    EXPECT_GE(icon->getCatId(), 1);
+    EXPECT_EQ(userData->getCatIdForField(1), icon->getCatId());
+    EXPECT_EQ(userData->getGrowthFinishedTime(1), now);
+
+    // A second resume without a load in between stores nothing more.
+    const auto resumed = storeContent();
+    moveClock(5.0);
+    icon->resumeCountdown();
+    EXPECT_EQ(storeContent(), resumed);
+}
+
+TEST_F(CatIconTest, LoadingAfterTheClockWentBackClearsTheFieldOnlyWhenResumed)
+{
+    FieldSprite* field = enterField();
+    field->plant(kStarter);
+    leaveLayer();
+    moveClock(-10.0);
+
+    engine::RefPtr<CatIcon> icon = CatIcon::load();
+    icon->setLocationId(1);
+    icon->loadData();
+    EXPECT_EQ(icon->getSeedId(), 0);
+    EXPECT_FALSE(icon->isVisible());
+    EXPECT_EQ(userData->getSeedIdForField(1), kStarter);
+
+    icon->resumeCountdown();
+    EXPECT_EQ(userData->getSeedIdForField(1), 0);
+    EXPECT_EQ(userData->getUpdateTimeForField(1), static_cast<long>(engine::Clock::getInstance().now()));
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST_F(FieldLayerTest, TwoWaitingCatsLandInTagOrderAndStartOneCardSequence)
     EXPECT_EQ(layer->getLandingTagQueue(), (std::vector<int>{5, 2}));
     layer->landAllCats();
     ASSERT_EQ(layer->getLandingQueue().size(), 2u);
-    EXPECT_EQ(engine::lookup(layer->getFrontFromLandingQueue(), "field_tag").asInt(), 5);
+    EXPECT_EQ(layer->getFrontFromLandingQueue()->fieldTag, 5);
     EXPECT_FALSE(layer->isThereAnyCatCanLand());
 
     stepSeconds(0.9 + 2.5 - 0.05);
@@ -158,12 +158,12 @@ TEST_F(FieldLayerTest, TwoWaitingCatsLandInTagOrderAndStartOneCardSequence)
     EXPECT_NE(scene->getChildByName(FieldLayer::kFilterName), nullptr);
 
     layer->setFrontCatLanded();
-    EXPECT_TRUE(engine::lookup(layer->getFrontFromLandingQueue(), "cat_showed").asBool());
+    EXPECT_TRUE(layer->getFrontFromLandingQueue()->catShowed);
     EXPECT_TRUE(layer->removeFrontFromLandingQueue());
-    EXPECT_EQ(engine::lookup(layer->getFrontFromLandingQueue(), "field_tag").asInt(), 2);
+    EXPECT_EQ(layer->getFrontFromLandingQueue()->fieldTag, 2);
     EXPECT_TRUE(layer->removeFrontFromLandingQueue());
     EXPECT_FALSE(layer->removeFrontFromLandingQueue());
-    EXPECT_TRUE(layer->getFrontFromLandingQueue().empty());
+    EXPECT_FALSE(layer->getFrontFromLandingQueue().has_value());
 }
 
 TEST_F(FieldLayerTest, AFriendStaysTwoToFiveHoursOfWallClockTime)
@@ -226,14 +226,14 @@ TEST_F(FieldLayerTest, AFriendWhoHasGoneIsLeftOutOfTheLandingEntry)
     layer = addFieldLayer(); // the field reads its friend on entering
     field = layer->getFieldByTag(6);
     ASSERT_EQ(field->getFriendId(), 4);
-    EXPECT_EQ(engine::lookup(field->getLandingData(), "friend_id").asInt(), 4);
+    EXPECT_EQ(field->getLandingData().friendId, 4);
 
     engine::Clock::getInstance().setFixedTime(kStartTime + 7201);
-    const engine::VariantMap entry = field->getLandingData();
-    EXPECT_EQ(engine::lookup(entry, "friend_id").asInt(), 0);
-    EXPECT_EQ(engine::lookup(entry, "field_tag").asInt(), 6);
-    EXPECT_EQ(engine::lookup(entry, "seed_id").asInt(), kStarter);
-    EXPECT_FALSE(engine::lookup(entry, "cat_showed").asBool());
+    const tama::LandingEntry entry = field->getLandingData();
+    EXPECT_EQ(entry.friendId, 0);
+    EXPECT_EQ(entry.fieldTag, 6);
+    EXPECT_EQ(entry.seedId, kStarter);
+    EXPECT_FALSE(entry.catShowed);
 }
 
 TEST_F(FieldLayerTest, ALandingFieldRefusesPlanting)
@@ -269,17 +269,17 @@ TEST_F(FieldLayerTest, TheSavedLandingQueueFollowsTheSeriesWithoutABackgroundSav
     growCat(5);
     layer->updateLandingTagQueue();
     layer->landAllCats();
-    const engine::VariantList saved = userData->getLandingQueue();
+    const tama::LandingQueue saved = userData->getLandingQueue();
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved, layer->getLandingQueue());
-    EXPECT_FALSE(engine::lookup(saved[0].asMap(), "cat_showed").asBool());
+    EXPECT_FALSE(saved[0].catShowed);
 
     layer->setFrontCatLanded();
-    EXPECT_TRUE(engine::lookup(userData->getLandingQueue()[0].asMap(), "cat_showed").asBool());
+    EXPECT_TRUE(userData->getLandingQueue()[0].catShowed);
     ASSERT_TRUE(layer->removeFrontFromLandingQueue());
     ASSERT_EQ(userData->getLandingQueue().size(), 1u);
-    EXPECT_EQ(engine::lookup(userData->getLandingQueue()[0].asMap(), "field_tag").asInt(),
-              engine::lookup(layer->getLandingQueue()[0].asMap(), "field_tag").asInt());
+    EXPECT_EQ(userData->getLandingQueue()[0].fieldTag,
+              layer->getLandingQueue()[0].fieldTag);
     ASSERT_TRUE(layer->removeFrontFromLandingQueue());
     EXPECT_TRUE(userData->getLandingQueue().empty());
     EXPECT_EQ(engine::KeyValueStore::getInstance().getStringForKey("\blanding_queue", "?"), "");

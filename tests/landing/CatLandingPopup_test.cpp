@@ -92,9 +92,9 @@ TEST_F(CatLandingPopupTest, ThreeLandingsOfOneCatShowTheCountAsItStoodAtEachLand
 {
     // Cat 18 needs 10 catches; three landings took it from 4 to 7.
     userData->addCatCropNumber(18, 7);
-    engine::VariantList queue;
+    tama::LandingQueue queue;
     for (int tag : {5, 3, 1})
-        queue.push_back(landingEntry(tag, 3, 18));
+        queue.push(landingEntry(tag, 3, 18));
     tama::TempData* temp = tama::TempData::getInstance();
     temp->setLandingCats({});
     temp->loadLandingNumberOfCats(queue);

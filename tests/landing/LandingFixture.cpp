@@ -91,8 +91,7 @@ std::vector<std::string> LandingFixture::playedEffects()
     return effects;
 }
 
-engine::VariantMap LandingFixture::landingEntry(int fieldTag, int seedId, int catId, int friendId)
+tama::LandingEntry LandingFixture::landingEntry(int fieldTag, int seedId, int catId, int friendId)
 {
-    return engine::VariantMap{{"field_tag", fieldTag}, {"seed_id", seedId}, {"cat_id", catId},
-                              {"friend_id", friendId}, {"got_silver", 0}, {"got_gold", 0}, {"cat_showed", false}};
+    return tama::LandingEntry{fieldTag, seedId, catId, friendId, 0, 0, false};
 }

@@ -2,6 +2,8 @@
 
 #include "FieldFixture.h"
 
+#include "data/LandingEntry.h"
+
 #include <engine/core/Variant.h>
 
 #include <string>
@@ -21,7 +23,7 @@ protected:
     // Effects played since SetUp, in order.
     static std::vector<std::string> playedEffects();
 
-    static engine::VariantMap landingEntry(int fieldTag, int seedId, int catId, int friendId = 0);
+    static tama::LandingEntry landingEntry(int fieldTag, int seedId, int catId, int friendId = 0);
 
     static constexpr float kCardWidth = 520.0f;
     static constexpr float kCardHeight = 640.0f;

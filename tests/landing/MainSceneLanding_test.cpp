@@ -96,11 +96,11 @@ TEST_F(MainSceneLandingTest, APullPaysAtOnceThenTheCardsShowAndTheCountersClimbE
     mainScene->onRodPull();
     EXPECT_EQ(mainScene->getMode(), FieldMode::Landing);
     EXPECT_EQ(mainScene->getFieldLayer()->getLandingTagQueue(), (std::vector<int>{5, 2}));
-    const engine::VariantList& queue = mainScene->getFieldLayer()->getLandingQueue();
+    const tama::LandingQueue& queue = mainScene->getFieldLayer()->getLandingQueue();
     ASSERT_EQ(queue.size(), 2u);
     int paid = 0;
-    for (const engine::Variant& entry : queue)
-        paid += engine::lookup(entry.asMap(), "got_silver").asInt();
+    for (const tama::LandingEntry& entry : queue)
+        paid += entry.gotSilver;
     EXPECT_GT(paid, 0);
     // Paid and counted at the pull, before any card.
     EXPECT_EQ(userData->getSilver(), silver + paid);
@@ -134,7 +134,7 @@ TEST_F(MainSceneLandingTest, ASavedSeriesResumesWithTheCardsNotYetShownAndPaysNo
     queue.push_back(shown);
     queue.push_back(waiting);
     userData->addSilver(500);
-    userData->setLandingQueue(queue);
+    userData->setLandingQueue(tama::LandingQueue::fromList(queue));
     const int silver = userData->getSilver();
     const int gold = userData->getGold();
     // Until shown, the waiting card's fish are not yet spendable.
@@ -164,7 +164,7 @@ TEST_F(MainSceneLandingTest, AVisitingFriendIsFedAFavouriteFoodAndTheSeriesGoesO
     engine::VariantList queue;
     queue.push_back(engine::VariantMap{{"field_tag", 3}, {"seed_id", kStarter}, {"cat_id", 1}, {"friend_id", 1},
                                        {"got_silver", 0}, {"got_gold", 0}, {"cat_showed", false}});
-    userData->setLandingQueue(queue);
+    userData->setLandingQueue(tama::LandingQueue::fromList(queue));
     enterMainScene();
 
     EXPECT_EQ(tapThroughCards(3), 1);
@@ -184,7 +184,7 @@ TEST_F(MainSceneLandingTest, TheCardsComeInQueueOrderWithTheFriendRightAfterItsC
         queue.push_back(engine::VariantMap{{"field_tag", tag}, {"seed_id", kStarter}, {"cat_id", 1},
                                            {"friend_id", tag == 2 ? 1 : 0}, {"got_silver", 0}, {"got_gold", 0},
                                            {"cat_showed", false}});
-    userData->setLandingQueue(queue);
+    userData->setLandingQueue(tama::LandingQueue::fromList(queue));
     enterMainScene();
 
     // What comes up, in order: each popup when it appears, with the field it is for.
@@ -227,7 +227,7 @@ TEST_F(MainSceneLandingTest, TheNoFoodChoiceLetsTheFriendGoWithoutADraw)
     engine::VariantList queue;
     queue.push_back(engine::VariantMap{{"field_tag", 3}, {"seed_id", kStarter}, {"cat_id", 1}, {"friend_id", 2},
                                        {"got_silver", 0}, {"got_gold", 0}, {"cat_showed", false}});
-    userData->setLandingQueue(queue);
+    userData->setLandingQueue(tama::LandingQueue::fromList(queue));
     enterMainScene();
     EXPECT_EQ(tapThroughCards(-1), 1);
     EXPECT_EQ(userData->getFriendNumber(2), 0);
@@ -284,7 +284,7 @@ TEST_F(MainSceneLandingTest, AFriendWithoutARecordLeavesItsFieldReadyForTheNextF
     for (int friendId : {kMissingFriend, 2})
         queue.push_back(engine::VariantMap{{"field_tag", 3}, {"seed_id", kStarter}, {"cat_id", 1}, {"friend_id", friendId},
                                            {"got_silver", 0}, {"got_gold", 0}, {"cat_showed", false}});
-    userData->setLandingQueue(queue);
+    userData->setLandingQueue(tama::LandingQueue::fromList(queue));
     userData->setFriendId(3, kMissingFriend);
     enterMainScene();
 
@@ -317,11 +317,11 @@ TEST_F(MainSceneLandingTest, APullLeavesTheWholeLandingInTheSaveWithinItsOwnFram
     EXPECT_EQ(userData->getCatIdForField(2), 0);
     EXPECT_EQ(userData->getGrowthFinishedTime(2), 0);
     EXPECT_EQ(userData->getFriendId(2), 0);
-    const engine::VariantList saved = userData->getLandingQueue();
+    const tama::LandingQueue saved = userData->getLandingQueue();
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(engine::lookup(saved[0].asMap(), "cat_id").asInt(), catId);
-    EXPECT_EQ(engine::lookup(saved[0].asMap(), "friend_id").asInt(), 1);
-    const int paid = engine::lookup(saved[0].asMap(), "got_silver").asInt();
+    EXPECT_EQ(saved[0].catId, catId);
+    EXPECT_EQ(saved[0].friendId, 1);
+    const int paid = saved[0].gotSilver;
     EXPECT_GT(paid, 0);
     EXPECT_EQ(userData->getSilver(), silver + paid);
 
@@ -340,7 +340,7 @@ TEST_F(MainSceneLandingTest, APullLeavesTheWholeLandingInTheSaveWithinItsOwnFram
     const int before = userData->getSilver();
     mainScene->onRodPull();
     ASSERT_EQ(mainScene->getFieldLayer()->getLandingQueue().size(), 1u);
-    const int paidAgain = engine::lookup(mainScene->getFieldLayer()->getLandingQueue()[0].asMap(), "got_silver").asInt();
+    const int paidAgain = mainScene->getFieldLayer()->getLandingQueue()[0].gotSilver;
     EXPECT_GT(paidAgain, 0);
     EXPECT_EQ(userData->getSilver(), before + paidAgain);
     EXPECT_EQ(userData->getCatCropNumber(caught), caughtBefore + 1);

@@ -37,7 +37,7 @@ TEST_F(SpotChangeTest, PlantedFieldsAreCalledBackWithBothQueues)
     userData->setFriendId(2, 4);
     userData->setSeedIdForField(5, 4);
     userData->setLandingTagQueue({2, 5});
-    userData->setLandingQueue({engine::VariantMap{{"cat_id", 5}, {"silver", 10}}});
+    userData->setLandingQueue(tama::LandingQueue::fromList({engine::VariantMap{{"cat_id", 5}, {"silver", 10}}}));
     ASSERT_TRUE(SpotChange::hasPlantedField());
 
     EXPECT_FALSE(SpotChange::moveIfIdle(4)) << "cats out fishing need the confirmation";

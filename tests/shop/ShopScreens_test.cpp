@@ -413,7 +413,7 @@ TEST_F(ShopScreensTest, AfterARestartTheFishOfLandingsNotYetShownCannotBeSpent)
     // The last run paid two landings at the pull, 30 fish for a card that was shown and 60 for
     // one that was not, and ended there.
     setSilver(150);
-    userData->setLandingQueue({landing(2, 30, true), landing(1, 60, false)});
+    userData->setLandingQueue(tama::LandingQueue::fromList({landing(2, 30, true), landing(1, 60, false)}));
     restart();
     replaceTable("items.plist", {item(1, 100)});
     EXPECT_EQ(userData->getSilver(), 150);
@@ -435,7 +435,7 @@ TEST_F(ShopScreensTest, AfterARestartTheFishOfLandingsNotYetShownCannotBeSpent)
     tapNode(confirm->findChildRecursive("CancelButton"));
 
     // Once that card has been shown, the fish can be spent.
-    userData->setLandingQueue({landing(2, 30, true), landing(1, 60, true)});
+    userData->setLandingQueue(tama::LandingQueue::fromList({landing(2, 30, true), landing(1, 60, true)}));
     tapNode(shop->getCell(0)->getItemCell(1));
     confirm = confirmOf(shop);
     ASSERT_NE(confirm, nullptr);

@@ -40,12 +40,14 @@ int landingQueue(const std::uint8_t* data, std::size_t size)
     const std::string queueText(parts[0]);
     const std::string tagText = parts.size() > 1 ? std::string(parts[1]) : std::string();
 
-    const engine::VariantList queue = tama::LandingQueueCodec::decode(queueText);
-    const std::string saved = tama::LandingQueueCodec::encode(queue);
-    const engine::VariantList again = tama::LandingQueueCodec::decode(saved);
+    const tama::LandingQueue queue = tama::LandingQueueCodec::decodeQueue(queueText);
+    const std::string saved = tama::LandingQueueCodec::encodeQueue(queue);
+    const tama::LandingQueue again = tama::LandingQueueCodec::decodeQueue(saved);
     FUZZ_CHECK(kName, again.size() == queue.size(), "a queue read back from its own save has another length");
     if (queue.size() <= kOrderKeptUpTo)
-        FUZZ_CHECK(kName, tama::LandingQueueCodec::encode(again) == saved, "a queue's save does not read back the same");
+        FUZZ_CHECK(kName, tama::LandingQueueCodec::encodeQueue(again) == saved, "a queue's save does not read back the same");
+    FUZZ_CHECK(kName, tama::LandingQueueCodec::encode(tama::LandingQueueCodec::decode(queueText)) == saved,
+               "the entries and their maps are saved differently");
 
     const std::vector<int> tags = tama::LandingQueueCodec::decodeTags(tagText);
     FUZZ_CHECK(kName, tama::LandingQueueCodec::decodeTags(tama::LandingQueueCodec::encodeTags(tags)) == tags,
@@ -64,8 +66,8 @@ int landingQueue(const std::uint8_t* data, std::size_t size)
     temp.setLandingCats({});
     temp.loadLandingNumberOfCats(queue);
     std::size_t unshown = 0;
-    for (const engine::Variant& entry : queue)
-        unshown += engine::lookup(entry.asMap(), "cat_showed").asBool() ? 0 : 1;
+    for (const tama::LandingEntry& entry : queue)
+        unshown += entry.catShowed ? 0 : 1;
     std::size_t counted = 0;
     for (const engine::Variant& cat : temp.getLandingCats())
         counted += static_cast<std::size_t>(engine::lookup(cat.asMap(), "number").asInt());
