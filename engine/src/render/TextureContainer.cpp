@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <cstring>
 
 namespace engine {
@@ -88,8 +89,10 @@ std::vector<std::uint8_t> encodeTextureContainer(const Image& image, const Textu
     return out;
 }
 
-std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& bytes, const TextureKey& key,
-                                            const std::string& context)
+namespace {
+
+std::optional<Image> decodeContainer(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>* owned,
+                                     const TextureKey& key, const std::string& context)
 {
     if (bytes.size() < kHeaderSize || !isTextureContainer(bytes)) {
         log("TextureContainer: %s: not a texture container (%zu bytes)", context.c_str(), bytes.size());
@@ -118,16 +121,25 @@ std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& byt
     std::vector<std::uint32_t> words(encryptedSize / 4);
     for (std::size_t i = 0; i < words.size(); ++i)
         words[i] = getU32(header + kHeaderSize + i * 4);
+    if (owned)
+        *owned = {};
     xxteaDecryptWords(words, key);
-    std::vector<std::uint8_t> compressed(encryptedSize);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        for (std::size_t b = 0; b < 4; ++b)
-            compressed[i * 4 + b] = static_cast<std::uint8_t>(words[i] >> (8 * b));
+    // The stream is the words' bytes, least significant first: their own memory once each word
+    // is stored that way (it already is on little-endian machines).
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::uint32_t& word : words) {
+            std::uint8_t b[4] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                                 static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+            std::memcpy(&word, b, 4);
+        }
+    }
+    const auto* compressed = reinterpret_cast<const Bytef*>(words.data());
 
     const std::size_t pixelBytes = static_cast<std::size_t>(width) * height * 4;
     std::vector<std::uint8_t> pixels(pixelBytes);
     uLongf inflated = static_cast<uLongf>(pixelBytes);
-    int result = uncompress(pixels.data(), &inflated, compressed.data(), compressedSize);
+    int result = uncompress(pixels.data(), &inflated, compressed, compressedSize);
+    words = {};
     if (result != Z_OK || inflated != pixelBytes ||
         crc32(0L, pixels.data(), static_cast<uInt>(pixels.size())) != checksum) {
         log("TextureContainer: %s: cannot decrypt (wrong atlas key or damaged file)", context.c_str());
@@ -137,6 +149,20 @@ std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& byt
     if (flags & kFlagPremultiplied)
         image.unpremultiplyAlpha();
     return image;
+}
+
+} // namespace
+
+std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& bytes, const TextureKey& key,
+                                            const std::string& context)
+{
+    return decodeContainer(bytes, nullptr, key, context);
+}
+
+std::optional<Image> decodeTextureContainer(std::vector<std::uint8_t>&& bytes, const TextureKey& key,
+                                            const std::string& context)
+{
+    return decodeContainer(bytes, &bytes, key, context);
 }
 
 } // namespace engine

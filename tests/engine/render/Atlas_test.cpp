@@ -2,6 +2,7 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/ActionComposite.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureContainer.h"
 #include "engine/scene/LayerColor.h"
@@ -324,6 +325,55 @@ TEST_F(AtlasTest, PreloadedImagesAreTheOnesAddImageWouldLoad)
     EXPECT_TRUE(logContains("damaged.png"));
     EXPECT_EQ(cache.addImage("missing.png"), nullptr);
     EXPECT_TRUE(logContains("missing.png"));
+}
+
+} // namespace
+
+namespace {
+
+// Once the renderer holds a file's picture the texture lets its pixels go; whoever reads them
+// later (a second renderer, a photo cut from the texture) gets the same ones read again, and a
+// file that went away meanwhile leaves an empty picture and a log line rather than garbage. A
+// picture made in memory has nothing to read again and keeps its pixels.
+TEST_F(AtlasTest, PixelsOfAFileGoOnceDrawnAndAreReadAgainWhenNeeded)
+{
+    const std::string encrypted = writeEncryptedAtlas();
+    setKey(kKey);
+    TextureCache& cache = TextureCache::getInstance();
+    Texture2D* texture = cache.addImage(encrypted);
+    ASSERT_NE(texture, nullptr);
+    const std::vector<std::uint8_t> pixels = texture->getImage().getData();
+    const std::size_t liveBefore = Texture2D::getLiveTextureBytes();
+    Texture2D* inMemory = cache.addImage(texture->getImage(), "made-here");
+    ASSERT_NE(inMemory, nullptr);
+    EXPECT_EQ(Texture2D::getLiveTextureBytes(), liveBefore + pixels.size());
+
+    auto sceneOf = [](Texture2D* shown) {
+        Scene* scene = Scene::create();
+        Sprite* sprite = Sprite::createWithTexture(shown);
+        sprite->setAnchorPoint(Vec2::zero());
+        scene->addChild(sprite);
+        return scene;
+    };
+    const Image first = draw(sceneOf(texture));
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    EXPECT_EQ(texture->getPixelsWide(), inMemory->getPixelsWide());
+    EXPECT_EQ(Texture2D::getLiveTextureBytes(), liveBefore + pixels.size());
+    (void)draw(sceneOf(inMemory));
+    EXPECT_TRUE(inMemory->hasPixelsInMemory());
+
+    (void)draw(sceneOf(texture));
+    std::unique_ptr<SdlRenderer> second = SdlRenderer::createHeadless(kSide, kSide);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(captureNode(*second, Director::getInstance().getRunningScene()).getData(), first.getData());
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    EXPECT_EQ(texture->getImage().getData(), pixels);
+
+    texture->releasePixels();
+    std::filesystem::remove(encrypted);
+    m_log.clear();
+    EXPECT_TRUE(texture->getImage().isEmpty());
+    EXPECT_TRUE(logContains("could not be read again"));
 }
 
 } // namespace
