@@ -1,8 +1,9 @@
 // The whole launch to an interactive main scene next to decoding the five atlases one after
 // another in one thread, in the same run on the build's res/ and a fresh data directory.
 //
-// One after another: TextureCache::addImage of each atlas picture (after one pass that is not
-// timed, so both read the files from the page cache), the median of three passes.
+// One after another: TextureCache::addImage of each atlas picture, after the launch in the same
+// process (the key as the intro left it), the median of three passes. Both read the files from
+// the page cache.
 // The launch: from making the application object until the main scene runs with its enter
 // transition finished: applicationDidFinishLaunching (master data, save, the intro, which starts
 // the atlases decoding), then director steps of 1/60 s of game time, taken back to back. The
@@ -16,7 +17,6 @@
 #include "launch/IntroScene.h"
 #include "launch/runner/ScenarioRunner.h"
 #include "protocol/ResourceRoot.h"
-#include "protocol/Settings.h"
 #include "field/MainScene.h"
 
 #include <engine/core/Clock.h>
@@ -108,63 +108,65 @@ int main()
     engine::Clock::getInstance().setSteppedTime(kStartTime);
     engine::randomSeed(7);
 
-    engine::TextureCache& cache = engine::TextureCache::getInstance();
-    const auto key = tama::Settings::getInstance().getAtlasKeyParts();
-    for (int part = 0; part < 4; ++part)
-        cache.setEncryptionKeyPart(part, key[static_cast<std::size_t>(part)]);
     std::vector<std::string> pictures;
     for (const IntroScene::Atlas& atlas : IntroScene::kAtlases)
         pictures.emplace_back(atlas.texture);
+    // Both read the pictures from the page cache.
+    for (const std::string& picture : pictures) {
+        if (!files.getDataFromFile(files.fullPathForFilename(picture))) {
+            std::fprintf(stderr, "launch: an atlas is missing (is res/ built beside bench/?)\n");
+            return 1;
+        }
+    }
 
     const std::string loadBefore = loadAverage();
-    if (!decodeOneByOne(pictures)) {
-        std::fprintf(stderr, "launch: an atlas did not load (is res/ built beside bench/?)\n");
-        return 1;
-    }
-    std::vector<double> passes;
-    for (int pass = 0; pass < 3; ++pass) {
-        const auto start = Clock::now();
-        (void)decodeOneByOne(pictures);
-        passes.push_back(msSince(start));
-    }
-    std::sort(passes.begin(), passes.end());
-    const double oneByOne = passes[1];
-    cache.clearEncryptionKey();
-
     engine::Director& director = engine::Director::getInstance();
-    const double cpuStart = cpuSeconds();
-    const auto start = Clock::now();
-    int exitCode = 0;
+    double launched = 0.0, interactive = 0.0, cpu = 0.0;
+    int frames = 0;
     {
+        const double cpuStart = cpuSeconds();
+        const auto start = Clock::now();
         AppDelegate app(false);
         if (!app.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "launch: the game did not launch\n");
             return 1;
         }
-        const double launched = msSince(start);
-        int frames = 0;
+        launched = msSince(start);
         while (!mainSceneInteractive() && frames < kMaxFrames) {
             director.step(kFrame);
             ++frames;
         }
-        const double interactive = msSince(start);
-        const double cpu = (cpuSeconds() - cpuStart) * 1000.0;
+        interactive = msSince(start);
+        cpu = (cpuSeconds() - cpuStart) * 1000.0;
         if (!mainSceneInteractive()) {
             std::fprintf(stderr, "launch: the main scene did not come up in %d frames\n", frames);
-            exitCode = 1;
-        } else {
-            const double ratio = interactive / oneByOne;
-            std::printf("five atlases one after another: %.1f ms (median of 3: %.1f %.1f %.1f)\n", oneByOne, passes[0],
-                        passes[1], passes[2]);
-            std::printf("launch to an interactive main scene: %.1f ms (application launch %.1f ms, then %d frames "
-                        "= %.2f s of game time stepped back to back; CPU %.1f ms)\n",
-                        interactive, launched, frames, static_cast<double>(frames) * kFrame, cpu);
-            std::printf("ratio %.2f target %.2f %s\n", ratio, kTarget, ratio <= kTarget ? "met" : "NOT met");
-            std::printf("load average %s before, %s after\n", loadBefore.c_str(), loadAverage().c_str());
+            return 1;
         }
         engine::HttpClient::getInstance().shutdown();
         director.reset();
     }
+
+    // Then the same pictures one after another, in the process the launch has warmed up.
+    std::vector<double> passes;
+    for (int pass = 0; pass < 3; ++pass) {
+        const auto start = Clock::now();
+        if (!decodeOneByOne(pictures)) {
+            std::fprintf(stderr, "launch: an atlas did not load\n");
+            return 1;
+        }
+        passes.push_back(msSince(start));
+    }
+    std::sort(passes.begin(), passes.end());
+    const double oneByOne = passes[1];
+
+    const double ratio = interactive / oneByOne;
+    std::printf("launch to an interactive main scene: %.1f ms (application launch %.1f ms, then %d frames = %.2f s "
+                "of game time stepped back to back; CPU %.1f ms)\n",
+                interactive, launched, frames, static_cast<double>(frames) * kFrame, cpu);
+    std::printf("five atlases one after another: %.1f ms (median of 3: %.1f %.1f %.1f)\n", oneByOne, passes[0],
+                passes[1], passes[2]);
+    std::printf("ratio %.2f target %.2f %s\n", ratio, kTarget, ratio <= kTarget ? "met" : "NOT met");
+    std::printf("load average %s before, %s after\n", loadBefore.c_str(), loadAverage().c_str());
     std::filesystem::remove_all(directory);
-    return exitCode;
+    return 0;
 }

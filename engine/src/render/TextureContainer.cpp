@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -91,6 +92,49 @@ std::vector<std::uint8_t> encodeTextureContainer(const Image& image, const Textu
 
 namespace {
 
+// Inflates the zlib stream into exactly `out` and checks the result's CRC-32 against `checksum`.
+// The stream's own Adler-32 is left unchecked (the CRC covers the same bytes); the CRC is taken
+// piece by piece as they come out, while they are still in the cache.
+bool inflateChecked(const Bytef* in, std::size_t inSize, std::vector<std::uint8_t>& out, std::uint32_t checksum)
+{
+    constexpr std::size_t kZlibHeader = 2;
+    constexpr std::size_t kPiece = 256 * 1024;
+    // CMF: deflate with a window of at most 32 KiB; FLG: no preset dictionary, header check.
+    if (inSize < kZlibHeader || (in[0] & 0x0f) != 8 || (in[0] >> 4) > 7 || (in[1] & 0x20) != 0 ||
+        ((in[0] << 8) | in[1]) % 31 != 0)
+        return false;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(in + kZlibHeader);
+    stream.avail_in = static_cast<uInt>(inSize - kZlibHeader);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::size_t done = 0;
+    int result = Z_OK;
+    while (result == Z_OK && done < out.size()) {
+        const std::size_t piece = std::min(kPiece, out.size() - done);
+        stream.next_out = out.data() + done;
+        stream.avail_out = static_cast<uInt>(piece);
+        result = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = piece - stream.avail_out;
+        crc = crc32(crc, out.data() + done, static_cast<uInt>(produced));
+        done += produced;
+        if (produced == 0 && result == Z_OK)
+            result = Z_BUF_ERROR;
+    }
+    // The stream must end exactly where the pixels do.
+    if (result == Z_OK && done == out.size()) {
+        Bytef spare = 0;
+        stream.next_out = &spare;
+        stream.avail_out = 1;
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (stream.avail_out == 0)
+            result = Z_DATA_ERROR;
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END && done == out.size() && crc == checksum;
+}
+
 std::optional<Image> decodeContainer(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>* owned,
                                      const TextureKey& key, const std::string& context)
 {
@@ -137,14 +181,11 @@ std::optional<Image> decodeContainer(const std::vector<std::uint8_t>& bytes, std
 
     const std::size_t pixelBytes = static_cast<std::size_t>(width) * height * 4;
     std::vector<std::uint8_t> pixels(pixelBytes);
-    uLongf inflated = static_cast<uLongf>(pixelBytes);
-    int result = uncompress(pixels.data(), &inflated, compressed, compressedSize);
-    words = {};
-    if (result != Z_OK || inflated != pixelBytes ||
-        crc32(0L, pixels.data(), static_cast<uInt>(pixels.size())) != checksum) {
+    if (!inflateChecked(compressed, compressedSize, pixels, checksum)) {
         log("TextureContainer: %s: cannot decrypt (wrong atlas key or damaged file)", context.c_str());
         return std::nullopt;
     }
+    words = {};
     Image image(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
     if (flags & kFlagPremultiplied)
         image.unpremultiplyAlpha();

@@ -7,6 +7,8 @@
 #include "engine/render/TextureContainer.h"
 #include "engine/scene/LayerColor.h"
 
+#include <zlib.h>
+
 #include <fstream>
 
 using namespace engine;
@@ -188,6 +190,19 @@ TEST_F(AtlasTest, ContainerRejectsDamagedAndForeignBytes)
     std::vector<std::uint8_t> version = good;
     version[4] = 9;
     cases.push_back({"unknown version", version, "unsupported version"});
+    // A stream holding one row more than the header's size, its checksum that of the rows the
+    // header names: only the stream's end shows it.
+    Image taller(5, 4);
+    taller.setPixel(1, 1, Color4B(9, 8, 7, 200));
+    std::vector<std::uint8_t> longer = encodeTextureContainer(taller, kKey);
+    longer[12] = 3;
+    const uLong firstRows = crc32(0L, taller.getData().data(), 5 * 3 * 4);
+    for (int b = 0; b < 4; ++b)
+        longer[24 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(firstRows >> (8 * b));
+    cases.push_back({"stream longer than the picture", longer, "wrong atlas key or damaged file"});
+    std::vector<std::uint8_t> shorter = good;
+    shorter[12] = 4;
+    cases.push_back({"stream shorter than the picture", shorter, "wrong atlas key or damaged file"});
     for (const Case& c : cases) {
         m_log.clear();
         EXPECT_FALSE(decodeTextureContainer(c.bytes, kKey, c.name)) << c.name;
