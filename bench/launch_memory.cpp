@@ -1,9 +1,10 @@
 // Peak resident memory of the game against the decoded size of what it has in use: the pixels of
 // every texture alive (width × height × 4, whether the engine still holds them or only the
 // renderer does) and the font files with an open face. The game launches on a fresh data
-// directory with the build's res/, goes through the intro and runs the main scene for a few
-// seconds of game time, stepped back to back; the peak is the process's VmHWM at the end, the
-// decoded size the largest seen after any frame.
+// directory with the build's res/, goes through the intro, runs the main scene, plants every
+// field with a cat waiting on each (so the cat atlases are drawn too) and runs on, 6 s of game
+// time in all, stepped back to back; the peak is the process's VmHWM at the end, the decoded size
+// the largest seen after any frame.
 //
 //   launch_memory                 headless, then in a window when there is a display, each in
 //                                 a process of its own, pixels released and kept
@@ -15,6 +16,11 @@
 #include "launch/AppDelegate.h"
 #include "launch/runner/ScenarioRunner.h"
 #include "protocol/ResourceRoot.h"
+#include "data/UserData.h"
+#include "field/CatIcon.h"
+#include "field/FieldLayer.h"
+#include "field/FieldSprite.h"
+#include "field/MainScene.h"
 
 #include <engine/app/GLView.h>
 #include <engine/core/Clock.h>
@@ -23,6 +29,7 @@
 #include <engine/net/HttpClient.h>
 #include <engine/render/Texture2D.h>
 #include <engine/scene/Director.h>
+#include <engine/scene/Scene.h>
 #include <engine/text/FontCache.h>
 #include <engine/util/Random.h>
 #include <host/HostBridge.h>
@@ -43,7 +50,9 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kSeconds = 5.0;
+constexpr double kSeconds = 6.0;
+// After the intro and the fade: the fields are planted here.
+constexpr long kPlantFrame = 60 * 3;
 // 2026-12-23T10:00:00Z.
 constexpr double kStartTime = 1798020000.0;
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -66,6 +75,24 @@ std::string loadAverage()
     std::string one, five, fifteen;
     in >> one >> five >> fifteen;
     return one + " " + five + " " + fifteen;
+}
+
+// Every field of the main scene planted, each with its cat waiting: the cat atlases in use.
+void plantEveryField()
+{
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    auto* main = scene && !scene->getChildren().empty() ? dynamic_cast<MainScene*>(scene->getChildren()[0].get()) : nullptr;
+    if (!main) {
+        std::fprintf(stderr, "launch_memory: the main scene did not come up\n");
+        std::exit(1);
+    }
+    const int seeds[] = {3, 1, 2, 4, 5, 6};
+    for (int tag = 1; tag <= FieldLayer::kFieldCount; ++tag) {
+        FieldSprite* field = main->getFieldLayer()->getFieldByTag(tag);
+        field->plant(seeds[tag - 1]);
+        field->getCatIcon()->setAtmosphere(1);
+        field->onStep(1.0f);
+    }
 }
 
 int runOnce(bool window, bool keepPixels)
@@ -107,8 +134,11 @@ int runOnce(bool window, bool keepPixels)
             return 1;
         }
         double decoded = 0.0, decodedTextures = 0.0, decodedFonts = 0.0;
+        tama::UserData::getInstance()->setTutorialDone(true);
         const long frames = static_cast<long>(kSeconds * 60.0);
         for (long i = 0; i < frames; ++i) {
+            if (i == kPlantFrame)
+                plantEveryField();
             if (view)
                 (void)view->pollEvents(static_cast<double>(i) * kFrame);
             director.step(kFrame);
