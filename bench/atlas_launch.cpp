@@ -1,8 +1,9 @@
 // The launch's heaviest step: the five atlases of the intro read, decrypted, inflated and checked.
 // One after another in one thread (TextureCache::addImage each), then side by side
-// (TextureCache::preloadImages, as the intro does), in the same run on the build's res/. The
-// ratio counter is side by side / one after another, printed beside its target (at most 0.6).
-// It times the decoding the intro waits for, not the whole launch.
+// (TextureCache::preloadImages: the start and finish the intro spreads over its splash, back to
+// back), in the same run on the build's res/. The ratio counter is side by side / one after
+// another, printed beside its target (at most 0.6). It times the decoding step alone;
+// bench/launch times the whole launch.
 #include "launch/IntroScene.h"
 #include "protocol/ResourceRoot.h"
 #include "protocol/Settings.h"

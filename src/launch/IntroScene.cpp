@@ -72,24 +72,44 @@ void IntroScene::onEnter()
 void IntroScene::onEnterTransitionDidFinish()
 {
     tama::DateLayer::onEnterTransitionDidFinish();
-    loadResources();
+    startLoading();
     tama::AdmobHelper::showAd();
-    runAction(engine::Sequence::create(engine::DelayTime::create(kSplashSeconds),
-                                       engine::CallFunc::create([this] { showNextScene(); })));
+    runAction(engine::Sequence::create(engine::DelayTime::create(kSplashSeconds), engine::CallFunc::create([this] {
+                                           finishLoading();
+                                           showNextScene();
+                                       })));
 }
 
-void IntroScene::loadResources()
+void IntroScene::onExit()
+{
+    // Whatever takes the intro's place finds everything loaded all the same.
+    finishLoading();
+    tama::DateLayer::onExit();
+}
+
+void IntroScene::startLoading()
 {
     engine::TextureCache& textures = engine::TextureCache::getInstance();
     const auto key = tama::Settings::getInstance().getAtlasKeyParts();
     for (int part = 0; part < 4; ++part)
         textures.setEncryptionKeyPart(part, key[static_cast<std::size_t>(part)]);
 
-    // The atlases' pictures decode side by side; the frames then find them loaded.
+    // The atlases' pictures decode on worker threads while the splash goes on being drawn.
     std::vector<std::string> pictures;
     for (const Atlas& atlas : kAtlases)
         pictures.emplace_back(atlas.texture);
-    textures.preloadImages(pictures);
+    textures.startPreload(pictures);
+    m_loading = true;
+}
+
+void IntroScene::finishLoading()
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    // Waits only for what is still decoding at the end of the splash, so the scene that follows
+    // comes at the same moment of game time however fast the machine decodes.
+    engine::TextureCache::getInstance().finishPreload();
 
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
     for (const Atlas& atlas : kAtlases)

@@ -8,10 +8,10 @@ namespace engine {
 class Scene;
 } // namespace engine
 
-// The first scene: the splash while the server date is asked for, the atlases are loaded with
-// the atlas key and the shared animations registered; after 2 s the music starts and the main
-// scene follows through a 0.2 s fade through white. The intro always leads to the main scene.
-// Main thread only.
+// The first scene: the splash while the server date is asked for and the atlases decode with
+// the atlas key on worker threads; after 2 s their frames and the shared animations are
+// registered, the music starts and the main scene follows through a 0.2 s fade through white.
+// The intro always leads to the main scene. Main thread only.
 class IntroScene : public tama::DateLayer {
 public:
     static constexpr const char* kSplashFile = "splash.png";
@@ -47,9 +47,19 @@ public:
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    // True from the end of the enter transition until the atlases' frames and the animations
+    // are registered (at the end of the splash, or when the intro goes before).
+    bool isLoading() const { return m_loading; }
 
 private:
-    // Hands the atlas key to the texture loader, loads the atlases, registers the animations.
-    void loadResources();
+    // Hands the atlas key to the texture loader and starts decoding the atlases' pictures.
+    void startLoading();
+    // Makes their textures (waiting for what is still decoding), adds the atlases' frames and
+    // registers the animations.
+    void finishLoading();
     void showNextScene();
+
+    bool m_loading = false;
 };

@@ -9,6 +9,7 @@
 #include <engine/media/AudioEngine.h>
 #include <engine/render/Animation.h>
 #include <engine/render/AnimationCache.h>
+#include <engine/render/Renderer.h>
 #include <engine/render/SpriteFrameCache.h>
 #include <engine/render/TextureCache.h>
 #include <engine/scene/TransitionScene.h>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -88,6 +90,8 @@ TEST_F(IntroSceneTest, EveryNamedAnimationIsRegisteredOncePerFrameDelay)
     AppDelegate app{false};
     director.reset();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
+    // Registered at the end of the splash.
+    stepSeconds(IntroScene::kSplashSeconds + 0.05);
     for (const IntroAnimations::Entry& entry : IntroAnimations::table(1)) {
         engine::Animation* animation = engine::AnimationCache::getInstance().getAnimation(entry.name);
         ASSERT_NE(animation, nullptr) << entry.name;
@@ -99,6 +103,73 @@ TEST_F(IntroSceneTest, EveryNamedAnimationIsRegisteredOncePerFrameDelay)
             available += engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frame) ? 1 : 0;
         EXPECT_EQ(animation->getFrames().size(), available) << entry.name;
     }
+}
+
+// Draws nowhere; counts the frames that showed the splash.
+class SplashCountingRenderer : public engine::Renderer {
+public:
+    void beginFrame() override { m_splashDrawn = false; }
+    void endFrame() override { splashFrames += m_splashDrawn ? 1 : 0; }
+    void drawSolidQuad(const engine::Vec2*, engine::Color4B) override {}
+    void drawTexturedQuad(engine::Texture2D& texture, const engine::Vec2*, const engine::Vec2*, engine::Color4B,
+                          engine::BlendMode) override
+    {
+        m_splashDrawn = m_splashDrawn || texture.getSourceName() == IntroScene::kSplashFile;
+    }
+
+    int splashFrames = 0;
+
+private:
+    bool m_splashDrawn = false;
+};
+
+TEST_F(IntroSceneTest, TheSplashIsDrawnFrameAfterFrameWhileTheAtlasesDecode)
+{
+    engine::TextureCache& textures = engine::TextureCache::getInstance();
+    textures.removeAllTextures();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    // The atlas workers wait for the test, so every frame below runs while they decode.
+    struct Gate {
+        std::promise<void> promise;
+        bool open = false;
+        void release()
+        {
+            if (!open)
+                promise.set_value();
+            open = true;
+            engine::TextureCache::setPreloadWorkerHook(nullptr);
+        }
+        ~Gate() { release(); }
+    } gate;
+    std::shared_future<void> released = gate.promise.get_future().share();
+    engine::TextureCache::setPreloadWorkerHook([released] { released.wait(); });
+    AppDelegate app{false};
+    director.reset();
+    SplashCountingRenderer renderer;
+    director.setRenderer(&renderer);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    auto* intro = dynamic_cast<IntroScene*>(mainLayer());
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(intro->isLoading());
+
+    const std::uint64_t framesBefore = director.getTotalFrames();
+    stepSeconds(1.5);
+    EXPECT_EQ(director.getTotalFrames() - framesBefore, 90u);
+    EXPECT_EQ(renderer.splashFrames, 90);
+    EXPECT_FALSE(textures.isPreloadDecoded());
+    EXPECT_EQ(textures.getTextureForKey(IntroScene::kAtlases[0].texture), nullptr);
+    EXPECT_EQ(engine::SpriteFrameCache::getInstance().getSpriteFrameByName("sao1.png"), nullptr);
+
+    gate.release();
+    stepSeconds(0.6);
+    EXPECT_FALSE(intro->isLoading());
+    for (const IntroScene::Atlas& atlas : IntroScene::kAtlases)
+        EXPECT_NE(textures.getTextureForKey(atlas.texture), nullptr) << atlas.texture;
+    EXPECT_NE(engine::SpriteFrameCache::getInstance().getSpriteFrameByName("sao1.png"), nullptr);
+    EXPECT_NE(engine::AnimationCache::getInstance().getAnimation("rod_swing"), nullptr);
+    stepSeconds(0.3);
+    EXPECT_NE(dynamic_cast<MainScene*>(mainLayer()), nullptr);
+    director.setRenderer(nullptr);
 }
 
 TEST(IntroAnimations, TheTableNamesEveryAnimationWithItsFramesAndDelays)

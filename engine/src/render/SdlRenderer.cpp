@@ -558,17 +558,24 @@ struct SdlRenderer::Impl {
     // texel; texture coordinates are scaled by uvScale to match.
     SDL_Texture* uploaded(Texture2D& texture, Vec2& uvScale)
     {
-        const Image& image = texture.getImage();
-        if (image.isEmpty())
+        if (texture.getPixelsWide() <= 0 || texture.getPixelsHigh() <= 0)
             return nullptr;
         const int pad = software ? 1 : 0;
-        const int width = image.getWidth() + pad;
-        const int height = image.getHeight() + pad;
-        uvScale = Vec2(static_cast<float>(image.getWidth()) / static_cast<float>(width),
-                       static_cast<float>(image.getHeight()) / static_cast<float>(height));
+        const int width = texture.getPixelsWide() + pad;
+        const int height = texture.getPixelsHigh() + pad;
+        uvScale = Vec2(static_cast<float>(texture.getPixelsWide()) / static_cast<float>(width),
+                       static_cast<float>(texture.getPixelsHigh()) / static_cast<float>(height));
         UploadedTexture& entry = textures[texture.getId()];
         if (entry.texture && entry.version == texture.getVersion())
             return entry.texture;
+        // Read again here when another renderer let the pixels go.
+        const Image& image = texture.getImage();
+        if (image.isEmpty()) {
+            if (entry.texture)
+                SDL_DestroyTexture(entry.texture);
+            textures.erase(texture.getId());
+            return nullptr;
+        }
         if (entry.texture && (entry.width != width || entry.height != height)) {
             SDL_DestroyTexture(entry.texture);
             entry.texture = nullptr;
@@ -600,6 +607,8 @@ struct SdlRenderer::Impl {
             SDL_UpdateTexture(entry.texture, nullptr, padded.data(), static_cast<int>(paddedRow));
         }
         entry.version = texture.getVersion();
+        // This copy is what gets drawn from now on.
+        texture.releasePixels();
         return entry.texture;
     }
 

@@ -12,6 +12,8 @@ namespace detail {
 namespace {
 
 std::uint64_t g_nextTextureId = 1;
+std::size_t g_liveTextureBytes = 0;
+bool g_keepsPixels = false;
 int g_nextListenerHandle = 1;
 
 std::map<int, TextureDestroyedListener>& listeners()
@@ -60,22 +62,60 @@ Texture2D::Texture2D() : m_id(detail::nextTextureId()) {}
 
 Texture2D::~Texture2D()
 {
+    setSize(0, 0);
     detail::notifyTextureDestroyed(m_id);
+}
+
+std::size_t Texture2D::getLiveTextureBytes()
+{
+    return detail::g_liveTextureBytes;
+}
+
+void Texture2D::setSize(int width, int height)
+{
+    detail::g_liveTextureBytes -= static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4;
+    m_width = width;
+    m_height = height;
+    detail::g_liveTextureBytes += static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4;
 }
 
 bool Texture2D::initWithImage(Image image)
 {
     if (image.isEmpty())
         return false;
-    m_image = std::move(image);
-    ++m_version;
+    updateImage(std::move(image));
     return true;
 }
 
 void Texture2D::updateImage(Image image)
 {
     m_image = std::move(image);
+    m_pixelSource = nullptr;
+    setSize(m_image.getWidth(), m_image.getHeight());
     ++m_version;
+}
+
+const Image& Texture2D::getImage() const
+{
+    if (m_image.isEmpty() && m_pixelSource && m_width > 0) {
+        std::optional<Image> again = m_pixelSource();
+        if (again && again->getWidth() == m_width && again->getHeight() == m_height)
+            m_image = std::move(*again);
+        else
+            log("Texture2D: the pixels of %s could not be read again", m_sourceName.c_str());
+    }
+    return m_image;
+}
+
+void Texture2D::setKeepsPixels(bool keeps)
+{
+    detail::g_keepsPixels = keeps;
+}
+
+void Texture2D::releasePixels()
+{
+    if (m_pixelSource && !detail::g_keepsPixels)
+        m_image = Image();
 }
 
 } // namespace engine

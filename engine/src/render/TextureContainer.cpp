@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace engine {
@@ -88,8 +90,53 @@ std::vector<std::uint8_t> encodeTextureContainer(const Image& image, const Textu
     return out;
 }
 
-std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& bytes, const TextureKey& key,
-                                            const std::string& context)
+namespace {
+
+// Inflates the zlib stream into exactly `out` and checks the result's CRC-32 against `checksum`.
+// The stream's own Adler-32 is left unchecked (the CRC covers the same bytes); the CRC is taken
+// piece by piece as they come out, while they are still in the cache.
+bool inflateChecked(const Bytef* in, std::size_t inSize, std::vector<std::uint8_t>& out, std::uint32_t checksum)
+{
+    constexpr std::size_t kZlibHeader = 2;
+    constexpr std::size_t kPiece = 256 * 1024;
+    // CMF: deflate with a window of at most 32 KiB; FLG: no preset dictionary, header check.
+    if (inSize < kZlibHeader || (in[0] & 0x0f) != 8 || (in[0] >> 4) > 7 || (in[1] & 0x20) != 0 ||
+        ((in[0] << 8) | in[1]) % 31 != 0)
+        return false;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(in + kZlibHeader);
+    stream.avail_in = static_cast<uInt>(inSize - kZlibHeader);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::size_t done = 0;
+    int result = Z_OK;
+    while (result == Z_OK && done < out.size()) {
+        const std::size_t piece = std::min(kPiece, out.size() - done);
+        stream.next_out = out.data() + done;
+        stream.avail_out = static_cast<uInt>(piece);
+        result = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = piece - stream.avail_out;
+        crc = crc32(crc, out.data() + done, static_cast<uInt>(produced));
+        done += produced;
+        if (produced == 0 && result == Z_OK)
+            result = Z_BUF_ERROR;
+    }
+    // The stream must end exactly where the pixels do.
+    if (result == Z_OK && done == out.size()) {
+        Bytef spare = 0;
+        stream.next_out = &spare;
+        stream.avail_out = 1;
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (stream.avail_out == 0)
+            result = Z_DATA_ERROR;
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END && done == out.size() && crc == checksum;
+}
+
+std::optional<Image> decodeContainer(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>* owned,
+                                     const TextureKey& key, const std::string& context)
 {
     if (bytes.size() < kHeaderSize || !isTextureContainer(bytes)) {
         log("TextureContainer: %s: not a texture container (%zu bytes)", context.c_str(), bytes.size());
@@ -118,25 +165,45 @@ std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& byt
     std::vector<std::uint32_t> words(encryptedSize / 4);
     for (std::size_t i = 0; i < words.size(); ++i)
         words[i] = getU32(header + kHeaderSize + i * 4);
+    if (owned)
+        *owned = {};
     xxteaDecryptWords(words, key);
-    std::vector<std::uint8_t> compressed(encryptedSize);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        for (std::size_t b = 0; b < 4; ++b)
-            compressed[i * 4 + b] = static_cast<std::uint8_t>(words[i] >> (8 * b));
+    // The stream is the words' bytes, least significant first: their own memory once each word
+    // is stored that way (it already is on little-endian machines).
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::uint32_t& word : words) {
+            std::uint8_t b[4] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                                 static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+            std::memcpy(&word, b, 4);
+        }
+    }
+    const auto* compressed = reinterpret_cast<const Bytef*>(words.data());
 
     const std::size_t pixelBytes = static_cast<std::size_t>(width) * height * 4;
     std::vector<std::uint8_t> pixels(pixelBytes);
-    uLongf inflated = static_cast<uLongf>(pixelBytes);
-    int result = uncompress(pixels.data(), &inflated, compressed.data(), compressedSize);
-    if (result != Z_OK || inflated != pixelBytes ||
-        crc32(0L, pixels.data(), static_cast<uInt>(pixels.size())) != checksum) {
+    if (!inflateChecked(compressed, compressedSize, pixels, checksum)) {
         log("TextureContainer: %s: cannot decrypt (wrong atlas key or damaged file)", context.c_str());
         return std::nullopt;
     }
+    words = {};
     Image image(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
     if (flags & kFlagPremultiplied)
         image.unpremultiplyAlpha();
     return image;
+}
+
+} // namespace
+
+std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& bytes, const TextureKey& key,
+                                            const std::string& context)
+{
+    return decodeContainer(bytes, nullptr, key, context);
+}
+
+std::optional<Image> decodeTextureContainer(std::vector<std::uint8_t>&& bytes, const TextureKey& key,
+                                            const std::string& context)
+{
+    return decodeContainer(bytes, &bytes, key, context);
 }
 
 } // namespace engine

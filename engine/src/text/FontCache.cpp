@@ -6,6 +6,9 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <filesystem>
+#include <set>
+
 namespace engine {
 
 namespace {
@@ -227,6 +230,20 @@ FontFace* FontCache::getFace(const FontLocation& location, int size, int outline
     FontFace* raw = face.get();
     m_faces.emplace(key, std::move(face));
     return raw;
+}
+
+std::size_t FontCache::getOpenFontFileBytes() const
+{
+    std::set<std::string> files;
+    for (const auto& [key, face] : m_faces)
+        files.insert(std::get<0>(key).path);
+    std::size_t bytes = 0;
+    for (const std::string& file : files) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        bytes += error ? 0 : static_cast<std::size_t>(size);
+    }
+    return bytes;
 }
 
 void FontCache::clear()

@@ -2,9 +2,12 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/ActionComposite.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureContainer.h"
 #include "engine/scene/LayerColor.h"
+
+#include <zlib.h>
 
 #include <fstream>
 
@@ -187,6 +190,19 @@ TEST_F(AtlasTest, ContainerRejectsDamagedAndForeignBytes)
     std::vector<std::uint8_t> version = good;
     version[4] = 9;
     cases.push_back({"unknown version", version, "unsupported version"});
+    // A stream holding one row more than the header's size, its checksum that of the rows the
+    // header names: only the stream's end shows it.
+    Image taller(5, 4);
+    taller.setPixel(1, 1, Color4B(9, 8, 7, 200));
+    std::vector<std::uint8_t> longer = encodeTextureContainer(taller, kKey);
+    longer[12] = 3;
+    const uLong firstRows = crc32(0L, taller.getData().data(), 5 * 3 * 4);
+    for (int b = 0; b < 4; ++b)
+        longer[24 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(firstRows >> (8 * b));
+    cases.push_back({"stream longer than the picture", longer, "wrong atlas key or damaged file"});
+    std::vector<std::uint8_t> shorter = good;
+    shorter[12] = 4;
+    cases.push_back({"stream shorter than the picture", shorter, "wrong atlas key or damaged file"});
     for (const Case& c : cases) {
         m_log.clear();
         EXPECT_FALSE(decodeTextureContainer(c.bytes, kKey, c.name)) << c.name;
@@ -324,6 +340,55 @@ TEST_F(AtlasTest, PreloadedImagesAreTheOnesAddImageWouldLoad)
     EXPECT_TRUE(logContains("damaged.png"));
     EXPECT_EQ(cache.addImage("missing.png"), nullptr);
     EXPECT_TRUE(logContains("missing.png"));
+}
+
+} // namespace
+
+namespace {
+
+// Once the renderer holds a file's picture the texture lets its pixels go; whoever reads them
+// later (a second renderer, a photo cut from the texture) gets the same ones read again, and a
+// file that went away meanwhile leaves an empty picture and a log line rather than garbage. A
+// picture made in memory has nothing to read again and keeps its pixels.
+TEST_F(AtlasTest, PixelsOfAFileGoOnceDrawnAndAreReadAgainWhenNeeded)
+{
+    const std::string encrypted = writeEncryptedAtlas();
+    setKey(kKey);
+    TextureCache& cache = TextureCache::getInstance();
+    Texture2D* texture = cache.addImage(encrypted);
+    ASSERT_NE(texture, nullptr);
+    const std::vector<std::uint8_t> pixels = texture->getImage().getData();
+    const std::size_t liveBefore = Texture2D::getLiveTextureBytes();
+    Texture2D* inMemory = cache.addImage(texture->getImage(), "made-here");
+    ASSERT_NE(inMemory, nullptr);
+    EXPECT_EQ(Texture2D::getLiveTextureBytes(), liveBefore + pixels.size());
+
+    auto sceneOf = [](Texture2D* shown) {
+        Scene* scene = Scene::create();
+        Sprite* sprite = Sprite::createWithTexture(shown);
+        sprite->setAnchorPoint(Vec2::zero());
+        scene->addChild(sprite);
+        return scene;
+    };
+    const Image first = draw(sceneOf(texture));
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    EXPECT_EQ(texture->getPixelsWide(), inMemory->getPixelsWide());
+    EXPECT_EQ(Texture2D::getLiveTextureBytes(), liveBefore + pixels.size());
+    (void)draw(sceneOf(inMemory));
+    EXPECT_TRUE(inMemory->hasPixelsInMemory());
+
+    (void)draw(sceneOf(texture));
+    std::unique_ptr<SdlRenderer> second = SdlRenderer::createHeadless(kSide, kSide);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(captureNode(*second, Director::getInstance().getRunningScene()).getData(), first.getData());
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    EXPECT_EQ(texture->getImage().getData(), pixels);
+
+    texture->releasePixels();
+    std::filesystem::remove(encrypted);
+    m_log.clear();
+    EXPECT_TRUE(texture->getImage().isEmpty());
+    EXPECT_TRUE(logContains("could not be read again"));
 }
 
 } // namespace

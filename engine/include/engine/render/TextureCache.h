@@ -5,7 +5,9 @@
 #include "engine/render/TextureContainer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,19 @@ public:
     // keeps those that decode as textures (made here, on the calling thread), so that the
     // addImage calls that follow find them. Names already loaded are skipped; one that is
     // missing or does not decode is left for addImage, which reports it. Main thread.
+    // preloadImages waits for the workers; startPreload returns at once and finishPreload
+    // (waiting for what is still decoding) makes the textures, so the frames in between go on.
+    // A second startPreload finishes the first batch before it starts; addImage of a name that
+    // is still decoding and removeAllTextures wait for the batch too.
     void preloadImages(const std::vector<std::string>& filenames);
+    void startPreload(const std::vector<std::string>& filenames);
+    // True when no batch is decoding any more (or none was started): finishPreload will not wait.
+    bool isPreloadDecoded() const;
+    bool hasPendingPreload() const { return m_preload != nullptr; }
+    void finishPreload();
+    // Runs at the start of every preload worker, on that thread (nullptr: none). For tests
+    // that hold the decoding back while they step the frames.
+    static void setPreloadWorkerHook(std::function<void()> hook);
     // Puts an image made in memory under `key` (replacing what was there) and returns it.
     Texture2D* addImage(Image image, const std::string& key);
 
@@ -50,13 +64,19 @@ public:
     bool hasEncryptionKey() const { return m_keyPartsSet == 0xF; }
 
 private:
-    TextureCache() = default;
+    struct PreloadBatch;
+
+    TextureCache();
+    ~TextureCache();
 
     std::string keyFor(const std::string& name) const;
+    // Makes the texture of a file's pixels and keeps it under fullPath.
+    Texture2D* keep(Image image, const std::string& name, const std::string& fullPath);
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;
     TextureKey m_key{};
     unsigned m_keyPartsSet = 0;
+    std::unique_ptr<PreloadBatch> m_preload;
 };
 
 } // namespace engine

@@ -27,5 +27,8 @@ std::vector<std::uint8_t> encodeTextureContainer(const Image& image, const Textu
 // version unknown, or the key wrong (the pixels' checksum guards against garbage).
 [[nodiscard]] std::optional<Image> decodeTextureContainer(const std::vector<std::uint8_t>& bytes, const TextureKey& key,
                                                           const std::string& context);
+// The same, letting the file's bytes go as soon as they are decrypted (less memory at once).
+[[nodiscard]] std::optional<Image> decodeTextureContainer(std::vector<std::uint8_t>&& bytes, const TextureKey& key,
+                                                          const std::string& context);
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/text/FontFace.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ public:
 
     // Closes every face; pointers from getFace become invalid.
     void clear();
+
+    // The size of the font files with an open face, each file once.
+    std::size_t getOpenFontFileBytes() const;
 
     // The fontconfig language of the text's script, "" when nothing points to a CJK language.
     static std::string guessLanguage(std::u32string_view text);
