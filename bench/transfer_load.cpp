@@ -19,10 +19,11 @@
 // nginx serving the same bytes as a static file on the same K·N cores, and prints both with the
 // ratio of their requests per second and of their p99 latencies.
 //
-//   transfer_load --instances N [--cores K] [--clients C] [--seconds S]
+//   transfer_load --instances N [--cores K] [--clients C] [--seconds S] [--connections P]
 // Whole transfers through nginx in front of one instance, then of N, every instance a process of
 // its own pinned to K cores of its own, all on one PostgreSQL; prints both and the ratio of the
-// transfers per second. The clients run on the cores left over.
+// transfers per second. The clients run on the cores left over. P is each instance's pool of
+// database connections (server_database_connections; the server's default when not given).
 #include "GameCrypto.h"
 #include "NyamoriServer.h"
 #include "ServerConfig.h"
@@ -311,6 +312,10 @@ public:
         const std::string portFile = m_root + "/port" + name;
         const std::string data = m_root + "/data" + name;
         const std::string log = m_root + "/log" + name;
+        // A run before this one left its instances' port files: the port read below must be the
+        // new instance's, not that of one stopped already (nginx would balance onto a dead port).
+        std::error_code ignored;
+        std::filesystem::remove(portFile, ignored);
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -424,6 +429,9 @@ std::string loadAverage()
 
 // The settings every instance reads: the bench's secrets, shares that do not limit the load,
 // nginx trusted, and the database when there is one.
+// Each instance's database connections (0: the server's default).
+int g_connections = 0;
+
 std::string writeSettings(const std::string& root, const std::string& databaseUrl)
 {
     const std::string path = root + "/settings.json";
@@ -433,6 +441,8 @@ std::string writeSettings(const std::string& root, const std::string& databaseUr
         << "\"server_trusted_proxies\":[\"127.0.0.1\"]";
     if (!databaseUrl.empty())
         out << ",\"database_url\":\"" << databaseUrl << "\"";
+    if (g_connections > 0)
+        out << ",\"server_database_connections\":" << g_connections;
     out << "}";
     return path;
 }
@@ -530,12 +540,15 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
     const int counts[2] = {1, instances};
     for (int run = 0; run < 2; ++run) {
         databaseUrl = freshDatabase("whole" + std::to_string(run));
-        Instances servers(root + "", writeSettings(root, databaseUrl));
+        // Each run's instances keep their logs and data apart from the other run's.
+        const std::string runRoot = root + "/run" + std::to_string(run);
+        std::filesystem::create_directories(runRoot);
+        Instances servers(runRoot, writeSettings(root, databaseUrl));
         std::vector<int> ports;
         for (int i = 0; i < counts[run]; ++i)
             ports.push_back(servers.start(coreRange(i * coresEach, coresEach)));
         if (std::find(ports.begin(), ports.end(), 0) != ports.end()) {
-            std::printf("transfer_load: an instance did not start (logs in %s)\n", root.c_str());
+            std::printf("transfer_load: an instance did not start (logs in %s)\n", runRoot.c_str());
             return 1;
         }
         testsupport::NginxTestServer front(balancing(ports, 2), 2, coreRange(serverCores, 2));
@@ -593,6 +606,8 @@ int main(int argc, char** argv)
             instances = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--cores")
             coresEach = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--connections")
+            g_connections = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--clients")
             clients = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--seconds")
