@@ -108,15 +108,26 @@ Answer request(CURL* curl, const std::string& method, const std::string& url, co
     return answer;
 }
 
-// A member of a flat JSON answer ("id", "key", "path" texts; "error_code" a number).
+// A member of a flat JSON answer ("id", "key", "path" texts; "error_code" a number). Read by
+// hand: building a std::regex for every answer took a large part of the clients' processor time.
 std::string member(const std::string& json, const std::string& name)
 {
-    const std::regex text("\"" + name + "\"\\s*:\\s*\"([^\"]*)\"");
-    const std::regex number("\"" + name + "\"\\s*:\\s*(-?[0-9]+)");
-    std::smatch match;
-    if (std::regex_search(json, match, text) || std::regex_search(json, match, number))
-        return match[1];
-    return {};
+    const std::string quoted = "\"" + name + "\"";
+    std::size_t at = json.find(quoted);
+    if (at == std::string::npos)
+        return {};
+    at = json.find_first_not_of(" \t\r\n", at + quoted.size());
+    if (at == std::string::npos || json[at] != ':')
+        return {};
+    at = json.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string::npos)
+        return {};
+    if (json[at] == '"') {
+        const std::size_t end = json.find('"', at + 1);
+        return end == std::string::npos ? std::string() : json.substr(at + 1, end - at - 1);
+    }
+    const std::size_t end = json.find_first_not_of("-0123456789", at);
+    return json.substr(at, (end == std::string::npos ? json.size() : end) - at);
 }
 
 std::string archiveOf(const std::string& json, std::size_t photoBytes, unsigned seed)
@@ -453,9 +464,11 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
     if (!::mkdtemp(root.data()))
         return 1;
     const int serverCores = instances * coresEach;
-    // Instances (or nginx) on the first cores, PostgreSQL and the clients on the rest.
+    // Instances (or nginx) on the first cores, then (for whole transfers) nginx in front on two,
+    // PostgreSQL and the clients on the rest.
+    const int firstClientCore = downloadOnly ? serverCores : serverCores + 2;
     const std::vector<int> clientCores =
-        coreRange(serverCores, static_cast<int>(std::thread::hardware_concurrency()) - serverCores);
+        coreRange(firstClientCore, static_cast<int>(std::thread::hardware_concurrency()) - firstClientCore);
     std::printf("transfer_load: %s, %d instance%s on %d core%s each, %d clients on %zu cores, %d s per run; load "
                 "average at the start %s\n",
                 downloadOnly ? "download only" : "whole transfers", instances, instances == 1 ? "" : "s", coresEach,
@@ -563,7 +576,7 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
         std::vector<std::thread> threads;
         for (int i = 0; i < clients; ++i) {
             threads.emplace_back([&, i] {
-                pinTo(coreRange(serverCores + 2, static_cast<int>(std::thread::hardware_concurrency())));
+                pinTo(clientCores);
                 runClient(i, base, deadline, stats);
             });
         }
