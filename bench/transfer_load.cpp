@@ -22,8 +22,9 @@
 //   transfer_load --instances N [--cores K] [--clients C] [--seconds S] [--connections P]
 // Whole transfers through nginx in front of one instance, then of N, every instance a process of
 // its own pinned to K cores of its own, all on one PostgreSQL; prints both and the ratio of the
-// transfers per second. The clients run on the cores left over. P is each instance's pool of
-// database connections (server_database_connections; the server's default when not given).
+// transfers per second (C defaults to 32·N clients). nginx in front, PostgreSQL and the clients
+// share the cores left over. P is each instance's pool of database connections
+// (server_database_connections; the server's default when not given).
 #include "GameCrypto.h"
 #include "NyamoriServer.h"
 #include "ServerConfig.h"
@@ -464,11 +465,11 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
     if (!::mkdtemp(root.data()))
         return 1;
     const int serverCores = instances * coresEach;
-    // Instances (or nginx) on the first cores, then (for whole transfers) nginx in front on two,
-    // PostgreSQL and the clients on the rest.
-    const int firstClientCore = downloadOnly ? serverCores : serverCores + 2;
+    // Instances (or nginx serving the file) on the first cores, each on its own; nginx in front,
+    // PostgreSQL and the clients share the rest (nginx in front needs well under a core of its
+    // own, PostgreSQL about as much as the instances).
     const std::vector<int> clientCores =
-        coreRange(firstClientCore, static_cast<int>(std::thread::hardware_concurrency()) - firstClientCore);
+        coreRange(serverCores, static_cast<int>(std::thread::hardware_concurrency()) - serverCores);
     std::printf("transfer_load: %s, %d instance%s on %d core%s each, %d clients on %zu cores, %d s per run; load "
                 "average at the start %s\n",
                 downloadOnly ? "download only" : "whole transfers", instances, instances == 1 ? "" : "s", coresEach,
@@ -477,7 +478,9 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
     std::unique_ptr<testsupport::PostgresTestServer> database;
     std::string databaseUrl;
     if (!downloadOnly || instances > 1) {
-        database = std::make_unique<testsupport::PostgresTestServer>();
+        // PostgreSQL beside the clients, off the instances' cores, so that they are the
+        // instances' own in both runs.
+        database = std::make_unique<testsupport::PostgresTestServer>(clientCores);
         if (!database->isRunning()) {
             std::printf("transfer_load: PostgreSQL cannot run here: %s\n", database->reason().c_str());
             return 1;
@@ -500,8 +503,7 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
         std::unique_ptr<testsupport::NginxTestServer> front;
         int port = ports[0];
         if (instances > 1) {
-            front = std::make_unique<testsupport::NginxTestServer>(balancing(ports, coresEach), 2,
-                                                                   coreRange(serverCores, coresEach));
+            front = std::make_unique<testsupport::NginxTestServer>(balancing(ports, coresEach), 2, clientCores);
             if (!front->isRunning()) {
                 std::printf("transfer_load: nginx cannot run here: %s\n", front->reason().c_str());
                 return 1;
@@ -564,7 +566,7 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
             std::printf("transfer_load: an instance did not start (logs in %s)\n", runRoot.c_str());
             return 1;
         }
-        testsupport::NginxTestServer front(balancing(ports, 2), 2, coreRange(serverCores, 2));
+        testsupport::NginxTestServer front(balancing(ports, 2), 2, clientCores);
         if (!front.isRunning()) {
             std::printf("transfer_load: nginx cannot run here: %s\n", front.reason().c_str());
             return 1;
@@ -638,7 +640,10 @@ int main(int argc, char** argv)
             clientsGiven = clientsGiven || std::string(argv[i]) == "--clients";
             secondsGiven = secondsGiven || std::string(argv[i]) == "--seconds";
         }
-        return scaledRun(downloadOnly, std::max(1, instances), coresEach, clientsGiven ? clients : 32,
+        // Whole transfers: 32 clients keep one instance busy, and N instances need N times as
+        // many, or the clients' own round trips become the limit.
+        const int defaultClients = downloadOnly ? 32 : 32 * std::max(1, instances);
+        return scaledRun(downloadOnly, std::max(1, instances), coresEach, clientsGiven ? clients : defaultClients,
                          secondsGiven ? seconds : 10);
     }
 
