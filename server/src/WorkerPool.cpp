@@ -184,12 +184,28 @@ WorkerPool::Waiting::~Waiting()
         ++m_pool->m_computing;
 }
 
+bool WorkerPool::takeQueuedTask()
+{
+    std::uint64_t one = 0;
+    // Another worker may have taken the task this one was woken for.
+    return ::read(m_tasksReady, &one, sizeof(one)) == sizeof(one) && runQueuedTask();
+}
+
 void WorkerPool::work()
 {
     takeTurn();
+    bool tookTask = false;
     for (;;) {
         if (!keepTurn())
             takeTurn();
+        // Queued work (new connections above all) takes every other turn: the epoll set reports
+        // the queue as one source beside each ready connection, so under load new connections
+        // waited behind every busy one's requests, a turn each round.
+        if (!tookTask && m_waiting.load() > 0 && takeQueuedTask()) {
+            tookTask = true;
+            continue;
+        }
+        tookTask = false;
         std::uint64_t key = kStopKey;
         if (m_epoll >= 0) {
             epoll_event event {};
@@ -211,10 +227,7 @@ void WorkerPool::work()
             return;
         }
         if (key == kTasksKey) {
-            std::uint64_t one = 0;
-            // Another worker may have taken the task this one was woken for.
-            if (::read(m_tasksReady, &one, sizeof(one)) == sizeof(one))
-                (void)runQueuedTask();
+            tookTask = takeQueuedTask();
             continue;
         }
         readParked(key);

@@ -106,6 +106,8 @@ private:
     void watch();
     // Runs one queued task, if any is left; false when the queue was empty.
     bool runQueuedTask();
+    // Takes one task counted in m_tasksReady and runs it; false when another worker took it.
+    bool takeQueuedTask();
     // The connection parked under `key`, read on this worker: answered when its request is in,
     // parked again while it is still coming, closed when its client went away.
     void readParked(std::uint64_t key);
