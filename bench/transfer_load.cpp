@@ -19,10 +19,12 @@
 // nginx serving the same bytes as a static file on the same K·N cores, and prints both with the
 // ratio of their requests per second and of their p99 latencies.
 //
-//   transfer_load --instances N [--cores K] [--clients C] [--seconds S]
+//   transfer_load --instances N [--cores K] [--clients C] [--seconds S] [--connections P]
 // Whole transfers through nginx in front of one instance, then of N, every instance a process of
 // its own pinned to K cores of its own, all on one PostgreSQL; prints both and the ratio of the
-// transfers per second. The clients run on the cores left over.
+// transfers per second (C defaults to 32·N clients). nginx in front, PostgreSQL and the clients
+// share the cores left over. P is each instance's pool of database connections
+// (server_database_connections; the server's default when not given).
 #include "GameCrypto.h"
 #include "NyamoriServer.h"
 #include "ServerConfig.h"
@@ -107,15 +109,26 @@ Answer request(CURL* curl, const std::string& method, const std::string& url, co
     return answer;
 }
 
-// A member of a flat JSON answer ("id", "key", "path" texts; "error_code" a number).
+// A member of a flat JSON answer ("id", "key", "path" texts; "error_code" a number). Read by
+// hand: building a std::regex for every answer took a large part of the clients' processor time.
 std::string member(const std::string& json, const std::string& name)
 {
-    const std::regex text("\"" + name + "\"\\s*:\\s*\"([^\"]*)\"");
-    const std::regex number("\"" + name + "\"\\s*:\\s*(-?[0-9]+)");
-    std::smatch match;
-    if (std::regex_search(json, match, text) || std::regex_search(json, match, number))
-        return match[1];
-    return {};
+    const std::string quoted = "\"" + name + "\"";
+    std::size_t at = json.find(quoted);
+    if (at == std::string::npos)
+        return {};
+    at = json.find_first_not_of(" \t\r\n", at + quoted.size());
+    if (at == std::string::npos || json[at] != ':')
+        return {};
+    at = json.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string::npos)
+        return {};
+    if (json[at] == '"') {
+        const std::size_t end = json.find('"', at + 1);
+        return end == std::string::npos ? std::string() : json.substr(at + 1, end - at - 1);
+    }
+    const std::size_t end = json.find_first_not_of("-0123456789", at);
+    return json.substr(at, (end == std::string::npos ? json.size() : end) - at);
 }
 
 std::string archiveOf(const std::string& json, std::size_t photoBytes, unsigned seed)
@@ -311,6 +324,10 @@ public:
         const std::string portFile = m_root + "/port" + name;
         const std::string data = m_root + "/data" + name;
         const std::string log = m_root + "/log" + name;
+        // A run before this one left its instances' port files: the port read below must be the
+        // new instance's, not that of one stopped already (nginx would balance onto a dead port).
+        std::error_code ignored;
+        std::filesystem::remove(portFile, ignored);
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -424,6 +441,9 @@ std::string loadAverage()
 
 // The settings every instance reads: the bench's secrets, shares that do not limit the load,
 // nginx trusted, and the database when there is one.
+// Each instance's database connections (0: the server's default).
+int g_connections = 0;
+
 std::string writeSettings(const std::string& root, const std::string& databaseUrl)
 {
     const std::string path = root + "/settings.json";
@@ -433,6 +453,8 @@ std::string writeSettings(const std::string& root, const std::string& databaseUr
         << "\"server_trusted_proxies\":[\"127.0.0.1\"]";
     if (!databaseUrl.empty())
         out << ",\"database_url\":\"" << databaseUrl << "\"";
+    if (g_connections > 0)
+        out << ",\"server_database_connections\":" << g_connections;
     out << "}";
     return path;
 }
@@ -443,7 +465,9 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
     if (!::mkdtemp(root.data()))
         return 1;
     const int serverCores = instances * coresEach;
-    // Instances (or nginx) on the first cores, PostgreSQL and the clients on the rest.
+    // Instances (or nginx serving the file) on the first cores, each on its own; nginx in front,
+    // PostgreSQL and the clients share the rest (nginx in front needs well under a core of its
+    // own, PostgreSQL about as much as the instances).
     const std::vector<int> clientCores =
         coreRange(serverCores, static_cast<int>(std::thread::hardware_concurrency()) - serverCores);
     std::printf("transfer_load: %s, %d instance%s on %d core%s each, %d clients on %zu cores, %d s per run; load "
@@ -454,7 +478,9 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
     std::unique_ptr<testsupport::PostgresTestServer> database;
     std::string databaseUrl;
     if (!downloadOnly || instances > 1) {
-        database = std::make_unique<testsupport::PostgresTestServer>();
+        // PostgreSQL beside the clients, off the instances' cores, so that they are the
+        // instances' own in both runs.
+        database = std::make_unique<testsupport::PostgresTestServer>(clientCores);
         if (!database->isRunning()) {
             std::printf("transfer_load: PostgreSQL cannot run here: %s\n", database->reason().c_str());
             return 1;
@@ -477,8 +503,7 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
         std::unique_ptr<testsupport::NginxTestServer> front;
         int port = ports[0];
         if (instances > 1) {
-            front = std::make_unique<testsupport::NginxTestServer>(balancing(ports, coresEach), 2,
-                                                                   coreRange(serverCores, coresEach));
+            front = std::make_unique<testsupport::NginxTestServer>(balancing(ports, coresEach), 2, clientCores);
             if (!front->isRunning()) {
                 std::printf("transfer_load: nginx cannot run here: %s\n", front->reason().c_str());
                 return 1;
@@ -530,15 +555,18 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
     const int counts[2] = {1, instances};
     for (int run = 0; run < 2; ++run) {
         databaseUrl = freshDatabase("whole" + std::to_string(run));
-        Instances servers(root + "", writeSettings(root, databaseUrl));
+        // Each run's instances keep their logs and data apart from the other run's.
+        const std::string runRoot = root + "/run" + std::to_string(run);
+        std::filesystem::create_directories(runRoot);
+        Instances servers(runRoot, writeSettings(root, databaseUrl));
         std::vector<int> ports;
         for (int i = 0; i < counts[run]; ++i)
             ports.push_back(servers.start(coreRange(i * coresEach, coresEach)));
         if (std::find(ports.begin(), ports.end(), 0) != ports.end()) {
-            std::printf("transfer_load: an instance did not start (logs in %s)\n", root.c_str());
+            std::printf("transfer_load: an instance did not start (logs in %s)\n", runRoot.c_str());
             return 1;
         }
-        testsupport::NginxTestServer front(balancing(ports, 2), 2, coreRange(serverCores, 2));
+        testsupport::NginxTestServer front(balancing(ports, 2), 2, clientCores);
         if (!front.isRunning()) {
             std::printf("transfer_load: nginx cannot run here: %s\n", front.reason().c_str());
             return 1;
@@ -550,7 +578,7 @@ int scaledRun(bool downloadOnly, int instances, int coresEach, int clients, int 
         std::vector<std::thread> threads;
         for (int i = 0; i < clients; ++i) {
             threads.emplace_back([&, i] {
-                pinTo(coreRange(serverCores + 2, static_cast<int>(std::thread::hardware_concurrency())));
+                pinTo(clientCores);
                 runClient(i, base, deadline, stats);
             });
         }
@@ -593,6 +621,8 @@ int main(int argc, char** argv)
             instances = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--cores")
             coresEach = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--connections")
+            g_connections = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--clients")
             clients = std::max(1, std::atoi(argv[i + 1]));
         else if (option == "--seconds")
@@ -610,7 +640,10 @@ int main(int argc, char** argv)
             clientsGiven = clientsGiven || std::string(argv[i]) == "--clients";
             secondsGiven = secondsGiven || std::string(argv[i]) == "--seconds";
         }
-        return scaledRun(downloadOnly, std::max(1, instances), coresEach, clientsGiven ? clients : 32,
+        // Whole transfers: 32 clients keep one instance busy, and N instances need N times as
+        // many, or the clients' own round trips become the limit.
+        const int defaultClients = downloadOnly ? 32 : 32 * std::max(1, instances);
+        return scaledRun(downloadOnly, std::max(1, instances), coresEach, clientsGiven ? clients : defaultClients,
                          secondsGiven ? seconds : 10);
     }
 

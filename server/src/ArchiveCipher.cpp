@@ -2,7 +2,8 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
 #include <cstring>
@@ -16,18 +17,48 @@ constexpr std::size_t kNonceBytes = 12;
 constexpr const char* kLabel = "nyamori archive";
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+using MacContext = std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)>;
+
+// The algorithms, looked up once: OpenSSL looks a named algorithm up in its providers on every
+// use otherwise, which cost more than decrypting a small archive.
+const EVP_CIPHER* aes256Gcm()
+{
+    static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return cipher != nullptr ? cipher : EVP_aes_256_gcm();
+}
+
+EVP_MAC* hmac()
+{
+    static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    return mac;
+}
+
+// HMAC-SHA256 keyed with key, ready for its message; null when OpenSSL cannot make one.
+std::shared_ptr<EVP_MAC_CTX> keyedMac(const ArchiveCipher::Key& key)
+{
+    if (hmac() == nullptr)
+        return nullptr;
+    std::shared_ptr<EVP_MAC_CTX> context(EVP_MAC_CTX_new(hmac()), &EVP_MAC_CTX_free);
+    char digest[] = "SHA256";
+    const OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0), OSSL_PARAM_construct_end()};
+    if (!context || EVP_MAC_init(context.get(), key.data(), key.size(), parameters) != 1)
+        return nullptr;
+    return context;
+}
 
 // The file's own key, so that nonces counted from 0 never repeat under one key.
-bool fileKey(const ArchiveCipher::Key& key, const unsigned char* salt, ArchiveCipher::Key& out)
+bool fileKey(const EVP_MAC_CTX* keyed, const unsigned char* salt, ArchiveCipher::Key& out)
 {
+    if (keyed == nullptr)
+        return false;
     unsigned char message[32 + ArchiveCipher::kSaltBytes];
     const std::size_t labelSize = std::strlen(kLabel);
     std::memcpy(message, kLabel, labelSize);
     std::memcpy(message + labelSize, salt, ArchiveCipher::kSaltBytes);
-    unsigned int size = 0;
-    const bool made = HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), message,
-                           labelSize + ArchiveCipher::kSaltBytes, out.data(), &size) != nullptr &&
-                      size == out.size();
+    const MacContext context(EVP_MAC_CTX_dup(keyed), &EVP_MAC_CTX_free);
+    std::size_t size = 0;
+    const bool made = context && EVP_MAC_update(context.get(), message, labelSize + ArchiveCipher::kSaltBytes) == 1 &&
+                      EVP_MAC_final(context.get(), out.data(), &size, out.size()) == 1 && size == out.size();
     OPENSSL_cleanse(message, sizeof message);
     return made;
 }
@@ -53,8 +84,8 @@ bool transformPiece(const ArchiveCipher::Key& key, std::uint64_t index, bool las
     aad[8] = last ? 1 : 0;
     int length = 0;
     unsigned char scratch[32]; // GCM's final step writes no text
-    const int init = encrypting ? EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce)
-                                : EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce);
+    const int init = encrypting ? EVP_EncryptInit_ex(context.get(), aes256Gcm(), nullptr, key.data(), nonce)
+                                : EVP_DecryptInit_ex(context.get(), aes256Gcm(), nullptr, key.data(), nonce);
     if (init != 1)
         return false;
     if (encrypting) {
@@ -100,6 +131,7 @@ bool ArchiveCipher::parseKey(const std::string& hex, Key& key)
 
 ArchiveCipher::ArchiveCipher(const Key& key)
     : m_key(key)
+    , m_keyedMac(keyedMac(key))
 {
 }
 
@@ -115,7 +147,7 @@ bool ArchiveCipher::encrypt(const unsigned char* plain, std::size_t size, const 
     if (RAND_bytes(header + 8, static_cast<int>(kSaltBytes)) != 1)
         return false;
     Key key {};
-    if (!fileKey(m_key, header + 8, key))
+    if (!fileKey(m_keyedMac.get(), header + 8, key))
         return false;
     bool ok = output(header, sizeof header);
     std::vector<unsigned char> piece(kPieceBytes + kTagBytes);
@@ -139,19 +171,21 @@ bool ArchiveCipher::decrypt(const Input& input, std::vector<unsigned char>& plai
     if (input(header, sizeof header) != sizeof header || !isEncrypted(header, sizeof header))
         return false;
     Key key {};
-    if (!fileKey(m_key, header + 8, key))
+    if (!fileKey(m_keyedMac.get(), header + 8, key))
         return false;
-    std::vector<unsigned char> piece(kPieceBytes + kTagBytes);
+    // Filled by input before it is read: no need to clear it first.
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kPieceBytes + kTagBytes]);
+    unsigned char* const piece = buffer.get();
     bool ok = false;
     for (std::uint64_t index = 0;; ++index) {
-        const std::size_t got = input(piece.data(), piece.size());
+        const std::size_t got = input(piece, kPieceBytes + kTagBytes);
         if (got < kTagBytes)
             break;
         const std::size_t length = got - kTagBytes;
         const bool last = length < kPieceBytes;
         const std::size_t start = plain.size();
         plain.resize(start + length);
-        if (!transformPiece(key, index, last, false, piece.data(), length, plain.data() + start, piece.data() + length))
+        if (!transformPiece(key, index, last, false, piece, length, plain.data() + start, piece + length))
             break;
         if (last) {
             // Nothing may follow the last piece.

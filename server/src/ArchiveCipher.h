@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <openssl/types.h>
 
 namespace server {
 
@@ -18,7 +21,7 @@ namespace server {
 // HMAC-SHA256(server key, "nyamori archive" + salt); piece n has the nonce 0000 + n (64-bit big
 // endian) and the additional data kMagic + one byte, 1 for the last piece and 0 otherwise.
 //
-// The key is never logged. Any thread; no shared state.
+// The key is never logged. Any thread (the keyed HMAC it keeps is only ever copied).
 class ArchiveCipher {
 public:
     using Key = std::array<unsigned char, 32>;
@@ -49,6 +52,8 @@ public:
 
 private:
     Key m_key;
+    // HMAC under m_key, made once: each file's key starts from a copy of it.
+    std::shared_ptr<EVP_MAC_CTX> m_keyedMac;
 };
 
 } // namespace server

@@ -1,5 +1,7 @@
 #include "ConnectionStream.h"
 
+#include "WorkerPool.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +20,10 @@ namespace {
 bool waitFor(int socket, short events, int timeoutMs)
 {
     pollfd fd {socket, events, 0};
+    if (timeoutMs != 0 && ::poll(&fd, 1, 0) > 0)
+        return true;
+    // The client is slow: the worker leaves its turn on the cores to others meanwhile.
+    const WorkerPool::Waiting waiting;
     for (;;) {
         const int ready = ::poll(&fd, 1, timeoutMs);
         if (ready < 0 && errno == EINTR)
@@ -90,6 +96,16 @@ std::string ConnectionStream::takeUnread()
     return unread;
 }
 
+bool ConnectionStream::hasPeerGone() const
+{
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
 bool ConnectionStream::is_writable() const
 {
     if (!waitFor(m_socket, POLLOUT, m_writeTimeoutMs))
@@ -134,7 +150,9 @@ ssize_t ConnectionStream::read(char* ptr, std::size_t size)
 
 bool ConnectionStream::sendAll(const char* ptr, std::size_t size)
 {
-    if (size > 0 && !is_writable())
+    // A peer that has gone (the read side at its end) takes no answer; a full send buffer is
+    // waited for below.
+    if (size > 0 && hasPeerGone())
         return false;
     while (size > 0) {
         ssize_t sent = 0;

@@ -48,6 +48,8 @@ private:
     static constexpr std::size_t kCoalescedBytes = 64 * 1024;
 
     bool sendAll(const char* ptr, std::size_t size);
+    // Whether the client has closed its end or the connection broke.
+    bool hasPeerGone() const;
     // False once the current window of reading from the socket ended with too few bytes.
     bool keepsTheRate();
     // How long a wait for bytes may last now, ms.
@@ -56,7 +58,7 @@ private:
     int m_socket;
     int m_readTimeoutMs;
     int m_writeTimeoutMs;
-    std::array<char, 4096> m_buffer {};
+    std::array<char, 4096> m_buffer; // filled before it is read
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     ByteQueue m_gathered;

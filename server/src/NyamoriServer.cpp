@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include <cerrno>
@@ -156,6 +157,19 @@ int readUploadBody(const httplib::Request& request, httplib::Response& response,
     body.clear();
     return tooLarge || response.status == 413 ? kTransferTooLarge : kTransferBadRequest;
 }
+
+// Held around a store call that may wait: the worker leaves its turn on the cores meanwhile.
+class StoreWait {
+public:
+    explicit StoreWait(bool waits)
+    {
+        if (waits)
+            m_waiting.emplace();
+    }
+
+private:
+    std::optional<WorkerPool::Waiting> m_waiting;
+};
 
 bool startsWith(const std::string& text, const char* prefix)
 {
@@ -557,6 +571,7 @@ void NyamoriServer::installRoutes()
         // anything (an upload's body included) is read; the connection closes with the answer.
         if (request.path.rfind("/app-dm/", 0) == 0) {
             const double now = std::chrono::duration<double>(t_requestStart.time_since_epoch()).count();
+            const StoreWait waiting(m_store->waitsOnNetwork());
             if (!m_store->admitClient(clientAddress(request), now)) {
                 t_refusedFor = "rate limit";
                 answerCode(response, 200, kTransferBusy);
@@ -612,6 +627,23 @@ void NyamoriServer::installRoutes()
             m_requests.add(line);
     });
 
+    // Routes are tried in order, and downloads are the most frequent request.
+    // The game's downloader sends no token: the unguessable path is what grants the download,
+    // and the archive is useless without the key.
+    http.Get(R"(/app-dm/uploads/(.+)\.zip)", [this](const httplib::Request& request, httplib::Response& response) {
+        std::optional<std::vector<unsigned char>> archive;
+        {
+            const StoreWait waiting(m_store->waitsOnNetwork());
+            archive = m_store->download(request.matches[1].str());
+        }
+        if (!archive) {
+            answerCode(response, 404, kTransferNotFound);
+            return;
+        }
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(std::string(archive->begin(), archive->end()), "application/zip");
+    });
+
     http.Get("/api/nyamori/news.data", [this](const httplib::Request&, httplib::Response& response) {
         // The query only defeats caches on the way; nothing here reads it.
         response.set_header("Cache-Control", "no-store");
@@ -645,7 +677,12 @@ void NyamoriServer::installRoutes()
             answerCode(response, read == kTransferTooLarge ? 413 : 400, read);
             return;
         }
-        const TransferStore::UploadAnswer answer = m_store->upload(body);
+        TransferStore::UploadAnswer answer;
+        {
+            // Sealing is long, and may wait its turn and for the disk.
+            const StoreWait waiting(true);
+            answer = m_store->upload(body);
+        }
         if (answer.errorCode != kTransferOk) {
             answerCode(response, statusForUpload(answer.errorCode), answer.errorCode);
             return;
@@ -656,7 +693,11 @@ void NyamoriServer::installRoutes()
     http.Get(R"(/app-dm/backups/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
         if (!hasValidToken(request, response))
             return;
-        const TransferStore::LookUpAnswer answer = m_store->lookUp(request.matches[1].str());
+        TransferStore::LookUpAnswer answer;
+        {
+            const StoreWait waiting(m_store->waitsOnNetwork());
+            answer = m_store->lookUp(request.matches[1].str());
+        }
         if (answer.errorCode != kTransferOk) {
             answerCode(response, 200, answer.errorCode);
             return;
@@ -667,19 +708,13 @@ void NyamoriServer::installRoutes()
     http.Delete(R"(/app-dm/backups/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
         if (!hasValidToken(request, response))
             return;
-        answerCode(response, 200, m_store->remove(request.matches[1].str()));
-    });
-
-    // The game's downloader sends no token: the unguessable path is what grants the download,
-    // and the archive is useless without the key.
-    http.Get(R"(/app-dm/uploads/(.+)\.zip)", [this](const httplib::Request& request, httplib::Response& response) {
-        const auto archive = m_store->download(request.matches[1].str());
-        if (!archive) {
-            answerCode(response, 404, kTransferNotFound);
-            return;
+        int answer = kTransferServerError;
+        {
+            // A change waits for the writer's lock (or the database).
+            const StoreWait waiting(true);
+            answer = m_store->remove(request.matches[1].str());
         }
-        response.set_header("Cache-Control", "no-store");
-        response.set_content(std::string(archive->begin(), archive->end()), "application/zip");
+        answerCode(response, 200, answer);
     });
 }
 

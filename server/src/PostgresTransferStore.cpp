@@ -16,8 +16,6 @@ namespace server {
 namespace {
 
 constexpr int kIdAttempts = 8;
-// How long a request waits for one of the instance's connections before it is answered error 5.
-constexpr auto kPoolWait = std::chrono::seconds(30);
 // Keys of the advisory locks: the schema's migration and the expiry sweep.
 constexpr const char* kMigrationLock = "7305220101";
 constexpr const char* kSweepLock = "7305220102";
@@ -173,6 +171,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool isBroken() const { return PQstatus(m_connection) != CONNECTION_OK; }
+    PGconn* handle() const { return m_connection; }
     const char* error() const { return PQerrorMessage(m_connection); }
 
     Result exec(const char* sql) { return Result(PQexec(m_connection, sql)); }
@@ -261,9 +260,10 @@ std::unique_ptr<PostgresTransferStore::Connection> PostgresTransferStore::acquir
 {
     std::unique_lock<std::mutex> lock(m_poolMutex);
     const std::size_t most = std::max<std::size_t>(1, m_config.databaseConnections);
-    if (!m_poolFree.wait_for(lock, kPoolWait, [&] { return !m_idle.empty() || m_open < most; })) {
-        engine::log("server: every database connection stayed busy for %lld s",
-                    static_cast<long long>(kPoolWait.count()));
+    // A request waits for one of the instance's connections as long as a query may take.
+    if (!m_poolFree.wait_for(lock, m_config.databaseTimeout, [&] { return !m_idle.empty() || m_open < most; })) {
+        engine::log("server: every database connection stayed busy for %lld ms",
+                    static_cast<long long>(m_config.databaseTimeout.count()));
         return nullptr;
     }
     if (!m_idle.empty()) {
@@ -280,6 +280,20 @@ std::unique_ptr<PostgresTransferStore::Connection> PostgresTransferStore::acquir
     const char* values[] = {"5", "nyamori-server", m_config.databaseUrl.c_str(), nullptr};
     auto connection = std::make_unique<Connection>(PQconnectdbParams(keys, values, 1));
     if (connection->isBroken()) {
+        noteUnreachable(connection->error());
+        connection.reset();
+        lock.lock();
+        --m_open;
+        m_poolFree.notify_one();
+        return nullptr;
+    }
+    // Every statement on it is cancelled past the time-out (a lock held elsewhere, a database
+    // overloaded), so that a request is answered error 5 rather than kept waiting.
+    const std::string timeout = std::to_string(m_config.databaseTimeout.count());
+    const char* parameters[] = {timeout.c_str()};
+    const Result limited(PQexecParams(connection->handle(), "SELECT set_config('statement_timeout', $1, false)", 1,
+                                      nullptr, parameters, nullptr, nullptr, 0));
+    if (!limited.isOk()) {
         noteUnreachable(connection->error());
         connection.reset();
         lock.lock();

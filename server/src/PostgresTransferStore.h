@@ -44,6 +44,7 @@ public:
     // instances; steadySeconds is not used. A database that cannot be asked lets the request
     // through to be answered by the store (error 5 while it is down).
     bool admitClient(const std::string& client, double steadySeconds) override;
+    bool waitsOnNetwork() const override { return true; }
 
     class Connection;
 

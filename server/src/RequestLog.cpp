@@ -2,7 +2,17 @@
 
 #include <engine/core/Log.h>
 
+#include <chrono>
+
 namespace server {
+
+namespace {
+
+// After writing, the writer lets lines gather this long before it takes the next ones, so that
+// under load answering wakes it a few dozen times a second rather than once per request.
+constexpr auto kGathering = std::chrono::milliseconds(20);
+
+} // namespace
 
 RequestLog::RequestLog(std::size_t capacity)
     : m_capacity(capacity)
@@ -28,8 +38,10 @@ void RequestLog::add(std::string line)
         return;
     }
     m_lines.push_back(std::move(line));
-    if (m_lines.size() == 1)
+    if (m_writerIdle) {
+        m_writerIdle = false;
         m_waiting.notify_one();
+    }
 }
 
 void RequestLog::stop()
@@ -51,7 +63,10 @@ void RequestLog::run()
         bool stopping = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            m_waiting.wait_for(lock, kGathering, [this] { return m_stopping; });
+            m_writerIdle = true;
             m_waiting.wait(lock, [this] { return m_stopping || !m_lines.empty(); });
+            m_writerIdle = false;
             batch.swap(m_lines);
             dropped = m_dropped;
             m_dropped = 0;

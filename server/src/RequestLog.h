@@ -34,6 +34,7 @@ private:
     std::vector<std::string> m_lines;
     std::size_t m_dropped = 0;
     bool m_stopping = false;
+    bool m_writerIdle = false; // the writer waits for a first line (and is woken by it)
     std::thread m_thread;
 };
 

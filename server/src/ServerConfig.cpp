@@ -22,6 +22,8 @@ constexpr std::uint64_t kLargest = std::uint64_t {1} << 40;
 // A head is held whole while it arrives; one of 16 MiB is already far past any client's.
 constexpr std::int64_t kMaxHeaderBytes = 16 * 1024 * 1024;
 constexpr std::int64_t kLongestHeadTimeout = 3600;
+constexpr std::int64_t kMostDatabaseConnections = 1000;
+constexpr std::int64_t kLongestDatabaseTimeout = 3600;
 
 std::int64_t systemNow()
 {
@@ -112,13 +114,23 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
     std::int64_t headerBytes = static_cast<std::int64_t>(limits.maxHeaderBytes);
     std::int64_t headSeconds = std::chrono::duration_cast<std::chrono::seconds>(limits.headTimeout).count();
     std::int64_t bodyRate = static_cast<std::int64_t>(limits.minBodyBytesPerSecond);
+    std::int64_t databaseConnections = static_cast<std::int64_t>(config.databaseConnections);
+    std::int64_t databaseSeconds = std::chrono::duration_cast<std::chrono::seconds>(config.databaseTimeout).count();
     if (!positive("server_max_upload_bytes", maxUpload) || !positive("server_retention_days", retentionDays) ||
         !positive("server_client_requests_per_second", clientRate) || !positive("server_client_burst", clientBurst) ||
         !positive("server_sealing_at_once", sealingAtOnce) || !positive("server_sealing_queue", sealingQueue) ||
         !positive("server_max_header_count", headerCount) || !positive("server_max_header_bytes", headerBytes) ||
         !positive("server_header_timeout_seconds", headSeconds) ||
-        !positive("server_min_body_bytes_per_second", bodyRate))
+        !positive("server_min_body_bytes_per_second", bodyRate) ||
+        !positive("server_database_connections", databaseConnections) ||
+        !positive("server_database_timeout_seconds", databaseSeconds))
         return false;
+    if (databaseConnections > kMostDatabaseConnections || databaseSeconds > kLongestDatabaseTimeout) {
+        engine::log("server: %s: \"%s\" is too large", path.c_str(),
+                    databaseConnections > kMostDatabaseConnections ? "server_database_connections"
+                                                                   : "server_database_timeout_seconds");
+        return false;
+    }
     if (sealingAtOnce > 1024 || sealingQueue > 1024 * 1024) {
         engine::log("server: %s: \"server_sealing_at_once\" or \"server_sealing_queue\" is too large", path.c_str());
         return false;
@@ -162,6 +174,9 @@ bool applyServerSettingsFile(const std::string& path, ServerConfig& config)
         }
         config.trustedProxies = std::move(addresses);
     }
+    config.databaseConnections = static_cast<std::size_t>(databaseConnections);
+    if (root.contains("server_database_timeout_seconds"))
+        config.databaseTimeout = std::chrono::seconds(databaseSeconds);
     config.sealingAtOnce = static_cast<std::size_t>(sealingAtOnce);
     config.sealingQueue = static_cast<std::size_t>(sealingQueue);
     config.clientRequestsPerSecond = static_cast<double>(clientRate);

@@ -49,8 +49,13 @@ struct ServerConfig {
     // PostgreSQL, shared by every instance that names it; empty or anything else keeps SQLite in
     // the data directory. Never logged: it may hold the password.
     std::string databaseUrl;
-    // Connections one instance keeps to PostgreSQL.
+    // Connections one instance keeps to PostgreSQL ("server_database_connections").
     std::size_t databaseConnections = 8;
+    // How long one query may take, its waits for locks included ("server_database_timeout_seconds"):
+    // PostgreSQL cancels a statement past it (and a request that waits this long for one of the
+    // connections gives up), answered error 5; SQLite waits this long for a lock another process
+    // holds, answered error 9 (busy).
+    std::chrono::milliseconds databaseTimeout {10000};
     // Addresses of the proxies in front (nginx): a request from one of them is counted against
     // the client address it names in X-Forwarded-For. From anyone else that header is ignored.
     std::vector<std::string> trustedProxies;
@@ -116,8 +121,8 @@ ServerClock clockFromFile(std::string path);
 // Applies the server's own keys of a settings file over config: "server_max_upload_bytes",
 // "server_retention_days", "server_client_requests_per_second", "server_client_burst",
 // "server_sealing_at_once", "server_sealing_queue", "server_max_header_count",
-// "server_max_header_bytes", "server_header_timeout_seconds" and "server_min_body_bytes_per_second"
-// (positive integers), "server_archive_key" (64 hexadecimal digits), "database_url" (a string)
+// "server_max_header_bytes", "server_header_timeout_seconds", "server_min_body_bytes_per_second",
+// "server_database_connections" and "server_database_timeout_seconds" (positive integers), "server_archive_key" (64 hexadecimal digits), "database_url" (a string)
 // and "server_trusted_proxies" (a list of addresses). Other keys are left to
 // their readers. False (with
 // one log line) when the file cannot be read or is not a JSON object, or a key has a bad value.

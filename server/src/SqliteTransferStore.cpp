@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unordered_map>
 #include <cstring>
@@ -19,8 +20,13 @@ namespace server {
 
 namespace {
 
-constexpr int kBusyTimeoutMilliseconds = 2000;
 constexpr int kIdAttempts = 8;
+
+// How long a statement waits for a lock another process holds before it is answered busy.
+int busyTimeoutMs(const ServerConfig& config)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(config.databaseTimeout.count(), 1, 3600 * 1000));
+}
 
 } // namespace
 
@@ -170,7 +176,7 @@ std::unique_ptr<SqliteTransferStore::Reader> SqliteTransferStore::takeReader()
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    sqlite3_busy_timeout(db, busyTimeoutMs(m_config));
     return std::make_unique<Reader>(db);
 }
 
@@ -218,7 +224,7 @@ bool SqliteTransferStore::open()
     ::chmod(m_indexPath.c_str(), 0600);
     m_db = db;
     m_statements = std::make_unique<StatementCache>(m_db);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs(m_config));
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
         !exec("CREATE TABLE IF NOT EXISTS transfers ("
               " id TEXT PRIMARY KEY,"
@@ -377,29 +383,51 @@ bool SqliteTransferStore::writeArchive(const std::string& path, const std::vecto
 
 bool SqliteTransferStore::readArchive(const std::string& path, std::vector<unsigned char>& bytes) const
 {
+    return readArchive(::open(archiveFile(path).c_str(), O_RDONLY | O_CLOEXEC), bytes);
+}
+
+bool SqliteTransferStore::readArchive(int file, std::vector<unsigned char>& bytes) const
+{
     bytes.clear();
-    std::ifstream in(archiveFile(path), std::ios::binary);
-    if (!in)
+    if (file < 0)
         return false;
-    unsigned char head[8] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const auto headSize = static_cast<std::size_t>(in.gcount());
-    if (!ArchiveCipher::isEncrypted(head, headSize)) {
+    // The whole file in one buffer, then decrypted from there: archives are a few kilobytes to a
+    // few dozen megabytes.
+    std::vector<unsigned char> stored;
+    struct stat status {};
+    bool read = ::fstat(file, &status) == 0 && status.st_size >= 0;
+    if (read) {
+        stored.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t filled = 0;
+        while (filled < stored.size()) {
+            const ssize_t got = ::read(file, stored.data() + filled, stored.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        read = filled == stored.size();
+    }
+    ::close(file);
+    if (!read)
+        return false;
+    if (!ArchiveCipher::isEncrypted(stored.data(), stored.size())) {
         // Stored before the server had an archive key, and not yet encrypted: the file is the
         // archive itself.
-        bytes.assign(head, head + headSize);
-        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !in.bad();
+        bytes = std::move(stored);
+        return true;
     }
-    in.clear();
-    in.seekg(0);
+    std::size_t offset = 0;
     const bool decrypted = m_cipher.decrypt(
-        [&in](unsigned char* data, std::size_t size) {
-            in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size));
-            return static_cast<std::size_t>(in.gcount());
+        [&stored, &offset](unsigned char* data, std::size_t size) {
+            const std::size_t n = std::min(size, stored.size() - offset);
+            std::memcpy(data, stored.data() + offset, n);
+            offset += n;
+            return n;
         },
         bytes);
-    if (!decrypted || in.bad()) {
+    if (!decrypted) {
         engine::log("server: a stored archive does not decrypt under the archive key (damaged, or the key changed)");
         bytes.clear();
         return false;
@@ -516,27 +544,31 @@ std::optional<std::vector<unsigned char>> SqliteTransferStore::download(const st
     const std::int64_t now = m_config.now();
     maybeSweep(now);
     const auto isLive = [](const Row& row) { return row.state == Pending || row.state == Fetched; };
+    // The file is opened before the index is read: a transfer removed after that read answered
+    // it live was removed after this download, and the open file stays readable whatever the
+    // removal does to its name.
+    const int file = ::open(archiveFile(path).c_str(), O_RDONLY | O_CLOEXEC);
     Row row;
-    if (readByPath(path, row) != Found::Yes || !isLive(row))
+    if (file < 0 || readByPath(path, row) != Found::Yes || !isLive(row)) {
+        if (file >= 0)
+            ::close(file);
         return std::nullopt;
+    }
     if (isPastRetention(row, now)) {
+        ::close(file);
         std::lock_guard<std::mutex> lock(m_mutex);
         if (findByPath(*m_statements, path, row) == Found::Yes)
             expire(row);
         return std::nullopt;
     }
 
-    // Read without any lock: archives are large. A transfer removed meanwhile is caught below.
+    // Read without any lock: archives are large.
     std::vector<unsigned char> bytes;
-    if (!readArchive(path, bytes))
+    if (!readArchive(file, bytes))
         return std::nullopt;
-
-    if (row.state == Fetched) {
-        // Downloaded before: nothing changes, so nothing waits for the writer.
-        if (readByPath(path, row) != Found::Yes || !isLive(row))
-            return std::nullopt;
+    // Downloaded before: nothing changes, so nothing waits for the writer.
+    if (row.state == Fetched)
         return bytes;
-    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (findByPath(*m_statements, path, row) != Found::Yes || !isLive(row))
         return std::nullopt;

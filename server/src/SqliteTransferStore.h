@@ -78,6 +78,8 @@ private:
     bool writeArchive(const std::string& path, const std::vector<unsigned char>& bytes);
     // The stored file's content as the game reads it; false when it cannot be read or decrypted.
     bool readArchive(const std::string& path, std::vector<unsigned char>& bytes) const;
+    // The same from a file opened already (closed here).
+    bool readArchive(int file, std::vector<unsigned char>& bytes) const;
     // Encrypts archives stored before the server had its archive key. Returns how many.
     std::size_t encryptPlainArchives(const std::vector<std::string>& paths);
     void removeArchive(const std::string& path);

@@ -86,6 +86,10 @@ public:
     // store shared by several instances keeps it where they all see it.
     virtual bool admitClient(const std::string& client, double steadySeconds);
 
+    // Whether every request waits for another machine's answer (a database server), rather
+    // than being answered from this machine's files in about the time it takes to compute.
+    virtual bool waitsOnNetwork() const { return false; }
+
     // The form of ids and paths this store hands out.
     static bool isWellFormedId(const std::string& id);
     static bool isWellFormedPath(const std::string& path);

@@ -41,6 +41,7 @@ TEST_F(ServerSettingsTest, TheGamesSettingsFileGivesTheSecretsAndTheServersOwnKe
                                    R"("server_max_header_count":50,"server_max_header_bytes":16384,)"
                                    R"("server_header_timeout_seconds":20,"server_min_body_bytes_per_second":512,)"
                                    R"("database_url":"postgresql://nyamori@db.example/transfers",)"
+                                   R"("server_database_connections":3,"server_database_timeout_seconds":4,)"
                                    R"("server_trusted_proxies":["10.0.0.2","::1"],)"
                                    R"("server_archive_key":"00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF"})");
     server::ServerConfig config;
@@ -60,6 +61,8 @@ TEST_F(ServerSettingsTest, TheGamesSettingsFileGivesTheSecretsAndTheServersOwnKe
     EXPECT_EQ(config.requestLimits.headTimeout, std::chrono::seconds(20));
     EXPECT_EQ(config.requestLimits.minBodyBytesPerSecond, 512u);
     EXPECT_EQ(config.databaseUrl, "postgresql://nyamori@db.example/transfers");
+    EXPECT_EQ(config.databaseConnections, 3u);
+    EXPECT_EQ(config.databaseTimeout, std::chrono::seconds(4));
     EXPECT_EQ(config.trustedProxies, (std::vector<std::string> {"10.0.0.2", "::1"}));
 
     // Without the secrets the game's development values apply, and the server knows it.
@@ -82,6 +85,8 @@ TEST_F(ServerSettingsTest, BadFilesAndValuesAreRefused)
                              R"({"server_max_header_count":0,"server_retention_days":1})",
                              R"({"server_max_header_bytes":1000000000})", R"({"server_header_timeout_seconds":86400})",
                              R"({"server_min_body_bytes_per_second":true})", R"({"database_url":5})",
+                             R"({"server_database_connections":0})", R"({"server_database_connections":5000})",
+                             R"({"server_database_timeout_seconds":"10"})", R"({"server_database_timeout_seconds":86400})",
                              R"({"server_trusted_proxies":"10.0.0.2"})", R"({"server_trusted_proxies":[""]})",
                              R"({"server_trusted_proxies":["10.0.0.2",1]})",
                              R"({"server_max_header_count":5,"server_retention_days":40000})"}) {
@@ -90,6 +95,7 @@ TEST_F(ServerSettingsTest, BadFilesAndValuesAreRefused)
         EXPECT_EQ(untouched.maxUploadBytes, 64 * server::ServerConfig::kMiB) << text;
         EXPECT_EQ(untouched.archiveKey, server::kDevelopmentArchiveKey) << text;
         EXPECT_EQ(untouched.requestLimits.maxHeaderCount, server::RequestLimits().maxHeaderCount) << text;
+        EXPECT_EQ(untouched.databaseConnections, 8u) << text;
     }
 }
 

@@ -6,6 +6,10 @@
 
 #include "protocol/zipper/Unzipper.h"
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <chrono>
 #include <fstream>
 
 namespace servertest {
@@ -50,6 +54,64 @@ TEST_P(StoreTest, TheTwoDeviceSequence)
     EXPECT_EQ(store->lookUp(sent.id).errorCode, server::kTransferTakenOver);
     EXPECT_EQ(store->remove(sent.id), server::kTransferTakenOver) << "the source is told it was taken over";
     EXPECT_FALSE(store->download(found.path));
+}
+
+// A lock on the index held by someone else (another process, an operator's session) for as long
+// as it lives: SQLite's write lock, or every lock on PostgreSQL's transfers table.
+class HeldLock {
+public:
+    HeldLock(Backend backend, const server::ServerConfig& config)
+    {
+        if (backend == Backend::Sqlite) {
+            const std::string index = config.dataDirectory + "/transfers.sqlite";
+            m_held = sqlite3_open(index.c_str(), &m_sqlite) == SQLITE_OK &&
+                     sqlite3_exec(m_sqlite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            return;
+        }
+        m_postgres = PQconnectdb(config.databaseUrl.c_str());
+        PGresult* begun = PQexec(m_postgres, "BEGIN; LOCK TABLE transfers IN ACCESS EXCLUSIVE MODE");
+        m_held = PQresultStatus(begun) == PGRES_COMMAND_OK;
+        PQclear(begun);
+    }
+    ~HeldLock()
+    {
+        if (m_sqlite != nullptr) {
+            sqlite3_exec(m_sqlite, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_sqlite);
+        }
+        if (m_postgres != nullptr)
+            PQfinish(m_postgres);
+    }
+    bool isHeld() const { return m_held; }
+
+private:
+    sqlite3* m_sqlite = nullptr;
+    PGconn* m_postgres = nullptr;
+    bool m_held = false;
+};
+
+// A query that waits for a lock held elsewhere gives up at the configured time-out with a clear
+// answer (PostgreSQL: error 5, as when the database is away; SQLite: error 9, busy, try again),
+// changes nothing, and the store answers as before once the lock is gone.
+TEST_P(StoreTest, AQueryHeldUpByALockElsewhereGivesUpAtTheTimeOut)
+{
+    m_config.databaseTimeout = std::chrono::milliseconds(200);
+    auto store = openStore();
+    const auto sent = store->upload(saveArchive());
+    ASSERT_EQ(sent.errorCode, 0);
+    const int expected = GetParam() == Backend::Sqlite ? server::kTransferBusy : server::kTransferServerError;
+    {
+        const HeldLock lock(GetParam(), m_config);
+        ASSERT_TRUE(lock.isHeld());
+        EXPECT_EQ(store->remove(sent.id), expected);
+        EXPECT_EQ(store->upload(saveArchive()).errorCode, expected);
+        if (GetParam() == Backend::Postgres) {
+            EXPECT_EQ(store->lookUp(sent.id).errorCode, expected) << "PostgreSQL's reads wait for that lock too";
+        }
+    }
+    EXPECT_EQ(store->lookUp(sent.id).errorCode, server::kTransferOk) << "the remove that gave up changed nothing";
+    EXPECT_EQ(store->remove(sent.id), server::kTransferOk);
+    EXPECT_EQ(store->upload(saveArchive()).errorCode, server::kTransferOk);
 }
 
 TEST_P(StoreTest, ACancelBeforeAnyDownloadForgetsTheTransfer)

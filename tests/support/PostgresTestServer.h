@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -35,7 +36,10 @@ class PostgresTestServer {
 public:
     static constexpr const char* kUser = "nyamori";
 
-    PostgresTestServer()
+    // A non-empty `cores` pins PostgreSQL (every process it starts) to those processors
+    // (benchmarks).
+    explicit PostgresTestServer(std::vector<int> cores = {})
+        : m_cores(std::move(cores))
     {
         m_binaries = findBinaries();
         if (m_binaries.empty()) {
@@ -158,6 +162,11 @@ public:
         const gid_t gid = m_gid;
         const bool asRoot = ::geteuid() == 0;
         const pid_t parent = ::getpid();
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        for (int core : m_cores)
+            CPU_SET(core, &cores);
+        const bool pinned = !m_cores.empty();
         const pid_t pid = ::fork();
         if (pid < 0) {
             m_reason = "cannot fork";
@@ -177,6 +186,8 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGQUIT);
             if (::getppid() != parent)
                 ::_exit(125);
+            if (pinned)
+                ::sched_setaffinity(0, sizeof(cores), &cores);
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
@@ -283,6 +294,7 @@ private:
     gid_t m_gid = 0;
     int m_port = 0;
     pid_t m_pid = -1;
+    std::vector<int> m_cores;
 };
 
 } // namespace testsupport
