@@ -380,16 +380,6 @@ StoreResult StoreInventory::changeOnce(const std::string& itemId, std::int64_t d
 StoreResult StoreInventory::giveOnce(const std::vector<std::pair<std::string, int>>& gifts, const std::string& receipt,
                                      bool& alreadyGiven)
 {
-    const StoreResult result = giveOnceNow(gifts, receipt, alreadyGiven);
-    // A disk that refuses the write: the same gifts again on the balances kept in memory.
-    if (result.error == StoreError::Storage && continueInMemory())
-        return giveOnceNow(gifts, receipt, alreadyGiven);
-    return result;
-}
-
-StoreResult StoreInventory::giveOnceNow(const std::vector<std::pair<std::string, int>>& gifts,
-                                        const std::string& receipt, bool& alreadyGiven)
-{
     alreadyGiven = false;
     for (const auto& [itemId, amount] : gifts) {
         if (!isDeclared(itemId))
@@ -397,12 +387,56 @@ StoreResult StoreInventory::giveOnceNow(const std::vector<std::pair<std::string,
         if (amount <= 0)
             return {StoreError::InvalidAmount, 0};
     }
+    return changeOnceRecorded(gifts, receipt, alreadyGiven);
+}
+
+StoreResult StoreInventory::takeOnce(const std::string& itemId, int amount, const std::string& receipt, bool& alreadyTaken)
+{
+    alreadyTaken = false;
+    if (!isDeclared(itemId))
+        return {StoreError::UnknownItem, 0};
+    if (amount <= 0)
+        return {StoreError::InvalidAmount, 0};
+    return changeOnceRecorded({{itemId, -amount}}, receipt, alreadyTaken);
+}
+
+bool StoreInventory::hasReceipt(const std::string& receipt)
+{
+    if (receipt.empty() || !ensureOpen())
+        return false;
+    Statement seen(m_database, "SELECT 1 FROM receipts WHERE id = ?1");
+    if (!seen)
+        return false;
+    sqlite3_bind_text(seen.get(), 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(seen.get()) == SQLITE_ROW;
+}
+
+StoreResult StoreInventory::changeOnceRecorded(const std::vector<std::pair<std::string, int>>& changes,
+                                               const std::string& receipt, bool& alreadyDone)
+{
+    const StoreResult result = changeOnceNow(changes, receipt, alreadyDone);
+    // A disk that refuses the write: the same changes again on the balances kept in memory.
+    if (result.error == StoreError::Storage && continueInMemory())
+        return changeOnceNow(changes, receipt, alreadyDone);
+    return result;
+}
+
+StoreResult StoreInventory::changeOnceNow(const std::vector<std::pair<std::string, int>>& changes,
+                                          const std::string& receipt, bool& alreadyDone)
+{
+    alreadyDone = false;
+    for (const auto& [itemId, amount] : changes) {
+        if (!isDeclared(itemId))
+            return {StoreError::UnknownItem, 0};
+        if (amount == 0)
+            return {StoreError::InvalidAmount, 0};
+    }
     if (receipt.empty())
         return {StoreError::InvalidAmount, 0};
     if (!ensureOpen())
         return {StoreError::Storage, 0};
     if (!execute(m_database, "BEGIN IMMEDIATE")) {
-        engine::log("store: cannot give for %s: %s", receipt.c_str(), sqlite3_errmsg(m_database));
+        engine::log("store: cannot change for %s: %s", receipt.c_str(), sqlite3_errmsg(m_database));
         return {StoreError::Storage, 0};
     }
     auto fail = [&](StoreError error, int balance) {
@@ -416,22 +450,24 @@ StoreResult StoreInventory::giveOnceNow(const std::vector<std::pair<std::string,
         sqlite3_bind_text(seen.get(), 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_TRANSIENT);
         const int step = sqlite3_step(seen.get());
         if (step == SQLITE_ROW) {
-            alreadyGiven = true;
+            alreadyDone = true;
             std::int64_t current = 0;
-            readBalance(gifts.empty() ? std::string() : gifts.back().first, current);
+            readBalance(changes.empty() ? std::string() : changes.back().first, current);
             return fail(StoreError::None, static_cast<int>(current));
         }
         if (step != SQLITE_DONE)
             return fail(StoreError::Storage, 0);
     }
     std::int64_t next = 0;
-    for (const auto& [itemId, amount] : gifts) {
+    for (const auto& [itemId, amount] : changes) {
         std::int64_t current = 0;
         if (!readBalance(itemId, current))
             return fail(StoreError::Storage, 0);
         next = current + amount;
         if (next > INT_MAX)
             return fail(StoreError::Overflow, static_cast<int>(current));
+        if (next < 0)
+            return fail(StoreError::InsufficientBalance, static_cast<int>(current));
         if (!writeBalance(itemId, next))
             return fail(StoreError::Storage, static_cast<int>(current));
     }
@@ -440,7 +476,7 @@ StoreResult StoreInventory::giveOnceNow(const std::vector<std::pair<std::string,
         return fail(StoreError::Storage, 0);
     sqlite3_bind_text(record.get(), 1, receipt.data(), static_cast<int>(receipt.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(record.get()) != SQLITE_DONE || !execute(m_database, "COMMIT")) {
-        engine::log("store: cannot give for %s: %s", receipt.c_str(), sqlite3_errmsg(m_database));
+        engine::log("store: cannot change for %s: %s", receipt.c_str(), sqlite3_errmsg(m_database));
         // As in changeOnce: a refusing disk's rollback is left to continueInMemory, so that the
         // failure's result code stays readable.
         if (m_inMemory || !engine::StorageFailure::isDiskRefusal(sqlite3_errcode(m_database)))

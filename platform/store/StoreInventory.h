@@ -99,6 +99,13 @@ public:
     // refuses the write goes on in memory, as give does.
     StoreResult giveOnce(const std::vector<std::pair<std::string, int>>& gifts, const std::string& receipt,
                          bool& alreadyGiven);
+    // Takes amount (> 0) pieces of the item together with the receipt, in one transaction, unless
+    // that receipt was recorded before (then nothing is taken and `alreadyTaken` is set). Refuses
+    // when the balance is smaller. As giveOnce otherwise.
+    StoreResult takeOnce(const std::string& itemId, int amount, const std::string& receipt, bool& alreadyTaken);
+    // True when a giveOnce or takeOnce with this receipt has been made (false when the database
+    // cannot be read).
+    bool hasReceipt(const std::string& receipt);
 
 private:
     // Opens the default database (writable directory + kDefaultFileName) when none is open.
@@ -109,8 +116,12 @@ private:
     bool writeBalance(const std::string& itemId, std::int64_t balance);
     StoreResult change(const std::string& itemId, std::int64_t delta);
     StoreResult changeOnce(const std::string& itemId, std::int64_t delta);
-    StoreResult giveOnceNow(const std::vector<std::pair<std::string, int>>& gifts, const std::string& receipt,
-                            bool& alreadyGiven);
+    // The changes (signed amounts, none 0) with their receipt, once per receipt; a disk that
+    // refuses goes on in memory.
+    StoreResult changeOnceRecorded(const std::vector<std::pair<std::string, int>>& changes, const std::string& receipt,
+                                   bool& alreadyDone);
+    StoreResult changeOnceNow(const std::vector<std::pair<std::string, int>>& changes, const std::string& receipt,
+                              bool& alreadyDone);
     // After a write the disk refused: the balances go on in memory (StorageFailure::report).
     bool continueInMemory();
 

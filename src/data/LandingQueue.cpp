@@ -26,6 +26,14 @@ void LandingQueue::setFrontCatShowed()
         m_entries.front().catShowed = true;
 }
 
+bool LandingQueue::setFrontFriendGone(int fieldTag)
+{
+    if (m_entries.empty() || m_entries.front().fieldTag != fieldTag || m_entries.front().friendId == 0)
+        return false;
+    m_entries.front().friendId = 0;
+    return true;
+}
+
 const LandingEntry* LandingQueue::findByFieldTag(int fieldTag) const
 {
     for (const LandingEntry& entry : m_entries) {

@@ -35,6 +35,9 @@ public:
     bool removeFront();
     // Marks the first entry's card as shown (the order does not change); nothing when empty.
     void setFrontCatShowed();
+    // Marks the friend of the first entry as gone (fed, or left without food) when that entry is
+    // the field's; true when it was.
+    bool setFrontFriendGone(int fieldTag);
     // The first entry of the field, null when none.
     const LandingEntry* findByFieldTag(int fieldTag) const;
 

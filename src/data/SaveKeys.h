@@ -32,6 +32,10 @@ inline constexpr const char* kLandingQueue = "\blanding_queue";
 inline constexpr const char* kLandingTagQueue = "\blanding_tag_queue";
 // The fish of landings written to the save but not yet paid into the inventory (UserData).
 inline constexpr const char* kLandingPayments = "landing_payments";
+// A food given to a visiting friend whose draw is not yet saved: "<receipt>,<item id>" (UserData),
+// and the number of feedings begun, which keeps their receipts apart.
+inline constexpr const char* kFriendFeeding = "friend_feeding";
+inline constexpr const char* kFeedingNumber = "feeding_number";
 
 // Inventory item ids.
 inline constexpr const char* kSilverItemId = "currency_silver";

@@ -16,6 +16,7 @@
 #include <engine/core/MainThreadTasks.h>
 #include <engine/io/FileUtils.h>
 #include <engine/io/KeyValueStore.h>
+#include <engine/util/KillPoint.h>
 
 #include <algorithm>
 #include <climits>
@@ -393,6 +394,11 @@ bool UserData::payOnce(int silver, int gold, const std::string& receipt)
 
 void UserData::addLandingPayment(const std::string& receipt, int silver, int gold)
 {
+    owePayment(receipt, silver, gold);
+}
+
+void UserData::owePayment(const std::string& receipt, int silver, int gold)
+{
     if (silver <= 0 && gold <= 0)
         return;
     std::string owed = store().getStringForKey(kLandingPayments, "");
@@ -419,6 +425,71 @@ void UserData::settleLandingPayments()
         payOnce(std::atoi(parts[1].c_str()), std::atoi(parts[2].c_str()), parts[0]);
     }
     store().deleteValueForKey(kLandingPayments);
+}
+
+bool UserData::beginFeeding(int fieldTag, int friendId, int foodId)
+{
+    if (foodId < 1 || getItemNumber(foodId) < 1)
+        return false;
+    // The clock and the count of feedings keep the receipts apart, also across saves started
+    // afresh on the same store.
+    const int number = store().getIntegerForKey(kFeedingNumber, 0) + 1;
+    const std::string receipt = "feeding:" + std::to_string(static_cast<long long>(engine::Clock::getInstance().now())) +
+                                ":" + std::to_string(number) + ":" + std::to_string(fieldTag) + ":" +
+                                std::to_string(friendId);
+    {
+        engine::KeyValueStore::Transaction noting;
+        store().setIntegerForKey(kFeedingNumber, number);
+        store().setStringForKey(kFriendFeeding, receipt + "," + std::to_string(foodId));
+        if (!noting.commit()) {
+            engine::log("userdata: the feeding could not be saved; the food stays");
+            return false;
+        }
+    }
+    engine::KillPoint::reach("feeding");
+    bool alreadyTaken = false;
+    const store::StoreResult taken = store::StoreInventory::getInstance().takeOnce(goodItemId(foodId), 1, receipt, alreadyTaken);
+    if (!taken.ok() || alreadyTaken) {
+        engine::log("userdata: could not take food %d for the friend: %s", foodId,
+                    alreadyTaken ? "its receipt was used before" : store::toString(taken.error));
+        store().deleteValueForKey(kFriendFeeding);
+        return false;
+    }
+    engine::KillPoint::reach("feeding-taken");
+    return true;
+}
+
+void UserData::endFeeding() { store().deleteValueForKey(kFriendFeeding); }
+
+void UserData::settleFeeding()
+{
+    const std::string noted = store().getStringForKey(kFriendFeeding, "");
+    if (noted.empty())
+        return;
+    const std::vector<std::string> parts = split(noted, ',');
+    const int foodId = parts.size() == 2 ? std::atoi(parts[1].c_str()) : 0;
+    if (parts.size() != 2 || parts[0].empty() || foodId < 1) {
+        engine::log("userdata: forgetting an unreadable feeding \"%s\"", noted.c_str());
+        endFeeding();
+        return;
+    }
+    store::StoreInventory& inventory = store::StoreInventory::getInstance();
+    if (!inventory.isDeclared(goodItemId(foodId))) {
+        engine::log("userdata: the store's assets are not declared yet; the unfinished feeding waits");
+        return;
+    }
+    // Without the receipt the store never took the food: there is nothing to give back.
+    if (inventory.hasReceipt(parts[0])) {
+        bool alreadyGiven = false;
+        const store::StoreResult back = inventory.giveOnce({{goodItemId(foodId), 1}}, parts[0] + ":back", alreadyGiven);
+        if (!back.ok()) {
+            engine::log("userdata: the food of an unfinished feeding could not be given back (%s); it waits",
+                        store::toString(back.error));
+            return;
+        }
+        engine::log("userdata: a feeding was cut off before the friend's draw; its food %d is back", foodId);
+    }
+    endFeeding();
 }
 
 int UserData::getGold() const { return balanceOf(kGoldItemId); }

@@ -183,9 +183,25 @@ public:
     // landing in its save transaction ("landing_payments"), so that the landing and its fish
     // cannot part in a crash, since the billing store is a database of its own.
     void addLandingPayment(const std::string& receipt, int silver, int gold);
-    // Pays every owed landing once (by its receipt: one paid before a kill is not paid again)
+    // The same for any other payment whose reason is saved with it (the version bonus with the
+    // saved version, a video's gold with its time): written inside the caller's transaction, it
+    // is paid by the next settleLandingPayments, once per receipt.
+    void owePayment(const std::string& receipt, int silver, int gold);
+    // Pays every owed payment once (by its receipt: one paid before a kill is not paid again)
     // and forgets them. Called after each pull and at launch.
     void settleLandingPayments();
+
+    // A food given to the friend visiting a field, which the save and the store must agree on:
+    // the save notes the feeding with a receipt of its own, then the store takes one piece by
+    // that receipt. False, with nothing taken and nothing noted, when the food is short (or an
+    // id below 1) or the store refuses. endFeeding, written in the save transaction of the
+    // friend's draw, forgets the note.
+    [[nodiscard]] bool beginFeeding(int fieldTag, int friendId, int foodId);
+    void endFeeding();
+    // At launch: a feeding that a kill cut off before the friend's draw was saved gives its
+    // food back (once, by receipt), so that the friend can be fed again. Waits while the
+    // store's assets are not declared.
+    void settleFeeding();
     int getGold() const;
     void addGold(int n);
     // 0 for ids <= 0.

@@ -359,6 +359,12 @@ void FieldLayer::setFrontCatLanded()
     saveLandingQueue();
 }
 
+void FieldLayer::setFrontFriendGone(int fieldTag)
+{
+    if (m_landingQueue.setFrontFriendGone(fieldTag))
+        saveLandingQueue();
+}
+
 engine::Vec2 FieldLayer::getLandingPoint()
 {
     engine::Director& director = engine::Director::getInstance();

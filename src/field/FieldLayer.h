@@ -57,6 +57,9 @@ public:
     std::optional<tama::LandingEntry> getFrontFromLandingQueue() const;
     bool removeFrontFromLandingQueue();
     void setFrontCatLanded();
+    // The friend of the front entry (of field fieldTag) has been fed or has left: a run that
+    // stops before the entry is done does not show the friend again.
+    void setFrontFriendGone(int fieldTag);
     int findCatId(int tag) const;
     int findFriendId(int tag) const;
 

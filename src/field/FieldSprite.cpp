@@ -342,8 +342,16 @@ void FieldSprite::onFoodAte(int /*foodId*/)
 {
     if (!m_foodGot)
         return;
-    tama::UserData::getInstance()->setFriendId(getTag(), 0);
+    // The friend gone from the field and from its landing entry, and its feeding done with, are
+    // one save (inside the draw's, when there was one).
+    engine::KeyValueStore::Transaction leaving;
+    tama::UserData* userData = tama::UserData::getInstance();
+    userData->setFriendId(getTag(), 0);
     auto* layer = dynamic_cast<FieldLayer*>(getParent());
+    if (layer)
+        layer->setFrontFriendGone(getTag());
+    userData->endFeeding();
+    leaving.commit();
     if (layer && layer->getMode() == FieldMode::Food)
         setPlantMarkVisible(false);
     m_foodGot = false;

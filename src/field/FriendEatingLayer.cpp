@@ -14,6 +14,7 @@
 #include <engine/actions/Animate.h>
 #include <engine/io/KeyValueStore.h>
 #include <engine/layout/LayoutLoader.h>
+#include <engine/util/KillPoint.h>
 #include <engine/render/AnimationCache.h>
 #include <engine/render/Sprite.h>
 #include <engine/scene/Director.h>
@@ -154,6 +155,11 @@ void FriendEatingLayer::becomeFriend(int /*fieldTag*/, int /*catId*/, int friend
     const engine::VariantMap item = data->getItemData(foodId);
     const engine::VariantMap record = data->getFriendData(friendId);
     if (item.empty() || record.empty()) {
+        // No draw, but the food is eaten and the friend leaves, in one save.
+        engine::KeyValueStore::Transaction leaving;
+        tama::UserData::getInstance()->endFeeding();
+        tellFoodAte();
+        leaving.commit();
         closeWithoutDraw();
         return;
     }
@@ -167,6 +173,11 @@ void FriendEatingLayer::becomeFriend(int /*fieldTag*/, int /*catId*/, int friend
     if (m_becomePartnerCallback)
         m_becomePartnerCallback(friendId, result.became);
     onBeFriend(getTag(), friendId, foodId, result.became, result.favourite);
+    engine::KillPoint::reach("feeding-drawn");
+    // The feeding is done and the friend leaves the field with the same save, so that the food,
+    // the draw and the friend's visit end together.
+    tama::UserData::getInstance()->endFeeding();
+    tellFoodAte();
     partnering.commit();
 }
 

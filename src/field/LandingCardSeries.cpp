@@ -22,6 +22,7 @@
 #include <engine/io/KeyValueStore.h>
 #include <engine/layout/LayoutLoader.h>
 #include <engine/layout/Timeline.h>
+#include <engine/util/KillPoint.h>
 
 namespace {
 
@@ -109,6 +110,7 @@ void LandingCardSeries::onCatLandingPopClose(int fieldTag)
 
 void LandingCardSeries::finishFront(int fieldTag)
 {
+    engine::KillPoint::reach("card-finishing");
     // The entry done and its field emptied are one save.
     engine::KeyValueStore::Transaction finishing;
     m_fieldLayer->removeFrontFromLandingQueue();
@@ -233,10 +235,10 @@ void LandingCardSeries::onFoodSelected(int foodId)
     FieldSprite* field = card ? m_fieldLayer->getFieldByTag(card->getFieldTag()) : nullptr;
     if (!card || !field || field->isFoodGot())
         return;
-    tama::UserData* userData = tama::UserData::getInstance();
-    if (foodId >= 1 && userData->getItemNumber(foodId) < 1)
+    // The food is taken by a receipt that the save notes first; the friend's draw forgets the
+    // note (a run killed in between gets the food back at its next start).
+    if (foodId >= 1 && !tama::UserData::getInstance()->beginFeeding(card->getFieldTag(), field->getFriendId(), foodId))
         return;
-    userData->addItemNumber(foodId, -1);
     if (auto* popup = dynamic_cast<FoodPopLayer*>(m_scene->getChildByName(MainScene::kFoodPopName))) {
         popup->reduceItem(foodId);
         popup->updateItem(foodId);

@@ -358,10 +358,21 @@ void MainScene::checkVersion()
     const std::string stored = userData->getAppVersion();
     if (stored == kAppVersion)
         return;
-    userData->setAppVersion(kAppVersion);
-    if (stored != kBonusVersion)
+    if (stored != kBonusVersion) {
+        userData->setAppVersion(kAppVersion);
         return;
-    userData->addGold(kVersionBonusGold);
+    }
+    // The new version and its bonus are one save; the gold is paid from there once, by the
+    // version's receipt, so a kill on the way neither loses the bonus nor pays it twice.
+    {
+        engine::KeyValueStore::Transaction updating;
+        userData->setAppVersion(kAppVersion);
+        userData->owePayment(std::string("version-bonus:") + kAppVersion, 0, kVersionBonusGold);
+        engine::KillPoint::reach("version-bonus");
+        updating.commit();
+    }
+    engine::KillPoint::reach("version-bonus-paying");
+    userData->settleLandingPayments();
     // The counter climbs to the new balance as the bonus flies in from the middle of the screen.
     showAlert(Localization::getText(63), [this] {
         if (m_header)

@@ -11,6 +11,8 @@
 
 #include <engine/actions/ActionComposite.h>
 #include <engine/core/Clock.h>
+#include <engine/io/KeyValueStore.h>
+#include <engine/util/KillPoint.h>
 #include <engine/actions/ActionInstant.h>
 #include <engine/actions/ActionInterval.h>
 #include <engine/layout/LayoutLoader.h>
@@ -140,8 +142,16 @@ void SeedPopLayer::onVideoAdResult(int code)
             button->setVisible(false);
         if (present)
             present->setVisible(true);
-        userData->setTimeForShopVideoAd(now);
-        userData->addGold(2);
+        // The video's time and its gold are one save; the gold is paid from there once, by the
+        // video's receipt, so a kill on the way neither loses it nor pays it twice.
+        {
+            engine::KeyValueStore::Transaction rewarding;
+            userData->setTimeForShopVideoAd(now);
+            userData->owePayment("reward-video:" + std::to_string(now), 0, kVideoRewardGold);
+            rewarding.commit();
+        }
+        engine::KillPoint::reach("video-reward-paying");
+        userData->settleLandingPayments();
         m_rewarded = true;
         break;
     case 6:

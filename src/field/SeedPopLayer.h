@@ -77,6 +77,8 @@ public:
     // paid lies in the future (the device clock was set back), or at least 600 s ago.
     static bool isVideoAdEnabled();
     static constexpr long kVideoAdIntervalSeconds = 600;
+    // The gold a watched video brings.
+    static constexpr int kVideoRewardGold = 2;
 
     // What the reward video reports (3 started, 5 reward granted, 6 clicked, 7 closed, 0 and 9
     // failed; others are ignored). The 2 gold are paid and saved at 5, when "Present" shows in

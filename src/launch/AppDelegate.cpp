@@ -112,6 +112,8 @@ bool AppDelegate::applicationDidFinishLaunching()
         tama::UserData::getInstance()->init();
         // The fish of a landing that a crash cut off from its payment are paid now.
         tama::UserData::getInstance()->settleLandingPayments();
+        // The food of a feeding that a crash cut off before the friend's draw comes back.
+        tama::UserData::getInstance()->settleFeeding();
         tama::UserData::getInstance()->setShowHouseAd(engine::randomInt(0, 1) == 1);
     }
 

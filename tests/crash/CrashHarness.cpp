@@ -11,6 +11,9 @@
 //  - a growing field's countdown is saved with the moment it was read or not at all: ended
 //    inside the save of the fields' clocks (going to the background), the field ripens no
 //    earlier than the save said just before;
+//  - the version bonus is neither lost nor paid twice: ended inside its save or before its
+//    gold is paid, a save that has the new version has the bonus paid (its receipt in the store
+//    inventory) or owed (in the save), and the gold grows by the bonus once at most;
 //  - a save export (the data transfer's upload, against a nyamori-server of the harness's own
 //    that refuses the archive as too large, so the game never locks) changes nothing of the
 //    save or the photos it copies; "backup.zip", whenever it is there, is a whole archive of
@@ -71,9 +74,16 @@ using SteadyClock = std::chrono::steady_clock;
 // pull before its save is committed, before its fish are paid, or at its very end before the
 // next frame, and between a growing field's counter and its update time as the app goes to the
 // background. After them no field may hold a new seed without its countdown, nor an emptied
-// field its last catch, nor a counter that has lost the moment it was read.
+// field its last catch, nor a counter that has lost the moment it was read. "version-bonus"
+// starts a save of the version that earns the update bonus and is killed by the game inside the
+// bonus's save or after it, before the gold is paid.
 const char* const kMoments[] = {"planting", "landing", "landing-background", "purchase", "export",
-                                "planting-inside", "pull-frame", "field-saving"};
+                                "planting-inside", "pull-frame", "field-saving", "version-bonus"};
+// The places a version-bonus run is killed at, one chosen at random for each run.
+const char* const kVersionBonusKillPoints[] = {"version-bonus", "version-bonus-paying"};
+// The version whose start pays the bonus, once per store inventory by its receipt.
+constexpr const char* kVersionBonusReceipt = "version-bonus:v1.0.2";
+constexpr int kVersionBonusGold = 200;
 // The places a pull-frame run is killed at, one chosen at random for each run.
 const char* const kPullKillPoints[] = {"pull", "pull-paying", "pulled"};
 
@@ -297,6 +307,17 @@ std::string fieldSavingScenario(const std::string& clock, const std::string& dum
                                                                         "quit\n";
 }
 
+// Starts a save of the version before the bonus; the game ends in the bonus's save or before
+// its gold is paid (at `point`).
+std::string versionBonusScenario(const std::string& clock, const std::string& point)
+{
+    std::string text = killedByGameStart("the version bonus", clock, point);
+    const std::string current = "save app_version v1.0.2\n";
+    text.replace(text.find(current), current.size(), "save app_version v1.0.1\n");
+    return text + "wait 2\n"
+                  "quit\n";
+}
+
 // When each growing field ripens by what is saved of it: the update time plus the counter, by
 // field, with its seed. `value` gives a saved value by key (0 when there is none).
 struct Ripening {
@@ -399,6 +420,9 @@ struct Snapshot {
     long long crops = 0; // landings recorded: the sum of every cat's crop count
     long long waitingCatches = 0; // fields whose catch waits to be landed
     bool landingPending = false;
+    std::string appVersion;
+    bool versionBonusPaid = false; // its receipt is in the store inventory
+    bool versionBonusOwed = false; // the save owes it
     std::string landingQueue; // both saved queues, as stored
     std::string fieldProblem; // a field saved half planted or half emptied
 };
@@ -492,6 +516,14 @@ Snapshot readSnapshot(const std::string& dataDir)
     };
     snapshot.silver = balance("currency_silver");
     snapshot.gold = balance("currency_gold");
+    {
+        sqlite3_stmt* receipt = nullptr;
+        if (sqlite3_prepare_v2(inventory, "SELECT 1 FROM receipts WHERE id = ?1", -1, &receipt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(receipt, 1, kVersionBonusReceipt, -1, SQLITE_STATIC);
+            snapshot.versionBonusPaid = sqlite3_step(receipt) == SQLITE_ROW;
+        }
+        sqlite3_finalize(receipt);
+    }
 
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(values, "SELECT key, value FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
@@ -509,6 +541,14 @@ Snapshot readSnapshot(const std::string& dataDir)
                 ++snapshot.waitingCatches;
             if (std::regex_match(key, fieldStateKey))
                 fieldValues[key] = sqlite3_column_int64(statement, 1);
+            if (key == "app_version" || key == "landing_payments") {
+                const unsigned char* text = sqlite3_column_text(statement, 1);
+                const std::string value = text ? reinterpret_cast<const char*>(text) : "";
+                if (key == "app_version")
+                    snapshot.appVersion = value;
+                else
+                    snapshot.versionBonusOwed = value.find(kVersionBonusReceipt) != std::string::npos;
+            }
             if (key == "\blanding_queue" || key == "\blanding_tag_queue") {
                 const unsigned char* text = sqlite3_column_text(statement, 1);
                 const std::string queue = text ? reinterpret_cast<const char*>(text) : "";
@@ -972,6 +1012,9 @@ int main(int argc, char** argv)
     const std::string pullFrameFile = dataDir + "-pull-frame.scn";
     const std::string fieldSavingFile = dataDir + "-field-saving.scn";
     const std::string fieldSavingDump = dataDir + "-field-saving.json";
+    const std::string versionBonusFile = dataDir + "-version-bonus.scn";
+    std::string versionBonusKillPoint = kVersionBonusKillPoints[0];
+    bool versionBonusBegun = false; // the bonus may have been paid (once)
     std::string pullKillPoint = kPullKillPoints[0];
     const std::string exportFile = dataDir + "-export.scn";
     const std::vector<PhotoFile> photos = writePhotos(dataDir, seed);
@@ -1003,6 +1046,7 @@ int main(int argc, char** argv)
         std::ofstream(plantingInsideFile, std::ios::trunc) << plantingInsideScenario(clock);
         std::ofstream(pullFrameFile, std::ios::trunc) << pullFrameScenario(clock, pullKillPoint);
         std::ofstream(fieldSavingFile, std::ios::trunc) << fieldSavingScenario(clock, fieldSavingDump);
+        std::ofstream(versionBonusFile, std::ios::trunc) << versionBonusScenario(clock, versionBonusKillPoint);
         std::ofstream(replayFile, std::ios::trunc) << replayScenario(clock);
         std::ofstream(exportFile, std::ios::trunc) << exportScenario(clock, date, photos);
     };
@@ -1051,11 +1095,13 @@ int main(int argc, char** argv)
             problem = "landings recorded went down";
         } else if (!now.fieldProblem.empty()) {
             problem = now.fieldProblem;
+
         } else if (!first) {
             const long long landings = now.crops - origin.crops + now.waitingCatches;
             const long long purchases = purchasesTotal + purchasesBegun;
             const long long silverAllowed = landings * silverPerLanding;
-            const long long goldAllowed = landings * kGoldPerLanding + purchases * kGoldPerPack;
+            const long long goldAllowed =
+                landings * kGoldPerLanding + purchases * kGoldPerPack + (versionBonusBegun ? kVersionBonusGold : 0);
             if (now.silver - origin.silver > silverAllowed)
                 problem = "silver grew by " + std::to_string(now.silver - origin.silver) + " in all with " +
                           std::to_string(landings) + " landing(s) recorded or waiting: paid twice";
@@ -1152,11 +1198,17 @@ int main(int argc, char** argv)
         const bool plantingInside = target == "planting-inside";
         const bool pullFrame = target == "pull-frame";
         const bool fieldSaving = target == "field-saving";
+        const bool versionBonus = target == "version-bonus";
         if (pullFrame)
             pullKillPoint = kPullKillPoints[random() % std::size(kPullKillPoints)];
+        if (versionBonus) {
+            versionBonusKillPoint = kVersionBonusKillPoints[random() % std::size(kVersionBonusKillPoints)];
+            versionBonusBegun = true;
+        }
         const std::string killedAt = plantingInside ? "planting"
                                      : pullFrame    ? pullKillPoint
                                      : fieldSaving  ? "field-saving"
+                                     : versionBonus ? versionBonusKillPoint
                                                     : "";
         writeScenarios();
         const bool leaving = target == "landing-background";
@@ -1167,6 +1219,7 @@ int main(int argc, char** argv)
                   : plantingInside  ? runGame(game, dataDir, plantingInsideFile, runSeed++, {}, "", 0, 0, logFile)
                   : pullFrame       ? runGame(game, dataDir, pullFrameFile, runSeed++, {}, "", 0, 0, logFile)
                   : fieldSaving     ? runGame(game, dataDir, fieldSavingFile, runSeed++, {}, "", 0, 0, logFile)
+                  : versionBonus    ? runGame(game, dataDir, versionBonusFile, runSeed++, {}, "", 0, 0, logFile)
                   : exporting ? runGame(game, dataDir, exportFile, runSeed++, withServer, target, occurrence, delay,
                                         logFile, onExportMark)
                               : runGame(game, dataDir, playFile, runSeed++, {}, target, occurrence, delay, logFile);
@@ -1192,6 +1245,11 @@ int main(int argc, char** argv)
                 !problem.empty())
                 fail("after " + what + ": " + problem);
         }
+        // The other plays save the new version themselves: only a version-bonus run's own save
+        // tells whether the bonus went with it.
+        if (versionBonus && run.killed && after.ok && after.appVersion == "v1.0.2" && !after.versionBonusPaid &&
+            !after.versionBonusOwed)
+            fail("after " + what + ": the save has the new version but its bonus was neither paid nor owed: lost");
         if (exporting) {
             const int found = checkExport(run, after, what);
             if (run.killed)

@@ -161,6 +161,33 @@ TEST_F(MainSceneTest, TheVersionBonusFliesTwoHundredGoldFishIntoTheCounterWhenIt
     EXPECT_EQ(header->getShownGold(), userData->getGold());
 }
 
+// A kill while the version bonus is saved (inside its save, at "version-bonus") or paid (the
+// save written, the gold not yet in the store): the next start has the new version and the bonus
+// paid exactly once, whichever side of the save the kill came.
+class VersionBonusKillTest : public MainSceneTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VersionBonusKillTest, AKillAtTheVersionBonusNeitherLosesItNorPaysItTwice)
+{
+    enterMainScene();
+    userData->setAppVersion("v1.0.1");
+    const int gold = userData->getGold();
+    killAt(GetParam());
+    mainScene->checkVersion();
+    ASSERT_TRUE(restartFromKill());
+    mainScene->checkVersion();
+    EXPECT_EQ(userData->getAppVersion(), "v1.0.2");
+    EXPECT_EQ(userData->getGold(), gold + 200);
+    userData->settleLandingPayments();
+    EXPECT_EQ(userData->getGold(), gold + 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, VersionBonusKillTest, ::testing::Values("version-bonus", "version-bonus-paying"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
 TEST_F(MainSceneTest, AnEmptyFieldTogglesTheSeedPopupAndPlantingWorksByTouchAndByDrag)
 {
     enterMainScene();
@@ -805,6 +832,27 @@ TEST_F(MainSceneTest, SeedPopupRewardVideoResultsPayOnceAndFlyTheFishAfterTheVid
         EXPECT_EQ(userData->getTimeForShopVideoAd(), now + 700) << code;
         EXPECT_EQ(userData->getGold(), gold + 2) << code;
     }
+}
+
+// A kill after a video's reward is saved and before its gold reaches the store: the next start
+// pays the gold once and keeps the video's ten minutes.
+TEST_F(MainSceneTest, AKillBetweenAVideosRewardAndItsGoldPaysTheGoldOnce)
+{
+    const long now = 1'700'000'000;
+    engine::Clock::getInstance().setFixedTime(static_cast<double>(now));
+    enterMainScene();
+    tap(fieldPoint(1));
+    ASSERT_NE(seedPop(), nullptr);
+    const int gold = userData->getGold();
+    killAt("video-reward-paying");
+    seedPop()->onVideoAdResult(5);
+    EXPECT_EQ(userData->getGold(), gold + 2);
+    ASSERT_TRUE(restartFromKill());
+    EXPECT_EQ(userData->getGold(), gold + 2);
+    EXPECT_EQ(userData->getTimeForShopVideoAd(), now);
+    EXPECT_FALSE(SeedPopLayer::isVideoAdEnabled());
+    userData->settleLandingPayments();
+    EXPECT_EQ(userData->getGold(), gold + 2);
 }
 
 TEST_F(MainSceneTest, TheSeedPopupsVideoButtonHandsTheVideosResultsToThePopup)

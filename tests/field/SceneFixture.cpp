@@ -11,6 +11,10 @@
 #include <engine/render/Image.h>
 #include <engine/io/FileUtils.h>
 #include <engine/scene/Scene.h>
+#include <engine/util/KillPoint.h>
+#include <engine/io/KeyValueStore.h>
+
+#include <store/StoreInventory.h>
 
 #include <host/HostBridge.h>
 #include <host/HostMethods.h>
@@ -39,6 +43,43 @@ void addMissingPicture(const std::string& folder, const std::string& name, int w
 
 } // namespace
 
+void SceneFixture::killAt(const char* point)
+{
+    const std::filesystem::path from = m_directory;
+    const std::filesystem::path to = m_directory + "killed";
+    engine::KillPoint::arm(point, [from, to] {
+        std::filesystem::create_directories(to);
+        // The databases with their journals: what a killed process leaves on disk.
+        for (const auto& entry : std::filesystem::directory_iterator(from)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("UserDefault.sqlite", 0) == 0 || name.rfind("StoreInventory.sqlite", 0) == 0)
+                std::filesystem::copy_file(entry.path(), to / name, std::filesystem::copy_options::overwrite_existing);
+        }
+    });
+}
+
+bool SceneFixture::restartFromKill()
+{
+    engine::KillPoint::arm("", {});
+    const std::string killed = m_directory + "killed/";
+    if (!std::filesystem::exists(killed + "UserDefault.sqlite"))
+        return false;
+    director.reset();
+    scene = engine::Scene::create();
+    director.runWithScene(scene);
+    if (!engine::KeyValueStore::getInstance().open(killed + "UserDefault.sqlite") ||
+        !store::StoreInventory::getInstance().open(killed + "StoreInventory.sqlite"))
+        return false;
+    userData->resetRunState();
+    userData->setIsFromSecond(true);
+    // What the launch settles before any scene (the first-run grant aside: the test's save
+    // starts without it).
+    userData->settleLandingPayments();
+    userData->settleFeeding();
+    enterMainScene();
+    return true;
+}
+
 void SceneFixture::SetUp()
 {
     FieldFixture::SetUp();
@@ -62,6 +103,7 @@ void SceneFixture::SetUp()
 
 void SceneFixture::TearDown()
 {
+    engine::KillPoint::arm("", {});
     if (m_host) {
         tama::VideoAdHelper::clearCallback();
         platform::HostBridge::getInstance().setHost(nullptr);

@@ -36,6 +36,14 @@ protected:
     // The phone's side: a result of the reward video, delivered at the next frame.
     void videoReports(int code);
 
+    // A kill at the named place inside one of the game's actions: the first time the game gets
+    // there, the files of both stores (the save and the store inventory) are copied as they are
+    // on disk at that instant; the run itself goes on. restartFromKill then starts from those
+    // copies as the next launch would (its settling of what was left half done included) and
+    // enters the main scene. False when the place was never reached.
+    void killAt(const char* point);
+    [[nodiscard]] bool restartFromKill();
+
     MainScene* mainScene = nullptr;
 
 private:

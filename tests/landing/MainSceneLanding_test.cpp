@@ -12,6 +12,7 @@
 #include "landing/FriendLandingPopup.h"
 
 #include <engine/core/Clock.h>
+#include <engine/io/KeyValueStore.h>
 
 #include <string>
 #include <vector>
@@ -176,6 +177,52 @@ TEST_F(MainSceneLandingTest, AVisitingFriendIsFedAFavouriteFoodAndTheSeriesGoesO
     EXPECT_EQ(mainScene->getMode(), FieldMode::Normal);
     EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty());
 }
+
+// A kill anywhere in a feeding leaves the save and the store agreeing: before the friend's draw
+// is saved, the next start gives the food back and the friend's card comes again (fed then, one
+// food is eaten in all); once the draw is saved, the friend stays fed and does not come again.
+class FeedingKillTest : public MainSceneLandingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FeedingKillTest, AKillInAFeedingNeitherLosesTheFoodNorFeedsTheFriendTwice)
+{
+    const std::string point = GetParam();
+    userData->addItemNumber(3, 2);
+    userData->setLandingQueue(tama::LandingQueue{{.fieldTag = 3, .seedId = kStarter, .catId = 1, .friendId = 1}});
+    enterMainScene();
+    killAt(point.c_str());
+    EXPECT_EQ(tapThroughCards(3), 1);
+    ASSERT_EQ(userData->getItemNumber(3), 1);
+    const int partnered = userData->getFriendNumber(1);
+
+    ASSERT_TRUE(restartFromKill()) << point << " was never reached";
+    const bool drawSaved = point == "card-finishing";
+    EXPECT_EQ(userData->getItemNumber(3), drawSaved ? 1 : 2) << "the food is back unless the friend ate it";
+    EXPECT_EQ(engine::KeyValueStore::getInstance().getStringForKey("friend_feeding"), "");
+    if (drawSaved)
+        EXPECT_EQ(userData->getFriendNumber(1), partnered) << "the saved draw stands";
+    else
+        EXPECT_EQ(userData->getFriendNumber(1), 0) << "no draw without its food";
+
+    // The rest of the series: the friend comes again only when it was not fed.
+    EXPECT_EQ(tapThroughCards(3), 0);
+    EXPECT_EQ(userData->getItemNumber(3), 1) << "one food eaten in all";
+    EXPECT_TRUE(mainScene->getFieldLayer()->getLandingQueue().empty());
+    EXPECT_EQ(engine::KeyValueStore::getInstance().getStringForKey("friend_feeding"), "");
+    EXPECT_EQ(userData->getFriendId(3), 0);
+    // A later start changes nothing: the food given back is given back once.
+    userData->settleFeeding();
+    EXPECT_EQ(userData->getItemNumber(3), 1);
+}
+
+// The places: the feeding noted, its food not yet taken; the food taken, the draw not yet made;
+// the draw made but its save not yet committed; the draw saved, the friend's card not yet done.
+INSTANTIATE_TEST_SUITE_P(Places, FeedingKillTest,
+                         ::testing::Values("feeding", "feeding-taken", "feeding-drawn", "card-finishing"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 TEST_F(MainSceneLandingTest, TheCardsComeInQueueOrderWithTheFriendRightAfterItsCatsCard)
 {

@@ -81,6 +81,31 @@ TEST_F(StoreInventoryTest, AReceiptIsGivenOnceWithAllItsGifts)
     EXPECT_EQ(m_inventory.balance("currency_silver").balance, 40);
 }
 
+// A take with a receipt shares the receipts of the gifts: repeated after a kill it takes
+// nothing, a short balance records nothing, and the receipt is known after reopening.
+TEST_F(StoreInventoryTest, AReceiptTakesOnce)
+{
+    bool already = true;
+    ASSERT_TRUE(m_inventory.give("item_3", 2).ok());
+    EXPECT_FALSE(m_inventory.hasReceipt("feeding:1"));
+    EXPECT_EQ(m_inventory.takeOnce("item_3", 1, "feeding:1", already).balance, 1);
+    EXPECT_FALSE(already);
+    EXPECT_TRUE(m_inventory.takeOnce("item_3", 1, "feeding:1", already).ok());
+    EXPECT_TRUE(already);
+    EXPECT_EQ(m_inventory.balance("item_3").balance, 1);
+    EXPECT_EQ(m_inventory.takeOnce("item_3", 2, "feeding:2", already).error, StoreError::InsufficientBalance);
+    EXPECT_FALSE(m_inventory.hasReceipt("feeding:2"));
+    EXPECT_EQ(m_inventory.takeOnce("item_3", 0, "feeding:3", already).error, StoreError::InvalidAmount);
+    EXPECT_EQ(m_inventory.takeOnce("item_99", 1, "feeding:3", already).error, StoreError::UnknownItem);
+    EXPECT_EQ(m_inventory.balance("item_3").balance, 1);
+    m_inventory.close();
+    ASSERT_TRUE(m_inventory.open(m_path));
+    EXPECT_TRUE(m_inventory.hasReceipt("feeding:1"));
+    EXPECT_TRUE(m_inventory.takeOnce("item_3", 1, "feeding:1", already).ok());
+    EXPECT_TRUE(already);
+    EXPECT_EQ(m_inventory.balance("item_3").balance, 1);
+}
+
 TEST_F(StoreInventoryTest, RefusalsChangeNothing)
 {
     ASSERT_TRUE(m_inventory.give("currency_gold", 10).ok());
