@@ -681,6 +681,19 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int widthPx, int height
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
+namespace {
+
+// The software renderer draws into the window's surface. Left to itself SDL shows that surface
+// through an OpenGL texture, which loads the GL driver (tens of MiB) and, on a software OpenGL,
+// costs a second rasterising pass per frame; the window system's own image upload is cheaper.
+// Only asked for before the first surface of the window is made; a player's setting wins.
+void presentSurfaceDirectly()
+{
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+} // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool preferSoftware)
 {
     if (!window) {
@@ -689,6 +702,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     auto impl = std::make_unique<Impl>();
     impl->window = window;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (preferSoftware || (driver && SDL_strcasecmp(driver, "software") == 0))
+        presentSurfaceDirectly();
     // Presenting waits for the display's refresh where the driver offers it, so that an idle
     // screen costs no more than the frames it shows.
     if (!preferSoftware)
@@ -699,6 +715,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     if (!impl->renderer) {
         if (!preferSoftware)
             log("SdlRenderer: no accelerated renderer (%s); using software", SDL_GetError());
+        presentSurfaceDirectly();
         impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!impl->renderer) {
