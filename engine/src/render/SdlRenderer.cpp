@@ -595,16 +595,22 @@ struct SdlRenderer::Impl {
         if (pad == 0) {
             SDL_UpdateTexture(entry.texture, nullptr, image.getData().data(), image.getWidth() * 4);
         } else {
-            std::vector<std::uint8_t> padded(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-            const std::size_t sourceRow = static_cast<std::size_t>(image.getWidth()) * 4;
-            const std::size_t paddedRow = static_cast<std::size_t>(width) * 4;
-            for (int y = 0; y < height; ++y) {
-                const std::uint8_t* from = &image.getData()[static_cast<std::size_t>(std::min(y, image.getHeight() - 1)) * sourceRow];
-                std::uint8_t* to = &padded[static_cast<std::size_t>(y) * paddedRow];
-                std::copy(from, from + sourceRow, to);
-                std::copy(from + sourceRow - 4, from + sourceRow, to + sourceRow);
-            }
-            SDL_UpdateTexture(entry.texture, nullptr, padded.data(), static_cast<int>(paddedRow));
+            // The last column and the last row once more, straight from the picture into the
+            // texture (no padded copy of a whole atlas on the way).
+            const int sourceWidth = image.getWidth();
+            const int sourceHeight = image.getHeight();
+            const int pitch = sourceWidth * 4;
+            const std::uint8_t* pixels = image.getData().data();
+            const std::uint8_t* lastColumn = pixels + static_cast<std::size_t>(sourceWidth - 1) * 4;
+            const std::uint8_t* lastRow = pixels + static_cast<std::size_t>(sourceHeight - 1) * static_cast<std::size_t>(pitch);
+            const SDL_Rect body{0, 0, sourceWidth, sourceHeight};
+            const SDL_Rect column{sourceWidth, 0, 1, sourceHeight};
+            const SDL_Rect row{0, sourceHeight, sourceWidth, 1};
+            const SDL_Rect corner{sourceWidth, sourceHeight, 1, 1};
+            SDL_UpdateTexture(entry.texture, &body, pixels, pitch);
+            SDL_UpdateTexture(entry.texture, &column, lastColumn, pitch);
+            SDL_UpdateTexture(entry.texture, &row, lastRow, pitch);
+            SDL_UpdateTexture(entry.texture, &corner, lastRow + static_cast<std::size_t>(sourceWidth - 1) * 4, 4);
         }
         entry.version = texture.getVersion();
         // This copy is what gets drawn from now on.
