@@ -8,12 +8,30 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace engine {
 
 namespace {
 
 Application* g_instance = nullptr;
+
+// The atlases' pixels and their compressed data are blocks of megabytes that come and go at
+// launch. glibc raises its mmap threshold each time such a block is freed, after which blocks of
+// that size come from the heap and stay resident once freed; a fixed threshold hands every block
+// of a megabyte or more back to the system when it goes. A threshold set in the environment wins.
+void keepLargeBlocksOutOfTheHeap()
+{
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 1024 * 1024;
+    if (!std::getenv("MALLOC_MMAP_THRESHOLD_"))
+        (void)mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
 
 double steadySeconds()
 {
@@ -27,6 +45,7 @@ Application::Application()
     if (g_instance)
         log("Application: a second application object replaces the first");
     g_instance = this;
+    keepLargeBlocksOutOfTheHeap();
 }
 
 Application::~Application()

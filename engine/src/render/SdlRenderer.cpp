@@ -595,16 +595,22 @@ struct SdlRenderer::Impl {
         if (pad == 0) {
             SDL_UpdateTexture(entry.texture, nullptr, image.getData().data(), image.getWidth() * 4);
         } else {
-            std::vector<std::uint8_t> padded(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-            const std::size_t sourceRow = static_cast<std::size_t>(image.getWidth()) * 4;
-            const std::size_t paddedRow = static_cast<std::size_t>(width) * 4;
-            for (int y = 0; y < height; ++y) {
-                const std::uint8_t* from = &image.getData()[static_cast<std::size_t>(std::min(y, image.getHeight() - 1)) * sourceRow];
-                std::uint8_t* to = &padded[static_cast<std::size_t>(y) * paddedRow];
-                std::copy(from, from + sourceRow, to);
-                std::copy(from + sourceRow - 4, from + sourceRow, to + sourceRow);
-            }
-            SDL_UpdateTexture(entry.texture, nullptr, padded.data(), static_cast<int>(paddedRow));
+            // The last column and the last row once more, straight from the picture into the
+            // texture (no padded copy of a whole atlas on the way).
+            const int sourceWidth = image.getWidth();
+            const int sourceHeight = image.getHeight();
+            const int pitch = sourceWidth * 4;
+            const std::uint8_t* pixels = image.getData().data();
+            const std::uint8_t* lastColumn = pixels + static_cast<std::size_t>(sourceWidth - 1) * 4;
+            const std::uint8_t* lastRow = pixels + static_cast<std::size_t>(sourceHeight - 1) * static_cast<std::size_t>(pitch);
+            const SDL_Rect body{0, 0, sourceWidth, sourceHeight};
+            const SDL_Rect column{sourceWidth, 0, 1, sourceHeight};
+            const SDL_Rect row{0, sourceHeight, sourceWidth, 1};
+            const SDL_Rect corner{sourceWidth, sourceHeight, 1, 1};
+            SDL_UpdateTexture(entry.texture, &body, pixels, pitch);
+            SDL_UpdateTexture(entry.texture, &column, lastColumn, pitch);
+            SDL_UpdateTexture(entry.texture, &row, lastRow, pitch);
+            SDL_UpdateTexture(entry.texture, &corner, lastRow + static_cast<std::size_t>(sourceWidth - 1) * 4, 4);
         }
         entry.version = texture.getVersion();
         // This copy is what gets drawn from now on.
@@ -681,6 +687,19 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int widthPx, int height
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
+namespace {
+
+// The software renderer draws into the window's surface. Left to itself SDL shows that surface
+// through an OpenGL texture, which loads the GL driver (tens of MiB) and, on a software OpenGL,
+// costs a second rasterising pass per frame; the window system's own image upload is cheaper.
+// Only asked for before the first surface of the window is made; a player's setting wins.
+void presentSurfaceDirectly()
+{
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+} // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool preferSoftware)
 {
     if (!window) {
@@ -689,6 +708,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     auto impl = std::make_unique<Impl>();
     impl->window = window;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (preferSoftware || (driver && SDL_strcasecmp(driver, "software") == 0))
+        presentSurfaceDirectly();
     // Presenting waits for the display's refresh where the driver offers it, so that an idle
     // screen costs no more than the frames it shows.
     if (!preferSoftware)
@@ -699,6 +721,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     if (!impl->renderer) {
         if (!preferSoftware)
             log("SdlRenderer: no accelerated renderer (%s); using software", SDL_GetError());
+        presentSurfaceDirectly();
         impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!impl->renderer) {
