@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -176,6 +178,124 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+bool equalsIgnoringCase(std::string_view text, std::string_view word)
+{
+    return text.size() == word.size() &&
+           std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+bool endsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A GET read straight from its gathered head, for the route answered without httplib. Only the
+// plainest requests are taken (a path of letters, digits and "/-._~", no percent escape anywhere,
+// no body, no range, no "Expect", header values with no blanks at their end); httplib reads the
+// rest, so the two never take one request differently.
+struct PlainGet {
+    std::string_view path;
+    bool http10 = false;
+    std::string_view connection; // the first Connection header's value, "" without one
+    std::string_view forwardedFor; // the first X-Forwarded-For's
+};
+
+std::optional<PlainGet> readPlainGet(const std::string& head)
+{
+    constexpr std::size_t kMostLine = 2048;
+    constexpr std::string_view kVersion11 = " HTTP/1.1";
+    constexpr std::string_view kVersion10 = " HTTP/1.0";
+    if (head.compare(0, 4, "GET ") != 0)
+        return std::nullopt;
+    const std::size_t lineEnd = head.find("\r\n");
+    if (lineEnd == std::string::npos || lineEnd > kMostLine)
+        return std::nullopt;
+    const std::string_view line(head.data(), lineEnd);
+    PlainGet get;
+    if (endsWith(line, kVersion10))
+        get.http10 = true;
+    else if (!endsWith(line, kVersion11))
+        return std::nullopt;
+    if (line.size() < 4 + kVersion11.size())
+        return std::nullopt;
+    const std::string_view target = line.substr(4, line.size() - 4 - kVersion11.size());
+    const std::size_t query = target.find('?');
+    get.path = target.substr(0, query);
+    const auto plainPath = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("/-._~", c) != nullptr;
+    };
+    const auto plainText = [](char c) { return c > 0x20 && c < 0x7f && c != '%'; };
+    if (get.path.empty() || !std::all_of(get.path.begin(), get.path.end(), plainPath))
+        return std::nullopt;
+    if (query != std::string_view::npos) {
+        const std::string_view rest = target.substr(query + 1);
+        if (!std::all_of(rest.begin(), rest.end(), plainText))
+            return std::nullopt;
+    }
+    bool seenConnection = false;
+    bool seenForwardedFor = false;
+    // PendingRequest has checked the header lines: each ends in CRLF, has a name of token
+    // characters and a colon, and the head ends with an empty line.
+    for (std::size_t at = lineEnd + 2; at < head.size();) {
+        const std::size_t end = head.find("\r\n", at);
+        if (end == std::string::npos)
+            return std::nullopt;
+        if (end == at)
+            break;
+        const std::string_view header(head.data() + at, end - at);
+        at = end + 2;
+        const std::size_t colon = header.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view name = header.substr(0, colon);
+        std::string_view value = header.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        if (value.empty() || value.back() == ' ' || value.back() == '\t' ||
+            !std::all_of(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\t' || (c > 0x20 && c < 0x7f && c != '%'); }))
+            return std::nullopt;
+        if (equalsIgnoringCase(name, "content-length") || equalsIgnoringCase(name, "transfer-encoding") ||
+            equalsIgnoringCase(name, "range") || equalsIgnoringCase(name, "expect"))
+            return std::nullopt;
+        if (!seenConnection && equalsIgnoringCase(name, "connection")) {
+            seenConnection = true;
+            get.connection = value;
+        } else if (!seenForwardedFor && equalsIgnoringCase(name, "x-forwarded-for")) {
+            seenForwardedFor = true;
+            get.forwardedFor = value;
+        }
+    }
+    return get;
+}
+
+// An answer's head as httplib writes it: the headers in its (case-blind alphabetical) order.
+void appendHead(std::string& out, int status, const char* reason, bool noStore, bool closes, std::size_t length,
+                const char* type, const std::string& date, const std::string& keepAlive)
+{
+    char line[64];
+    std::snprintf(line, sizeof(line), "HTTP/1.1 %d %s\r\n", status, reason);
+    out += line;
+    if (noStore)
+        out += "Cache-Control: no-store\r\n";
+    if (closes)
+        out += "Connection: close\r\n";
+    std::snprintf(line, sizeof(line), "Content-Length: %zu\r\n", length);
+    out += line;
+    out += "Content-Type: ";
+    out += type;
+    out += "\r\nDate: ";
+    out += date;
+    out += "\r\n";
+    if (!closes) {
+        out += "Keep-Alive: ";
+        out += keepAlive;
+        out += "\r\n";
+    }
+    out += "\r\n";
+}
+
 // A request's bytes in, the answer's bytes out, for answering without a socket.
 class MemoryStream : public httplib::Stream {
 public:
@@ -262,6 +382,12 @@ public:
                 out += refusal(request);
                 break;
             }
+            std::string direct;
+            if (answerDirectly(request, "127.0.0.1", direct, closed)) {
+                out += direct;
+                rest = request.takeRest().takeAll();
+                continue;
+            }
             // A request cut short is read as far as it goes, as at a connection's end.
             rest = request.takeBytes().takeAll();
             MemoryStream stream(rest);
@@ -281,6 +407,82 @@ private:
     }
 
     const RequestLimits& limits() const { return m_owner.m_config.requestLimits; }
+
+    // A download (a GET of an archive, the most frequent request) read from its gathered head
+    // and answered here: the client's share, the store, the answer's head and body in `out`, the
+    // log line, as the routes below do through httplib. False, with nothing done, for any other
+    // request. `closes`: the connection ends after the answer.
+    bool answerDirectly(const PendingRequest& request, const std::string& peer, std::string& out, bool& closes)
+    {
+        if (request.state() != PendingRequest::State::Ready || request.announcesBody())
+            return false;
+        const std::optional<PlainGet> get = readPlainGet(request.head());
+        const std::size_t prefix = std::strlen(kUploadsPrefix);
+        if (!get || get->path.size() <= prefix + 4 || get->path.compare(0, prefix, kUploadsPrefix) != 0 ||
+            !endsWith(get->path, ".zip"))
+            return false;
+        NyamoriServer& owner = m_owner;
+        const auto start = std::chrono::steady_clock::now();
+        const bool saysClose = get->connection == "close";
+        closes = saysClose || (get->http10 && get->connection != "Keep-Alive");
+        const std::string date = formatHttpDate(owner.m_config.now());
+        const std::string keepAlive =
+            "timeout=" + std::to_string(keep_alive_timeout_sec_) + ", max=" + std::to_string(keep_alive_max_count_);
+
+        bool admitted = false;
+        {
+            const double now = std::chrono::duration<double>(start.time_since_epoch()).count();
+            const std::string client =
+                owner.m_config.trustedProxies.empty()
+                    ? peer
+                    : clientAddress(peer, std::string(get->forwardedFor), owner.m_config.trustedProxies);
+            const StoreWait waiting(owner.m_store->waitsOnNetwork());
+            admitted = owner.m_store->admitClient(client, now);
+        }
+        int status = 200;
+        const char* refusedFor = nullptr;
+        if (!admitted) {
+            // One client beyond its share is told to come back later; the connection closes.
+            const std::string body = tama::TransferAnswer::codeBody(kTransferBusy);
+            appendHead(out, 200, "OK", false, true, body.size(), kJsonType, date, keepAlive);
+            out += body;
+            closes = true;
+            refusedFor = "rate limit";
+        } else {
+            std::optional<std::vector<unsigned char>> archive;
+            bool failed = false;
+            try {
+                const StoreWait waiting(owner.m_store->waitsOnNetwork());
+                const std::string_view id = get->path.substr(prefix, get->path.size() - prefix - 4);
+                archive = owner.m_store->download(std::string(id));
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            if (archive) {
+                appendHead(out, 200, "OK", true, saysClose, archive->size(), "application/zip", date, keepAlive);
+                out.append(reinterpret_cast<const char*>(archive->data()), archive->size());
+            } else {
+                status = failed ? 500 : 404;
+                const std::string body =
+                    tama::TransferAnswer::codeBody(failed ? kTransferServerError : kTransferNotFound);
+                appendHead(out, status, failed ? "Internal Server Error" : "Not Found", false, saysClose, body.size(),
+                           kJsonType, date, keepAlive);
+                out += body;
+                refusedFor = failed ? nullptr : "not found";
+            }
+        }
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        char line[96];
+        std::snprintf(line, sizeof(line), "server: GET %s{path} %d %.1f ms", kUploadsPrefix, status, elapsed);
+        if (refusedFor != nullptr)
+            owner.logRefusal(refusedFor, line);
+        else if (status >= 400)
+            owner.logRefusal(refusalReason(status), line);
+        else
+            owner.m_requests.add(line);
+        return true;
+    }
 
     // The answer to a request refused before it was routed, its connection closed after it.
     std::string refusal(const PendingRequest& request)
@@ -330,6 +532,8 @@ private:
         };
         if (!request)
             request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now());
+        std::string peer; // looked up once per connection
+        std::string direct; // the answer written without httplib, reused from request to request
         while (svr_sock_ != INVALID_SOCKET) {
             if (request->isGathering()) {
                 if (!gatherAvailable(socket, *request))
@@ -356,6 +560,29 @@ private:
                 if (m_pool->park(socket, std::move(request)))
                     return;
                 break;
+            }
+            if (direct.empty() && request->state() == PendingRequest::State::Ready) {
+                // The download route reads the gathered head itself and answers in one write.
+                ConnectionStream stream(socket, 0, milliseconds(write_timeout_sec_, write_timeout_usec_));
+                if (peer.empty()) {
+                    int port = 0;
+                    stream.get_remote_ip_and_port(peer, port);
+                }
+                bool closes = false;
+                if (answerDirectly(*request, peer, direct, closes)) {
+                    const bool sent = stream.write(direct.data(), direct.size()) >= 0 && stream.flush();
+                    direct.clear();
+                    if (!sent || closes)
+                        break;
+                    request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now(),
+                                                               request->takeRest().takeAll());
+                    if (!request->isGathering() && request->state() != PendingRequest::State::Refused &&
+                        m_pool->hasWaitingWork()) {
+                        m_pool->requeue(socket, std::move(request));
+                        return;
+                    }
+                    continue;
+                }
             }
             ConnectionStream stream(socket, milliseconds(read_timeout_sec_, read_timeout_usec_),
                                     milliseconds(write_timeout_sec_, write_timeout_usec_), request->takeBytes(), limits());

@@ -58,6 +58,18 @@ public:
     // Lets a worker take a request whose body is still arriving (it reads the rest itself).
     void handOver();
 
+    // The request line and headers, up to the blank line; once the request is Ready.
+    const std::string& head() const { return m_head; }
+    // Whether the head announced a body (a Content-Length or a Transfer-Encoding).
+    bool announcesBody() const { return m_hasContentLength || m_hasTransferEncoding; }
+    // The bytes after the head (the next request's, when there is no body), taken out.
+    ByteQueue takeRest()
+    {
+        ByteQueue rest;
+        rest.append(std::move(m_rest));
+        return rest;
+    }
+
     // Bytes received and not yet taken.
     std::size_t heldBytes() const { return m_head.size() + m_rest.size(); }
     // Everything received, from the request line on (bytes of later requests too, if they came).
