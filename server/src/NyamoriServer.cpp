@@ -270,6 +270,18 @@ std::optional<PlainGet> readPlainGet(const std::string& head)
     return get;
 }
 
+// The Date header's text for `now`, kept per thread for the second it names.
+const std::string& httpDateOf(std::int64_t now)
+{
+    thread_local std::int64_t second = std::numeric_limits<std::int64_t>::min();
+    thread_local std::string text;
+    if (now != second) {
+        text = formatHttpDate(now);
+        second = now;
+    }
+    return text;
+}
+
 // An answer's head as httplib writes it: the headers in its (case-blind alphabetical) order.
 void appendHead(std::string& out, int status, const char* reason, bool noStore, bool closes, std::size_t length,
                 const char* type, const std::string& date, const std::string& keepAlive)
@@ -425,9 +437,8 @@ private:
         const auto start = std::chrono::steady_clock::now();
         const bool saysClose = get->connection == "close";
         closes = saysClose || (get->http10 && get->connection != "Keep-Alive");
-        const std::string date = formatHttpDate(owner.m_config.now());
-        const std::string keepAlive =
-            "timeout=" + std::to_string(keep_alive_timeout_sec_) + ", max=" + std::to_string(keep_alive_max_count_);
+        const std::string& date = httpDateOf(owner.m_config.now());
+        const std::string& keepAlive = m_keepAlive;
 
         bool admitted = false;
         {
@@ -471,10 +482,14 @@ private:
                 refusedFor = failed ? nullptr : "not found";
             }
         }
-        const double elapsed =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // Tenths of a millisecond, rounded as "%.1f" rounds, without formatting a double.
+        const long long tenths = static_cast<long long>(
+            (std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() +
+             50) /
+            100);
         char line[96];
-        std::snprintf(line, sizeof(line), "server: GET %s{path} %d %.1f ms", kUploadsPrefix, status, elapsed);
+        std::snprintf(line, sizeof(line), "server: GET %s{path} %d %lld.%lld ms", kUploadsPrefix, status, tenths / 10,
+                      tenths % 10);
         if (refusedFor != nullptr)
             owner.logRefusal(refusedFor, line);
         else if (status >= 400)
@@ -533,7 +548,9 @@ private:
         if (!request)
             request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now());
         std::string peer; // looked up once per connection
-        std::string direct; // the answer written without httplib, reused from request to request
+        // The answer written without httplib; its room is kept from request to request.
+        thread_local std::string direct;
+        direct.clear();
         while (svr_sock_ != INVALID_SOCKET) {
             if (request->isGathering()) {
                 if (!gatherAvailable(socket, *request))
@@ -570,7 +587,7 @@ private:
                 }
                 bool closes = false;
                 if (answerDirectly(*request, peer, direct, closes)) {
-                    const bool sent = stream.write(direct.data(), direct.size()) >= 0 && stream.flush();
+                    const bool sent = stream.send(direct.data(), direct.size());
                     direct.clear();
                     if (!sent || closes)
                         break;
@@ -604,8 +621,18 @@ private:
         WorkerPool::closeConnection(socket);
     }
 
+public:
+    // After the keep-alive settings, before the first request.
+    void settle()
+    {
+        m_keepAlive =
+            "timeout=" + std::to_string(keep_alive_timeout_sec_) + ", max=" + std::to_string(keep_alive_max_count_);
+    }
+
+private:
     NyamoriServer& m_owner;
     WorkerPool* m_pool = nullptr; // owned by httplib's listen loop; set before it accepts
+    std::string m_keepAlive; // the Keep-Alive header's value (settle())
 };
 
 NyamoriServer::NyamoriServer(ServerConfig config)
@@ -722,6 +749,7 @@ bool NyamoriServer::prepare()
         m_listenSocket = socket;
     });
     installRoutes();
+    m_http->settle();
     return true;
 }
 
