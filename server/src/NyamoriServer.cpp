@@ -547,7 +547,12 @@ private:
         };
         if (!request)
             request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now());
-        std::string peer; // looked up once per connection
+        // The next request on the connection, from the bytes already read of it.
+        const auto next = [this](PendingRequest& done, std::string carried) {
+            auto request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now(), std::move(carried));
+            request->peer() = std::move(done.peer());
+            return request;
+        };
         // The answer written without httplib; its room is kept from request to request.
         thread_local std::string direct;
         direct.clear();
@@ -581,6 +586,7 @@ private:
             if (direct.empty() && request->state() == PendingRequest::State::Ready) {
                 // The download route reads the gathered head itself and answers in one write.
                 ConnectionStream stream(socket, 0, milliseconds(write_timeout_sec_, write_timeout_usec_));
+                std::string& peer = request->peer();
                 if (peer.empty()) {
                     int port = 0;
                     stream.get_remote_ip_and_port(peer, port);
@@ -591,8 +597,7 @@ private:
                     direct.clear();
                     if (!sent || closes)
                         break;
-                    request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now(),
-                                                               request->takeRest().takeAll());
+                    request = next(*request, request->takeRest().takeAll());
                     if (!request->isGathering() && request->state() != PendingRequest::State::Refused &&
                         m_pool->hasWaitingWork()) {
                         m_pool->requeue(socket, std::move(request));
@@ -611,7 +616,7 @@ private:
             if (!answered || closed || t_closesConnection || stream.isTooSlow())
                 break;
             // Bytes of the next request read already stay with it.
-            request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now(), stream.takeUnread());
+            request = next(*request, stream.takeUnread());
             if (!request->isGathering() && request->state() != PendingRequest::State::Refused &&
                 m_pool->hasWaitingWork()) {
                 m_pool->requeue(socket, std::move(request));

@@ -70,6 +70,10 @@ public:
         return rest;
     }
 
+    // The connection's peer address, once someone looked it up; handed on from request to
+    // request on one connection, so that it is looked up once.
+    std::string& peer() { return m_peer; }
+
     // Bytes received and not yet taken.
     std::size_t heldBytes() const { return m_head.size() + m_rest.size(); }
     // Everything received, from the request line on (bytes of later requests too, if they came).
@@ -92,6 +96,7 @@ private:
     int m_refusalStatus = 0;
     const char* m_refusalReason = "";
 
+    std::string m_peer;
     std::string m_head; // the head as received (and, until it is whole, whatever followed it)
     std::size_t m_scanned = 0; // m_head up to here is whole lines already checked
     std::size_t m_headerLines = 0;
