@@ -42,6 +42,8 @@ constexpr auto kStartTimeout = std::chrono::seconds(5);
 constexpr auto kKeepAliveIdle = std::chrono::seconds(5);
 // The requests a client is told it may send on one connection.
 constexpr std::size_t kKeepAliveRequests = 100000;
+// The room a worker keeps for its next download's answer, bytes.
+constexpr std::size_t kKeptAnswerRoom = 256 * 1024;
 // What is read and dropped of a refused request before its connection closes, bytes.
 constexpr std::size_t kMostDiscarded = 1024 * 1024;
 // Connections the system completes before the listener accepts them. httplib listens with 5,
@@ -595,6 +597,9 @@ private:
                 if (answerDirectly(*request, peer, direct, closes)) {
                     const bool sent = stream.send(direct.data(), direct.size());
                     direct.clear();
+                    // The room of a small answer is kept; a large archive's is given back.
+                    if (direct.capacity() > kKeptAnswerRoom)
+                        std::string().swap(direct);
                     if (!sent || closes)
                         break;
                     request = next(*request, request->takeRest().takeAll());
