@@ -15,13 +15,13 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cctype>
 #include <cstring>
-#include <string_view>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include <cerrno>
@@ -229,6 +229,7 @@ std::optional<PlainGet> readPlainGet(const std::string& head)
         return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("/-._~", c) != nullptr;
     };
     const auto plainText = [](char c) { return c > 0x20 && c < 0x7f && c != '%'; };
+    const auto plainValue = [&plainText](char c) { return c == ' ' || c == '\t' || plainText(c); };
     if (get.path.empty() || !std::all_of(get.path.begin(), get.path.end(), plainPath))
         return std::nullopt;
     if (query != std::string_view::npos) {
@@ -256,7 +257,7 @@ std::optional<PlainGet> readPlainGet(const std::string& head)
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
             value.remove_prefix(1);
         if (value.empty() || value.back() == ' ' || value.back() == '\t' ||
-            !std::all_of(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\t' || (c > 0x20 && c < 0x7f && c != '%'); }))
+            !std::all_of(value.begin(), value.end(), plainValue))
             return std::nullopt;
         if (equalsIgnoringCase(name, "content-length") || equalsIgnoringCase(name, "transfer-encoding") ||
             equalsIgnoringCase(name, "range") || equalsIgnoringCase(name, "expect"))
