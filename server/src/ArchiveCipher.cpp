@@ -70,13 +70,29 @@ void nonceFor(std::uint64_t piece, unsigned char (&nonce)[kNonceBytes])
         nonce[kNonceBytes - 1 - i] = static_cast<unsigned char>(piece >> (8 * i));
 }
 
+// This thread's context for one direction, keyed anew for each piece: a context made for every
+// piece (with its cipher set up again) cost about as much as decrypting a small archive.
+struct PieceContext {
+    CipherContext context {EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+    bool hasCipher = false;
+
+    bool start(const ArchiveCipher::Key& key, const unsigned char* nonce, bool encrypting)
+    {
+        if (!context)
+            return false;
+        const EVP_CIPHER* cipher = hasCipher ? nullptr : aes256Gcm();
+        hasCipher = EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), nonce, encrypting ? 1 : 0) == 1;
+        return hasCipher;
+    }
+};
+
 // One piece either way: encrypting writes the tag after the text, decrypting checks it.
 bool transformPiece(const ArchiveCipher::Key& key, std::uint64_t index, bool last, bool encrypting,
                     const unsigned char* in, std::size_t size, unsigned char* out, unsigned char* tag)
 {
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context)
-        return false;
+    thread_local PieceContext encrypter;
+    thread_local PieceContext decrypter;
+    PieceContext& piece = encrypting ? encrypter : decrypter;
     unsigned char nonce[kNonceBytes];
     nonceFor(index, nonce);
     unsigned char aad[9];
@@ -84,22 +100,21 @@ bool transformPiece(const ArchiveCipher::Key& key, std::uint64_t index, bool las
     aad[8] = last ? 1 : 0;
     int length = 0;
     unsigned char scratch[32]; // GCM's final step writes no text
-    const int init = encrypting ? EVP_EncryptInit_ex(context.get(), aes256Gcm(), nullptr, key.data(), nonce)
-                                : EVP_DecryptInit_ex(context.get(), aes256Gcm(), nullptr, key.data(), nonce);
-    if (init != 1)
+    if (!piece.start(key, nonce, encrypting))
         return false;
+    EVP_CIPHER_CTX* const context = piece.context.get();
     if (encrypting) {
-        if (EVP_EncryptUpdate(context.get(), nullptr, &length, aad, sizeof aad) != 1 ||
-            (size > 0 && EVP_EncryptUpdate(context.get(), out, &length, in, static_cast<int>(size)) != 1) ||
-            EVP_EncryptFinal_ex(context.get(), scratch, &length) != 1)
+        if (EVP_EncryptUpdate(context, nullptr, &length, aad, sizeof aad) != 1 ||
+            (size > 0 && EVP_EncryptUpdate(context, out, &length, in, static_cast<int>(size)) != 1) ||
+            EVP_EncryptFinal_ex(context, scratch, &length) != 1)
             return false;
-        return EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, ArchiveCipher::kTagBytes, tag) == 1;
+        return EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, ArchiveCipher::kTagBytes, tag) == 1;
     }
-    if (EVP_DecryptUpdate(context.get(), nullptr, &length, aad, sizeof aad) != 1 ||
-        (size > 0 && EVP_DecryptUpdate(context.get(), out, &length, in, static_cast<int>(size)) != 1) ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, ArchiveCipher::kTagBytes, tag) != 1)
+    if (EVP_DecryptUpdate(context, nullptr, &length, aad, sizeof aad) != 1 ||
+        (size > 0 && EVP_DecryptUpdate(context, out, &length, in, static_cast<int>(size)) != 1) ||
+        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, ArchiveCipher::kTagBytes, tag) != 1)
         return false;
-    return EVP_DecryptFinal_ex(context.get(), scratch, &length) == 1;
+    return EVP_DecryptFinal_ex(context, scratch, &length) == 1;
 }
 
 int hexValue(char c)

@@ -41,6 +41,9 @@ public:
     // Sends what write() holds back (it gathers small writes, such as an answer's head and body,
     // into one send); false when the client did not take it. After each answer.
     bool flush();
+    // Sends what write() holds back, then `size` bytes at `ptr` (a whole answer) without copying
+    // them; false when the client did not take them.
+    bool send(const char* ptr, std::size_t size) { return flush() && sendAll(ptr, size); }
     // Whether a read failed because the client sent too slowly.
     bool isTooSlow() const { return m_tooSlow; }
 

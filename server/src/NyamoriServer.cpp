@@ -15,11 +15,13 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include <cerrno>
@@ -40,6 +42,8 @@ constexpr auto kStartTimeout = std::chrono::seconds(5);
 constexpr auto kKeepAliveIdle = std::chrono::seconds(5);
 // The requests a client is told it may send on one connection.
 constexpr std::size_t kKeepAliveRequests = 100000;
+// The room a worker keeps for its next download's answer, bytes.
+constexpr std::size_t kKeptAnswerRoom = 256 * 1024;
 // What is read and dropped of a refused request before its connection closes, bytes.
 constexpr std::size_t kMostDiscarded = 1024 * 1024;
 // Connections the system completes before the listener accepts them. httplib listens with 5,
@@ -176,6 +180,137 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+bool equalsIgnoringCase(std::string_view text, std::string_view word)
+{
+    return text.size() == word.size() &&
+           std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+bool endsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A GET read straight from its gathered head, for the route answered without httplib. Only the
+// plainest requests are taken (a path of letters, digits and "/-._~", no percent escape anywhere,
+// no body, no range, no "Expect", header values with no blanks at their end); httplib reads the
+// rest, so the two never take one request differently.
+struct PlainGet {
+    std::string_view path;
+    bool http10 = false;
+    std::string_view connection; // the first Connection header's value, "" without one
+    std::string_view forwardedFor; // the first X-Forwarded-For's
+};
+
+std::optional<PlainGet> readPlainGet(const std::string& head)
+{
+    constexpr std::size_t kMostLine = 2048;
+    constexpr std::string_view kVersion11 = " HTTP/1.1";
+    constexpr std::string_view kVersion10 = " HTTP/1.0";
+    if (head.compare(0, 4, "GET ") != 0)
+        return std::nullopt;
+    const std::size_t lineEnd = head.find("\r\n");
+    if (lineEnd == std::string::npos || lineEnd > kMostLine)
+        return std::nullopt;
+    const std::string_view line(head.data(), lineEnd);
+    PlainGet get;
+    if (endsWith(line, kVersion10))
+        get.http10 = true;
+    else if (!endsWith(line, kVersion11))
+        return std::nullopt;
+    if (line.size() < 4 + kVersion11.size())
+        return std::nullopt;
+    const std::string_view target = line.substr(4, line.size() - 4 - kVersion11.size());
+    const std::size_t query = target.find('?');
+    get.path = target.substr(0, query);
+    const auto plainPath = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("/-._~", c) != nullptr;
+    };
+    const auto plainText = [](char c) { return c > 0x20 && c < 0x7f && c != '%'; };
+    const auto plainValue = [&plainText](char c) { return c == ' ' || c == '\t' || plainText(c); };
+    if (get.path.empty() || !std::all_of(get.path.begin(), get.path.end(), plainPath))
+        return std::nullopt;
+    if (query != std::string_view::npos) {
+        const std::string_view rest = target.substr(query + 1);
+        if (!std::all_of(rest.begin(), rest.end(), plainText))
+            return std::nullopt;
+    }
+    bool seenConnection = false;
+    bool seenForwardedFor = false;
+    // PendingRequest has checked the header lines: each ends in CRLF, has a name of token
+    // characters and a colon, and the head ends with an empty line.
+    for (std::size_t at = lineEnd + 2; at < head.size();) {
+        const std::size_t end = head.find("\r\n", at);
+        if (end == std::string::npos)
+            return std::nullopt;
+        if (end == at)
+            break;
+        const std::string_view header(head.data() + at, end - at);
+        at = end + 2;
+        const std::size_t colon = header.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view name = header.substr(0, colon);
+        std::string_view value = header.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        if (value.empty() || value.back() == ' ' || value.back() == '\t' ||
+            !std::all_of(value.begin(), value.end(), plainValue))
+            return std::nullopt;
+        if (equalsIgnoringCase(name, "content-length") || equalsIgnoringCase(name, "transfer-encoding") ||
+            equalsIgnoringCase(name, "range") || equalsIgnoringCase(name, "expect"))
+            return std::nullopt;
+        if (!seenConnection && equalsIgnoringCase(name, "connection")) {
+            seenConnection = true;
+            get.connection = value;
+        } else if (!seenForwardedFor && equalsIgnoringCase(name, "x-forwarded-for")) {
+            seenForwardedFor = true;
+            get.forwardedFor = value;
+        }
+    }
+    return get;
+}
+
+// The Date header's text for `now`, kept per thread for the second it names.
+const std::string& httpDateOf(std::int64_t now)
+{
+    thread_local std::int64_t second = std::numeric_limits<std::int64_t>::min();
+    thread_local std::string text;
+    if (now != second) {
+        text = formatHttpDate(now);
+        second = now;
+    }
+    return text;
+}
+
+// An answer's head as httplib writes it: the headers in its (case-blind alphabetical) order.
+void appendHead(std::string& out, int status, const char* reason, bool noStore, bool closes, std::size_t length,
+                const char* type, const std::string& date, const std::string& keepAlive)
+{
+    char line[64];
+    std::snprintf(line, sizeof(line), "HTTP/1.1 %d %s\r\n", status, reason);
+    out += line;
+    if (noStore)
+        out += "Cache-Control: no-store\r\n";
+    if (closes)
+        out += "Connection: close\r\n";
+    std::snprintf(line, sizeof(line), "Content-Length: %zu\r\n", length);
+    out += line;
+    out += "Content-Type: ";
+    out += type;
+    out += "\r\nDate: ";
+    out += date;
+    out += "\r\n";
+    if (!closes) {
+        out += "Keep-Alive: ";
+        out += keepAlive;
+        out += "\r\n";
+    }
+    out += "\r\n";
+}
+
 // A request's bytes in, the answer's bytes out, for answering without a socket.
 class MemoryStream : public httplib::Stream {
 public:
@@ -262,6 +397,12 @@ public:
                 out += refusal(request);
                 break;
             }
+            std::string direct;
+            if (answerDirectly(request, "127.0.0.1", direct, closed)) {
+                out += direct;
+                rest = request.takeRest().takeAll();
+                continue;
+            }
             // A request cut short is read as far as it goes, as at a connection's end.
             rest = request.takeBytes().takeAll();
             MemoryStream stream(rest);
@@ -281,6 +422,85 @@ private:
     }
 
     const RequestLimits& limits() const { return m_owner.m_config.requestLimits; }
+
+    // A download (a GET of an archive, the most frequent request) read from its gathered head
+    // and answered here: the client's share, the store, the answer's head and body in `out`, the
+    // log line, as the routes below do through httplib. False, with nothing done, for any other
+    // request. `closes`: the connection ends after the answer.
+    bool answerDirectly(const PendingRequest& request, const std::string& peer, std::string& out, bool& closes)
+    {
+        if (request.state() != PendingRequest::State::Ready || request.announcesBody())
+            return false;
+        const std::optional<PlainGet> get = readPlainGet(request.head());
+        const std::size_t prefix = std::strlen(kUploadsPrefix);
+        if (!get || get->path.size() <= prefix + 4 || get->path.compare(0, prefix, kUploadsPrefix) != 0 ||
+            !endsWith(get->path, ".zip"))
+            return false;
+        NyamoriServer& owner = m_owner;
+        const auto start = std::chrono::steady_clock::now();
+        const bool saysClose = get->connection == "close";
+        closes = saysClose || (get->http10 && get->connection != "Keep-Alive");
+        const std::string& date = httpDateOf(owner.m_config.now());
+        const std::string& keepAlive = m_keepAlive;
+
+        bool admitted = false;
+        {
+            const double now = std::chrono::duration<double>(start.time_since_epoch()).count();
+            const std::string client =
+                owner.m_config.trustedProxies.empty()
+                    ? peer
+                    : clientAddress(peer, std::string(get->forwardedFor), owner.m_config.trustedProxies);
+            const StoreWait waiting(owner.m_store->waitsOnNetwork());
+            admitted = owner.m_store->admitClient(client, now);
+        }
+        int status = 200;
+        const char* refusedFor = nullptr;
+        if (!admitted) {
+            // One client beyond its share is told to come back later; the connection closes.
+            const std::string body = tama::TransferAnswer::codeBody(kTransferBusy);
+            appendHead(out, 200, "OK", false, true, body.size(), kJsonType, date, keepAlive);
+            out += body;
+            closes = true;
+            refusedFor = "rate limit";
+        } else {
+            std::optional<std::vector<unsigned char>> archive;
+            bool failed = false;
+            try {
+                const StoreWait waiting(owner.m_store->waitsOnNetwork());
+                const std::string_view id = get->path.substr(prefix, get->path.size() - prefix - 4);
+                archive = owner.m_store->download(std::string(id));
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            if (archive) {
+                appendHead(out, 200, "OK", true, saysClose, archive->size(), "application/zip", date, keepAlive);
+                out.append(reinterpret_cast<const char*>(archive->data()), archive->size());
+            } else {
+                status = failed ? 500 : 404;
+                const std::string body =
+                    tama::TransferAnswer::codeBody(failed ? kTransferServerError : kTransferNotFound);
+                appendHead(out, status, failed ? "Internal Server Error" : "Not Found", false, saysClose, body.size(),
+                           kJsonType, date, keepAlive);
+                out += body;
+                refusedFor = failed ? nullptr : "not found";
+            }
+        }
+        // Tenths of a millisecond, rounded as "%.1f" rounds, without formatting a double.
+        const long long tenths = static_cast<long long>(
+            (std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() +
+             50) /
+            100);
+        char line[96];
+        std::snprintf(line, sizeof(line), "server: GET %s{path} %d %lld.%lld ms", kUploadsPrefix, status, tenths / 10,
+                      tenths % 10);
+        if (refusedFor != nullptr)
+            owner.logRefusal(refusedFor, line);
+        else if (status >= 400)
+            owner.logRefusal(refusalReason(status), line);
+        else
+            owner.m_requests.add(line);
+        return true;
+    }
 
     // The answer to a request refused before it was routed, its connection closed after it.
     std::string refusal(const PendingRequest& request)
@@ -330,6 +550,15 @@ private:
         };
         if (!request)
             request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now());
+        // The next request on the connection, from the bytes already read of it.
+        const auto next = [this](PendingRequest& done, std::string carried) {
+            auto request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now(), std::move(carried));
+            request->peer() = std::move(done.peer());
+            return request;
+        };
+        // The answer written without httplib; its room is kept from request to request.
+        thread_local std::string direct;
+        direct.clear();
         while (svr_sock_ != INVALID_SOCKET) {
             if (request->isGathering()) {
                 if (!gatherAvailable(socket, *request))
@@ -357,6 +586,32 @@ private:
                     return;
                 break;
             }
+            if (direct.empty() && request->state() == PendingRequest::State::Ready) {
+                // The download route reads the gathered head itself and answers in one write.
+                ConnectionStream stream(socket, 0, milliseconds(write_timeout_sec_, write_timeout_usec_));
+                std::string& peer = request->peer();
+                if (peer.empty()) {
+                    int port = 0;
+                    stream.get_remote_ip_and_port(peer, port);
+                }
+                bool closes = false;
+                if (answerDirectly(*request, peer, direct, closes)) {
+                    const bool sent = stream.send(direct.data(), direct.size());
+                    direct.clear();
+                    // The room of a small answer is kept; a large archive's is given back.
+                    if (direct.capacity() > kKeptAnswerRoom)
+                        std::string().swap(direct);
+                    if (!sent || closes)
+                        break;
+                    request = next(*request, request->takeRest().takeAll());
+                    if (!request->isGathering() && request->state() != PendingRequest::State::Refused &&
+                        m_pool->hasWaitingWork()) {
+                        m_pool->requeue(socket, std::move(request));
+                        return;
+                    }
+                    continue;
+                }
+            }
             ConnectionStream stream(socket, milliseconds(read_timeout_sec_, read_timeout_usec_),
                                     milliseconds(write_timeout_sec_, write_timeout_usec_), request->takeBytes(), limits());
             t_stream = &stream;
@@ -367,7 +622,7 @@ private:
             if (!answered || closed || t_closesConnection || stream.isTooSlow())
                 break;
             // Bytes of the next request read already stay with it.
-            request = std::make_unique<PendingRequest>(limits(), PendingRequest::Clock::now(), stream.takeUnread());
+            request = next(*request, stream.takeUnread());
             if (!request->isGathering() && request->state() != PendingRequest::State::Refused &&
                 m_pool->hasWaitingWork()) {
                 m_pool->requeue(socket, std::move(request));
@@ -377,8 +632,18 @@ private:
         WorkerPool::closeConnection(socket);
     }
 
+public:
+    // After the keep-alive settings, before the first request.
+    void settle()
+    {
+        m_keepAlive =
+            "timeout=" + std::to_string(keep_alive_timeout_sec_) + ", max=" + std::to_string(keep_alive_max_count_);
+    }
+
+private:
     NyamoriServer& m_owner;
     WorkerPool* m_pool = nullptr; // owned by httplib's listen loop; set before it accepts
+    std::string m_keepAlive; // the Keep-Alive header's value (settle())
 };
 
 NyamoriServer::NyamoriServer(ServerConfig config)
@@ -495,6 +760,7 @@ bool NyamoriServer::prepare()
         m_listenSocket = socket;
     });
     installRoutes();
+    m_http->settle();
     return true;
 }
 

@@ -58,6 +58,22 @@ public:
     // Lets a worker take a request whose body is still arriving (it reads the rest itself).
     void handOver();
 
+    // The request line and headers, up to the blank line; once the request is Ready.
+    const std::string& head() const { return m_head; }
+    // Whether the head announced a body (a Content-Length or a Transfer-Encoding).
+    bool announcesBody() const { return m_hasContentLength || m_hasTransferEncoding; }
+    // The bytes after the head (the next request's, when there is no body), taken out.
+    ByteQueue takeRest()
+    {
+        ByteQueue rest;
+        rest.append(std::move(m_rest));
+        return rest;
+    }
+
+    // The connection's peer address, once someone looked it up; handed on from request to
+    // request on one connection, so that it is looked up once.
+    std::string& peer() { return m_peer; }
+
     // Bytes received and not yet taken.
     std::size_t heldBytes() const { return m_head.size() + m_rest.size(); }
     // Everything received, from the request line on (bytes of later requests too, if they came).
@@ -80,6 +96,7 @@ private:
     int m_refusalStatus = 0;
     const char* m_refusalReason = "";
 
+    std::string m_peer;
     std::string m_head; // the head as received (and, until it is whole, whatever followed it)
     std::size_t m_scanned = 0; // m_head up to here is whole lines already checked
     std::size_t m_headerLines = 0;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace server {
 

@@ -40,11 +40,12 @@ TEST(ClientAddressTest, XForwardedForIsReadOnlyFromTrustedProxies)
 
 class ProxiedServerTest : public ServerTest {
 protected:
-    int lookUpCode(const std::string& forwardedFor)
+    // A look-up by default; a download of an archive that is not there with `path`.
+    int lookUpCode(const std::string& forwardedFor, const std::string& path = "/app-dm/backups/abcdefghjkmn")
     {
         httplib::Headers headers = tokenHeaders();
         headers.emplace("X-Forwarded-For", forwardedFor);
-        const auto result = m_client->Get("/app-dm/backups/abcdefghjkmn", headers);
+        const auto result = m_client->Get(path, headers);
         if (!result)
             return -1;
         return nlohmann::json::parse(result->body, nullptr, false).value("error_code", -1);
@@ -64,6 +65,31 @@ TEST_F(ProxiedServerTest, BehindATrustedProxyEachClientHasItsOwnShare)
     EXPECT_EQ(lookUpCode("203.0.113.9"), server::kTransferBusy);
     m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
     EXPECT_EQ(lookUpCode("203.0.113.10"), server::kTransferNotFound) << "another client behind the same proxy";
+}
+
+TEST_F(ProxiedServerTest, DownloadsCountAgainstTheClientBehindTheProxyToo)
+{
+    server::ServerConfig proxied = config();
+    proxied.trustedProxies = {"127.0.0.1"};
+    proxied.clientBurst = 2;
+    proxied.clientRequestsPerSecond = 0.001;
+    startServer(proxied);
+    const std::string missing = "/app-dm/uploads/00/0123456789abcdef0123456789ab.zip";
+    EXPECT_EQ(lookUpCode("203.0.113.9", missing), server::kTransferNotFound);
+    EXPECT_EQ(lookUpCode("192.0.2.1, 203.0.113.9", missing), server::kTransferNotFound)
+        << "what the client wrote itself is not its address";
+    EXPECT_EQ(lookUpCode("203.0.113.9", missing), server::kTransferBusy);
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
+    EXPECT_EQ(lookUpCode("203.0.113.10", missing), server::kTransferNotFound) << "another client behind the same proxy";
+
+    // The busy answer closes the connection: a request after it on the same one gets nothing.
+    RawConnection raw(m_server->port());
+    ASSERT_TRUE(raw.send("GET " + missing + " HTTP/1.1\r\nX-Forwarded-For: 203.0.113.9\r\n\r\nGET " + missing +
+                         " HTTP/1.1\r\nX-Forwarded-For: 203.0.113.11\r\n\r\n"));
+    const std::string answers = raw.readToEnd();
+    EXPECT_EQ(answerStatuses(answers), std::vector<int> {200}) << answers;
+    EXPECT_NE(answers.find("Connection: close\r\n"), std::string::npos) << answers;
+    EXPECT_NE(answers.find("\"error_code\":9"), std::string::npos) << answers;
 }
 
 TEST_F(ProxiedServerTest, WithoutTrustedProxiesTheHeaderChangesNothing)

@@ -648,3 +648,67 @@ TEST_F(MemoryRequestTest, RequestsAnsweredWithoutASocketTakeTheSameRoutes)
 
 } // namespace
 } // namespace servertest
+
+namespace servertest {
+namespace {
+
+// Downloads are read and answered without httplib: the bytes of each answer are the ones the
+// game and proxies have always had, whatever the request's form; forms out of the ordinary (a
+// range, percent escapes) still get httplib's answer.
+TEST_F(MemoryRequestTest, DownloadAnswersKeepTheirBytesInEveryForm)
+{
+    server::NyamoriServer server(config());
+    ASSERT_TRUE(server.prepare());
+    const std::string archive = saveArchive();
+    const std::string uploaded = server.answerRequest("POST /app-dm/backups/ HTTP/1.1\r\nToken: " + validToken() +
+                                                      "\r\nContent-Length: " + std::to_string(archive.size()) +
+                                                      "\r\n\r\n" + archive);
+    const auto member = [](const std::string& answer, const std::string& name) {
+        const std::size_t at = answer.find("\"" + name + "\":\"") + name.size() + 4;
+        return answer.substr(at, answer.find('"', at) - at);
+    };
+    const std::string looked = server.answerRequest("GET /app-dm/backups/" + member(uploaded, "id") +
+                                                    " HTTP/1.1\r\nToken: " + validToken() + "\r\n\r\n");
+    const std::string path = "/app-dm/uploads/" + member(looked, "path") + ".zip";
+    const std::string sealed = server.answerRequest("GET " + path + " HTTP/1.1\r\n\r\n");
+    const std::string body = sealed.substr(sealed.find("\r\n\r\n") + 4);
+    ASSERT_FALSE(body.empty()) << sealed;
+
+    const std::string date = "Date: Wed, 23 Dec 2026 04:07:27 GMT\r\n";
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const std::string kept = "Keep-Alive: timeout=5, max=100000\r\n\r\n";
+    const std::string found = "HTTP/1.1 200 OK\r\nCache-Control: no-store\r\n";
+    const std::string zip = "Content-Type: application/zip\r\n";
+    const std::string missing = "HTTP/1.1 404 Not Found\r\nContent-Length: 16\r\n"
+                                "Content-Type: application/json; charset=utf-8\r\n" +
+                                date + kept + "{\"error_code\":2}";
+    struct Case {
+        std::string request;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n", found + length + zip + date + kept + body},
+        {"GET " + path + " HTTP/1.1\r\nConnection: close\r\n\r\n",
+         found + "Connection: close\r\n" + length + zip + date + "\r\n" + body},
+        {"GET " + path + " HTTP/1.1\r\nConnection: close\r\nConnection: keep-alive\r\n\r\n",
+         found + "Connection: close\r\n" + length + zip + date + "\r\n" + body},
+        {"GET " + path + " HTTP/1.1\r\nconnection: CLOSE\r\n\r\n", found + length + zip + date + kept + body},
+        {"GET " + path + " HTTP/1.0\r\n\r\n", found + length + zip + date + kept + body},
+        {"GET " + path + "?a=b HTTP/1.1\r\nAccept-Encoding: gzip, br\r\n\r\n", found + length + zip + date + kept + body},
+        {"GET /app-dm/uploads/nothere.zip HTTP/1.1\r\n\r\n", missing},
+        {"GET /app-dm/uploads/nothere.zip HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n", missing},
+        // Two on one connection: the second is read from the bytes after the first.
+        {"GET " + path + " HTTP/1.1\r\n\r\nGET /app-dm/uploads/nothere.zip HTTP/1.1\r\n\r\n",
+         found + length + zip + date + kept + body + missing},
+        // A range, and a percent escape, are httplib's to read.
+        {"GET " + path + " HTTP/1.1\r\nRange: bytes=0-3\r\n\r\n",
+         "HTTP/1.1 206 Partial Content\r\nCache-Control: no-store\r\nContent-Length: 4\r\nContent-Range: bytes 0-3/" +
+             std::to_string(body.size()) + "\r\n" + zip + date + kept + body.substr(0, 4)},
+        {"GET " + path.substr(0, path.size() - 4) + "%2Ezip HTTP/1.1\r\n\r\n", found + length + zip + date + kept + body},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(server.answerRequest(c.request), c.answer) << c.request;
+}
+
+} // namespace
+} // namespace servertest
