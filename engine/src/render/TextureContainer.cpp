@@ -200,10 +200,19 @@ std::optional<Image> decodeContainer(const std::vector<std::uint8_t>& bytes, std
     auto* compressed = reinterpret_cast<Bytef*>(words.data());
 
     const std::size_t pixelBytes = static_cast<std::size_t>(width) * height * 4;
-    std::vector<std::uint8_t> pixels(pixelBytes);
-    // The zeros the buffer starts with go back at once: its pages come again as inflate writes
-    // them, so the atlases decoding side by side are resident only as far as they have come.
-    returnPages(pixels.data(), pixels.size());
+    // The zeros the buffer starts with go back as they are written, a few megabytes at a time:
+    // its pages come again as inflate writes them, so the atlases decoding side by side are
+    // resident only as far as they have come.
+    constexpr std::size_t kZeroPiece = 4 * 1024 * 1024;
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(pixelBytes);
+    std::uint8_t* zeroed = nullptr;
+    while (pixels.size() < pixelBytes) {
+        pixels.resize(std::min(pixelBytes, pixels.size() + kZeroPiece));
+        if (!zeroed)
+            zeroed = pixels.data();
+        zeroed = returnPages(zeroed, static_cast<std::size_t>(pixels.data() + pixels.size() - zeroed));
+    }
     if (!inflateChecked(compressed, compressedSize, pixels, checksum)) {
         log("TextureContainer: %s: cannot decrypt (wrong atlas key or damaged file)", context.c_str());
         return std::nullopt;
