@@ -108,6 +108,22 @@ std::uint8_t* returnPages(std::uint8_t* begin, std::size_t size)
     return begin + (end - reinterpret_cast<std::uintptr_t>(begin));
 }
 
+// Makes the pages of [begin, begin + size) resident and writable in one go: one call instead of
+// a fault per page. A system that cannot leaves them to fault in as they are written.
+void populatePages(std::uint8_t* begin, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin) / page * page;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(begin) + size;
+    if (size > 0)
+        (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)size;
+#endif
+}
+
 // Inflates the zlib stream into exactly `out` and checks the result's CRC-32 against `checksum`.
 // The stream's own Adler-32 is left unchecked (the CRC covers the same bytes); the CRC is taken
 // piece by piece as they come out, while they are still in the cache. The input is spent on the
@@ -134,6 +150,7 @@ bool inflateChecked(Bytef* in, std::size_t inSize, std::vector<std::uint8_t>& ou
         const std::size_t piece = std::min(kPiece, out.size() - done);
         stream.next_out = out.data() + done;
         stream.avail_out = static_cast<uInt>(piece);
+        populatePages(out.data() + done, piece);
         result = inflate(&stream, Z_NO_FLUSH);
         const std::size_t produced = piece - stream.avail_out;
         crc = crc32(crc, out.data() + done, static_cast<uInt>(produced));
@@ -208,7 +225,9 @@ std::optional<Image> decodeContainer(const std::vector<std::uint8_t>& bytes, std
     pixels.reserve(pixelBytes);
     std::uint8_t* zeroed = nullptr;
     while (pixels.size() < pixelBytes) {
-        pixels.resize(std::min(pixelBytes, pixels.size() + kZeroPiece));
+        const std::size_t next = std::min(pixelBytes, pixels.size() + kZeroPiece);
+        populatePages(pixels.data() + pixels.size(), next - pixels.size());
+        pixels.resize(next);
         if (!zeroed)
             zeroed = pixels.data();
         zeroed = returnPages(zeroed, static_cast<std::size_t>(pixels.data() + pixels.size() - zeroed));
