@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/util/Xxtea.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -92,10 +94,42 @@ std::vector<std::uint8_t> encodeTextureContainer(const Image& image, const Textu
 
 namespace {
 
+// Hands the whole pages of [begin, begin + size) back to the system: they stop counting as
+// resident and read as zeros when touched again (private anonymous memory, as every heap block is).
+// Gives the end of the last page handed back (`begin` when none was).
+std::uint8_t* returnPages(std::uint8_t* begin, std::size_t size)
+{
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + size) / page * page;
+    if (end <= start)
+        return begin;
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+    return begin + (end - reinterpret_cast<std::uintptr_t>(begin));
+}
+
+// Makes the pages of [begin, begin + size) resident and writable in one go: one call instead of
+// a fault per page. A system that cannot leaves them to fault in as they are written.
+void populatePages(std::uint8_t* begin, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin) / page * page;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(begin) + size;
+    if (size > 0)
+        (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)size;
+#endif
+}
+
 // Inflates the zlib stream into exactly `out` and checks the result's CRC-32 against `checksum`.
 // The stream's own Adler-32 is left unchecked (the CRC covers the same bytes); the CRC is taken
-// piece by piece as they come out, while they are still in the cache.
-bool inflateChecked(const Bytef* in, std::size_t inSize, std::vector<std::uint8_t>& out, std::uint32_t checksum)
+// piece by piece as they come out, while they are still in the cache. The input is spent on the
+// way: the pages inflate has gone past are handed back (zlib never reads its input twice), so an
+// atlas holds little more than its pixels at any time, not its pixels and its whole stream.
+bool inflateChecked(Bytef* in, std::size_t inSize, std::vector<std::uint8_t>& out, std::uint32_t checksum)
 {
     constexpr std::size_t kZlibHeader = 2;
     constexpr std::size_t kPiece = 256 * 1024;
@@ -106,19 +140,22 @@ bool inflateChecked(const Bytef* in, std::size_t inSize, std::vector<std::uint8_
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
-    stream.next_in = const_cast<Bytef*>(in + kZlibHeader);
+    stream.next_in = in + kZlibHeader;
     stream.avail_in = static_cast<uInt>(inSize - kZlibHeader);
     uLong crc = crc32(0L, Z_NULL, 0);
     std::size_t done = 0;
+    Bytef* spent = in;
     int result = Z_OK;
     while (result == Z_OK && done < out.size()) {
         const std::size_t piece = std::min(kPiece, out.size() - done);
         stream.next_out = out.data() + done;
         stream.avail_out = static_cast<uInt>(piece);
+        populatePages(out.data() + done, piece);
         result = inflate(&stream, Z_NO_FLUSH);
         const std::size_t produced = piece - stream.avail_out;
         crc = crc32(crc, out.data() + done, static_cast<uInt>(produced));
         done += produced;
+        spent = returnPages(spent, static_cast<std::size_t>(stream.next_in - spent));
         if (produced == 0 && result == Z_OK)
             result = Z_BUF_ERROR;
     }
@@ -177,10 +214,24 @@ std::optional<Image> decodeContainer(const std::vector<std::uint8_t>& bytes, std
             std::memcpy(&word, b, 4);
         }
     }
-    const auto* compressed = reinterpret_cast<const Bytef*>(words.data());
+    auto* compressed = reinterpret_cast<Bytef*>(words.data());
 
     const std::size_t pixelBytes = static_cast<std::size_t>(width) * height * 4;
-    std::vector<std::uint8_t> pixels(pixelBytes);
+    // The zeros the buffer starts with go back as they are written, a few megabytes at a time:
+    // its pages come again as inflate writes them, so the atlases decoding side by side are
+    // resident only as far as they have come.
+    constexpr std::size_t kZeroPiece = 4 * 1024 * 1024;
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(pixelBytes);
+    std::uint8_t* zeroed = nullptr;
+    while (pixels.size() < pixelBytes) {
+        const std::size_t next = std::min(pixelBytes, pixels.size() + kZeroPiece);
+        populatePages(pixels.data() + pixels.size(), next - pixels.size());
+        pixels.resize(next);
+        if (!zeroed)
+            zeroed = pixels.data();
+        zeroed = returnPages(zeroed, static_cast<std::size_t>(pixels.data() + pixels.size() - zeroed));
+    }
     if (!inflateChecked(compressed, compressedSize, pixels, checksum)) {
         log("TextureContainer: %s: cannot decrypt (wrong atlas key or damaged file)", context.c_str());
         return std::nullopt;

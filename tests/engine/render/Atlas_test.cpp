@@ -211,6 +211,35 @@ TEST_F(AtlasTest, ContainerRejectsDamagedAndForeignBytes)
     }
 }
 
+// A picture of several megabytes whose stream spans many pages (noise hardly compresses), of a
+// size that is neither whole pages nor whole pieces of the decoder's: every pixel comes back, from
+// the file's own bytes and from a copy; a damaged one is still refused with its line.
+TEST_F(AtlasTest, LargeNoisyPictureComesBackExactly)
+{
+    Image image(1031, 1097);
+    std::uint32_t state = 12345u;
+    for (std::uint8_t& byte : image.getData()) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    const std::vector<std::uint8_t> container = encodeTextureContainer(image, kKey);
+    ASSERT_GT(container.size(), 4u * 1024 * 1024);
+
+    std::optional<Image> fromCopy = decodeTextureContainer(container, kKey, "copy");
+    ASSERT_TRUE(fromCopy);
+    EXPECT_TRUE(fromCopy->getData() == image.getData());
+    std::optional<Image> fromOwn = decodeTextureContainer(std::vector<std::uint8_t>(container), kKey, "own");
+    ASSERT_TRUE(fromOwn);
+    EXPECT_TRUE(fromOwn->getData() == image.getData());
+
+    std::vector<std::uint8_t> damaged = container;
+    damaged[damaged.size() - 64] ^= 0x01;
+    m_log.clear();
+    EXPECT_FALSE(decodeTextureContainer(std::move(damaged), kKey, "damaged"));
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("wrong atlas key or damaged file"), std::string::npos) << m_log[0];
+}
+
 TEST_F(AtlasTest, EncryptedFileWithoutKeyAndBadKeyIndexAreRefused)
 {
     std::string path = writeEncryptedAtlas();
