@@ -15,7 +15,7 @@ namespace runner {
 
 namespace {
 
-using Arguments = CommandSpec::Arguments;
+using Arguments = CommandEntry::Arguments;
 using Outcome = CommandOutcome;
 using engine::EventTouch;
 
@@ -202,19 +202,19 @@ std::string checkExpectBalance(const Arguments& a)
 
 } // namespace
 
-const CommandSpec* CommandTable::find(std::string_view name)
+const CommandEntry* CommandTable::find(std::string_view name)
 {
-    const std::vector<CommandSpec>& commands = all();
+    const std::vector<CommandEntry>& commands = all();
     const auto found =
-        std::find_if(commands.begin(), commands.end(), [&](const CommandSpec& spec) { return spec.name == name; });
+        std::find_if(commands.begin(), commands.end(), [&](const CommandEntry& entry) { return entry.name == name; });
     return found == commands.end() ? nullptr : &*found;
 }
 
-const std::vector<CommandSpec>& CommandTable::all()
+const std::vector<CommandEntry>& CommandTable::all()
 {
     using Phase = CommandPhase;
     using R = ScenarioRunner;
-    static const std::vector<CommandSpec> table = {
+    static const std::vector<CommandEntry> table = {
         {.name = "seed", .minArgs = 1, .maxArgs = 1, .phase = Phase::BeforeLaunch, .check = checkSeed,
          .run = [](R& r, const Arguments& a) -> Outcome {
              r.m_seed = static_cast<std::uint32_t>(integer(a, 0));

@@ -27,7 +27,7 @@ enum class CommandPhase {
 // One command of the scenario language: how its line is read and checked (by ScenarioParser,
 // before anything runs) and what it does (by ScenarioRunner). Both take it from the one table,
 // so a command the parser accepts is always one the runner can carry out.
-struct CommandSpec {
+struct CommandEntry {
     using Arguments = std::vector<std::string>;
 
     std::string_view name;
@@ -52,10 +52,10 @@ struct CommandSpec {
 class CommandTable {
 public:
     // nullptr for a word that names no command.
-    static const CommandSpec* find(std::string_view name);
+    static const CommandEntry* find(std::string_view name);
 
 private:
-    static const std::vector<CommandSpec>& all();
+    static const std::vector<CommandEntry>& all();
 };
 
 } // namespace runner

@@ -23,12 +23,12 @@ bool isBlank(char c)
 }
 
 // The checks of one command's arguments beyond their count; "" when they are fine.
-std::string checkArguments(const CommandSpec& spec, const std::vector<std::string>& args)
+std::string checkArguments(const CommandEntry& entry, const std::vector<std::string>& args)
 {
-    if (spec.check)
-        if (std::string problem = spec.check(args); !problem.empty())
+    if (entry.check)
+        if (std::string problem = entry.check(args); !problem.empty())
             return problem;
-    if (!spec.takesEmptyArguments)
+    if (!entry.takesEmptyArguments)
         for (const std::string& arg : args)
             if (arg.empty())
                 return "an argument is empty";
@@ -320,11 +320,11 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
             ++wordEnd;
         command.name = line.substr(first, wordEnd - first);
 
-        const CommandSpec* spec = CommandTable::find(command.name);
-        if (!spec)
+        const CommandEntry* entry = CommandTable::find(command.name);
+        if (!entry)
             return fail("unknown command \"" + command.name + "\"");
 
-        if (spec->takesRestOfLine) {
+        if (entry->takesRestOfLine) {
             // The rest of the line is the text, or one quoted word.
             std::size_t rest = wordEnd;
             while (rest < line.size() && isBlank(line[rest]))
@@ -343,21 +343,21 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
                 return fail("a quoted text is not closed");
             command.args = std::move(words);
         }
-        if (command.args.size() < spec->minArgs || command.args.size() > spec->maxArgs) {
-            const std::size_t lo = spec->minArgs, hi = spec->maxArgs;
+        if (command.args.size() < entry->minArgs || command.args.size() > entry->maxArgs) {
+            const std::size_t lo = entry->minArgs, hi = entry->maxArgs;
             std::string expected = lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
             return fail(command.name + " takes " + expected + " argument" + (hi == 1 ? "" : "s") + ", not " +
                         std::to_string(command.args.size()));
         }
-        if (std::string problem = checkArguments(*spec, command.args); !problem.empty())
+        if (std::string problem = checkArguments(*entry, command.args); !problem.empty())
             return fail(command.name + ": " + problem);
-        if (spec->keyArgument >= 0)
-            command.args[static_cast<std::size_t>(spec->keyArgument)] =
-                unescapeKey(command.args[static_cast<std::size_t>(spec->keyArgument)]);
+        if (entry->keyArgument >= 0)
+            command.args[static_cast<std::size_t>(entry->keyArgument)] =
+                unescapeKey(command.args[static_cast<std::size_t>(entry->keyArgument)]);
 
         if (ended)
             return fail("nothing can follow quit or kill");
-        switch (spec->phase) {
+        switch (entry->phase) {
         case CommandPhase::BeforeLaunch:
             if (launched)
                 return fail(command.name + " must come before launch");
@@ -374,7 +374,7 @@ std::optional<Scenario> ScenarioParser::parse(const std::string& text, const std
                 return fail(command.name + " needs the game launched first");
             break;
         }
-        if (spec->endsScenario)
+        if (entry->endsScenario)
             ended = true;
         scenario.commands.push_back(std::move(command));
         if (end == text.size())

@@ -238,10 +238,10 @@ std::string ScenarioRunner::inputPath(const std::string& file) const
 
 ScenarioRunner::Outcome ScenarioRunner::execute(const ScenarioCommand& command)
 {
-    const CommandSpec* spec = CommandTable::find(command.name);
-    if (!spec)
+    const CommandEntry* entry = CommandTable::find(command.name);
+    if (!entry)
         return failure("the runner does not know " + command.name);
-    return spec->run(*this, command.args);
+    return entry->run(*this, command.args);
 }
 
 ScenarioRunner::Outcome ScenarioRunner::useSettings(const std::string& file)
